@@ -1,0 +1,32 @@
+#include "platform/platform.h"
+
+#include <atomic>
+#include <stdexcept>
+
+namespace torv::platform {
+namespace {
+std::atomic<IPreferences*> gPreferences{nullptr};
+std::atomic<IFileSystem*> gFiles{nullptr};
+std::atomic<IDeviceInfo*> gDevice{nullptr};
+
+template <class T>
+T& Require(std::atomic<T*>& slot, const char* what) {
+  T* p = slot.load();
+  if (!p) throw std::logic_error(std::string("platform service not installed: ") + what);
+  return *p;
+}
+}  // namespace
+
+IPreferences& Platform::Preferences() { return Require(gPreferences, "preferences"); }
+IFileSystem& Platform::Files() { return Require(gFiles, "files"); }
+IDeviceInfo& Platform::Device() { return Require(gDevice, "device"); }
+
+void Platform::Install(IPreferences* preferences, IFileSystem* files, IDeviceInfo* device) {
+  if (preferences) gPreferences = preferences;
+  if (files) gFiles = files;
+  if (device) gDevice = device;
+}
+
+bool Platform::IsInstalled() { return gPreferences && gFiles && gDevice; }
+
+}  // namespace torv::platform
