@@ -11,6 +11,9 @@ enum class SystemLanguage {
   French, German, Italian, Portuguese, Russian, Thai, Other
 };
 
+// How the phone reaches the internet, as the runtime reports it.
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
 class IDeviceInfo {
  public:
   virtual ~IDeviceInfo() = default;
@@ -19,6 +22,11 @@ class IDeviceInfo {
   virtual std::string UniqueIdentifier() const = 0;
   virtual SystemLanguage Language() const = 0;
   virtual bool IsNetReachable() const = 0;
+  // The kind of connection; devices that only know "reachable or not" report it as a local
+  // network.
+  virtual NetworkReachability Reachability() const {
+    return IsNetReachable() ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+  }
   virtual std::string PlatformName() const = 0;  // "Android", "IPhonePlayer", "Desktop"
   virtual std::string AppVersion() const = 0;    // "1.2.3"
 

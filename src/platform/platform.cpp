@@ -8,6 +8,8 @@ namespace {
 std::atomic<IPreferences*> gPreferences{nullptr};
 std::atomic<IFileSystem*> gFiles{nullptr};
 std::atomic<IDeviceInfo*> gDevice{nullptr};
+std::atomic<ISecureStore*> gSecureStore{nullptr};
+std::atomic<IHttpClient*> gHttp{nullptr};
 
 template <class T>
 T& Require(std::atomic<T*>& slot, const char* what) {
@@ -28,5 +30,12 @@ void Platform::Install(IPreferences* preferences, IFileSystem* files, IDeviceInf
 }
 
 bool Platform::IsInstalled() { return gPreferences && gFiles && gDevice; }
+
+ISecureStore* Platform::SecureStore() { return gSecureStore.load(); }
+void Platform::InstallSecureStore(ISecureStore* store) { gSecureStore = store; }
+
+IHttpClient& Platform::Http() { return Require(gHttp, "http"); }
+bool Platform::HasHttp() { return gHttp.load() != nullptr; }
+void Platform::InstallHttp(IHttpClient* client) { gHttp = client; }
 
 }  // namespace torv::platform

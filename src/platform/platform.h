@@ -4,7 +4,9 @@
 
 #include "platform/device_info.h"
 #include "platform/file_system.h"
+#include "platform/http_client.h"
 #include "platform/preferences.h"
+#include "platform/secure_store.h"
 
 namespace torv::platform {
 
@@ -18,6 +20,16 @@ class Platform {
   // A null pointer leaves that service as it was.
   static void Install(IPreferences* preferences, IFileSystem* files, IDeviceInfo* device);
   static bool IsInstalled();
+
+  // The keychain for secrets; null until installed (a shell without one installs nothing,
+  // and callers then keep no secret at all).
+  static ISecureStore* SecureStore();
+  static void InstallSecureStore(ISecureStore* store);
+
+  // The HTTP client; the frame loop pumps it. InstallHttp(nullptr) removes it again.
+  static IHttpClient& Http();
+  static bool HasHttp();
+  static void InstallHttp(IHttpClient* client);
 };
 
 }  // namespace torv::platform

@@ -1,0 +1,68 @@
+// TORV CARD on the desktop: the core's screens in a phone-sized Qt Quick window.
+//
+//   torvcard [--data DIR] [--assets DIR] [--deployment FILE]
+//            [--demo OUT_DIR]       walk the screens and write one PNG each, then quit
+//            [--measure-startup]    print the cold-start time and memory at the entrance
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <cstdio>
+
+#include "shell/demo_walk.h"
+#include "shell/shell_app.h"
+#include "shell/startup_probe.h"
+
+int main(int argc, char* argv[]) {
+  QGuiApplication::setApplicationName(QStringLiteral("torvcard"));
+  QGuiApplication::setOrganizationName(QStringLiteral("torvcard"));
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("TORV CARD"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("TORV CARD"));
+  parser.addHelpOption();
+  QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder for the app's own files."), QStringLiteral("dir"));
+  QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Folder of the shipped assets."), QStringLiteral("dir"));
+  QCommandLineOption deployment(QStringLiteral("deployment"), QStringLiteral("Deployment settings file."),
+                                QStringLiteral("file"));
+  QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Walk the screens, write PNGs here, quit."),
+                          QStringLiteral("dir"));
+  QCommandLineOption measure(QStringLiteral("measure-startup"),
+                             QStringLiteral("Print the cold-start time and memory once the entrance is drawn."));
+  parser.addOptions({data, assets, deployment, demo, measure});
+  parser.process(app);
+
+  // Without a GPU (offscreen runs, a bare X server) Qt Quick draws in software.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen") || qEnvironmentVariableIsSet("TORVCARD_SOFTWARE")) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  }
+
+  torv::shell::ShellOptions options;
+  options.dataDir = parser.value(data);
+  options.assetsDir = parser.value(assets);
+  options.deploymentPath = parser.value(deployment);
+  torv::shell::ShellApp shell(options);
+  if (!shell.Start()) return 1;
+
+  torv::shell::StartupProbe probe(*shell.Window(), shell.Host());
+  QObject::connect(&probe, &torv::shell::StartupProbe::measured, [&](double seconds, long kib) {
+    if (parser.isSet(measure)) {
+      std::fprintf(stderr, "startup: entrance drawn %.0f ms after launch; resident memory %.1f MiB\n", seconds * 1000.0,
+                   kib / 1024.0);
+    }
+  });
+
+  std::unique_ptr<torv::shell::DemoWalk> walk;
+  if (parser.isSet(demo)) {
+    walk = std::make_unique<torv::shell::DemoWalk>(shell, parser.value(demo));
+    QObject::connect(walk.get(), &torv::shell::DemoWalk::finished, &app, [&](bool ok, const QString& why) {
+      for (const auto& file : walk->Written()) std::fprintf(stdout, "wrote %s\n", qPrintable(file));
+      if (!ok) std::fprintf(stderr, "demo: %s\n", qPrintable(why));
+      app.exit(ok ? 0 : 1);
+    });
+    walk->Start();
+  }
+  return app.exec();
+}

@@ -1,0 +1,11 @@
+import QtQuick
+
+// The backdrop every full screen shares: ink gradient with a faint glow from the top.
+Rectangle {
+    anchors.fill: parent
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#182034" }
+        GradientStop { position: 0.45; color: Theme.background }
+        GradientStop { position: 1.0; color: "#07090F" }
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import TorvCard.Common
+
+// The header bar: title in the middle, back or menu on the left, message and QR on the right.
+Item {
+    id: root
+    required property var view
+    anchors.left: parent.left
+    anchors.right: parent.right
+    anchors.top: parent.top
+    height: Theme.safeTop + Theme.headerHeight
+    visible: root.view.visible
+
+    component IconButton: Item {
+        id: button
+        property string icon
+        property string action
+        width: 48
+        height: 48
+        Rectangle {
+            anchors.centerIn: parent
+            width: 40
+            height: 40
+            radius: 20
+            color: tap.pressed ? Theme.surfaceHigh : "transparent"
+        }
+        LineIcon {
+            anchors.centerIn: parent
+            kind: button.icon
+        }
+        MouseArea {
+            id: tap
+            anchors.fill: parent
+            onClicked: root.view.invoke(button.action)
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.backgroundRaised
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: Theme.outline
+        }
+    }
+
+    Item {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Theme.headerHeight
+
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.space1
+            anchors.verticalCenter: parent.verticalCenter
+            IconButton { icon: "back"; action: "back"; visible: root.view.backVisible }
+            IconButton { icon: "menu"; action: "menu"; visible: root.view.menuVisible }
+        }
+
+        Text {
+            anchors.centerIn: parent
+            width: parent.width - 2 * 104
+            horizontalAlignment: Text.AlignHCenter
+            text: root.view.title
+            color: Theme.textPrimary
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontHeadline
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+        }
+
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.space1
+            anchors.verticalCenter: parent.verticalCenter
+            IconButton { icon: "message"; action: "message"; visible: root.view.messageVisible }
+            IconButton { icon: "qr"; action: "qr"; visible: root.view.qrVisible }
+        }
+    }
+}

@@ -1,0 +1,148 @@
+#include "shell/shell_app.h"
+
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "bridge/frame_driver.h"
+#include "bridge/image_provider.h"
+#include "bridge/view_host.h"
+#include "core/base/deployment_settings.h"
+#include "core/base/log.h"
+#include "core/app/gm.h"
+#include "platform/app_paths.h"
+#include "platform/curl_http_client.h"
+#include "platform/json_file_preferences.h"
+#include "platform/keychain_secure_store.h"
+#include "platform/local_file_system.h"
+#include "platform/platform.h"
+#include "platform/qt_device_info.h"
+#include "runtime/runtime.h"
+#include "shell/registration.h"
+#include "ui/screens/app_scenes.h"
+#include "ui/ui_language.h"
+#include "ui/view_state.h"
+
+#ifndef TORV_APP_VERSION
+#define TORV_APP_VERSION "0.0.0"
+#endif
+
+namespace torv::shell {
+
+ShellApp::ShellApp(ShellOptions options, QObject* parent) : QObject(parent), mOptions(std::move(options)) {}
+
+ShellApp::~ShellApp() {
+  if (mDriver) mDriver->Stop();
+  // Screens withdraw their states as the runtime goes; the host must not be told after it
+  // is gone, and the window goes with the engine.
+  mHost.reset();
+  mRuntime.reset();
+  mEngine.reset();
+  ui::ViewState::SetTextLookup({});
+  platform::Platform::InstallSecureStore(nullptr);
+  platform::Platform::InstallHttp(nullptr);
+}
+
+QString ShellApp::FontFamilyFor(int systemLanguage) {
+  switch (static_cast<platform::SystemLanguage>(systemLanguage)) {
+    case platform::SystemLanguage::Korean: return QStringLiteral("Noto Sans CJK KR");
+    case platform::SystemLanguage::Chinese:
+    case platform::SystemLanguage::ChineseSimplified: return QStringLiteral("Noto Sans CJK SC");
+    case platform::SystemLanguage::ChineseTraditional: return QStringLiteral("Noto Sans CJK TC");
+    default: return QStringLiteral("Noto Sans CJK JP");
+  }
+}
+
+void ShellApp::InstallPlatform() {
+  AppPaths paths = AppPaths::Resolve(mOptions.dataDir, mOptions.assetsDir);
+  mDataDir = paths.data;
+  mAssetsDir = paths.assets;
+  mPreferences = std::make_unique<platform::JsonFilePreferences>(QDir(mDataDir).filePath("preferences.json").toStdString());
+  mFiles = std::make_unique<platform::LocalFileSystem>(mDataDir.toStdString(), mAssetsDir.toStdString());
+  mDevice = std::make_unique<QtDeviceInfo>(mDataDir, TORV_APP_VERSION, mOptions.opener);
+  platform::Platform::Install(mPreferences.get(), mFiles.get(), mDevice.get());
+  mHttp = std::make_unique<platform::CurlHttpClient>();
+  platform::Platform::InstallHttp(mHttp.get());
+  if (mOptions.useKeychain) {
+    mKeychain = std::make_unique<KeychainSecureStore>(QStringLiteral("TORV CARD"));
+    platform::Platform::InstallSecureStore(mKeychain.get());
+  }
+}
+
+void ShellApp::LoadDeployment() {
+  std::string path = mOptions.deploymentPath.isEmpty() ? DefaultDeploymentPath() : mOptions.deploymentPath.toStdString();
+  auto loaded = LoadDeploymentSettings(path);
+  if (!loaded) {
+    // The start and entrance screens work without a backend; what needs one says so later.
+    Log::e("deployment settings not loaded from " + path + ": " + loaded.error);
+    return;
+  }
+  DeploymentSettings::Install(*loaded.settings);
+}
+
+void ShellApp::WireApplicationState() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive || state == Qt::ApplicationInactive) {
+      mRuntime->NotifyApplicationFocus(state == Qt::ApplicationActive);
+    }
+  });
+  connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+    mRuntime->NotifyApplicationQuit();
+    platform::Platform::Preferences().Save();
+  });
+}
+
+bool ShellApp::Start() {
+  InstallPlatform();
+  LoadDeployment();
+
+  QGuiApplication::setFont(QFont(FontFamilyFor(static_cast<int>(mDevice->Language()))));
+
+  // What the root manager asks of the phone has no meaning in a desktop window: the core's
+  // frames are paced by the shell's timer, not by vertical sync, and a desktop neither
+  // suspends the app in the background nor dims its screen on it.
+  PavoFramework::GM::SetShellHooks({[](int) {}, [](bool) {}, [](bool) {}});
+
+  mRuntime = std::make_unique<runtime::Runtime>(mOptions.clock);
+  runtime::Runtime::SetCurrent(mRuntime.get());
+  ui::ViewState::SetTextLookup(ui::UiLanguage().TextLookup());
+
+  RegisterQmlModules();
+  mEngine = std::make_unique<QQmlApplicationEngine>();
+  mEngine->addImportPath(QStringLiteral("qrc:/"));
+  mImages = new ImageProvider;
+  mEngine->addImageProvider(QLatin1String(ImageProvider::kName), mImages);
+  mEngine->load(QUrl(QStringLiteral("qrc:/TorvCard/Main/Main.qml")));
+  if (mEngine->rootObjects().isEmpty()) {
+    Log::e("the main window could not be loaded");
+    return false;
+  }
+  mWindow = qobject_cast<QQuickWindow*>(mEngine->rootObjects().first());
+  auto* stage = mWindow ? mWindow->findChild<QQuickItem*>(QStringLiteral("stage")) : nullptr;
+  if (!stage) {
+    Log::e("the main window has no stage");
+    return false;
+  }
+  mHost = std::make_unique<ViewHost>(*mEngine, *stage, mImages);
+
+  ui::RegisterAppScenes(*mRuntime);
+  mRuntime->LoadScene(ui::kFirstSceneName);
+  WireApplicationState();
+
+  if (mOptions.driveFrames) {
+    mDriver = std::make_unique<FrameDriver>(*mRuntime);
+    // HTTP transfers move on once per frame, on the main thread, after the core's frame.
+    mDriver->SetAfterFrame([] {
+      if (platform::Platform::HasHttp()) platform::Platform::Http().Pump();
+    });
+    mDriver->Start();
+  }
+  return true;
+}
+
+}  // namespace torv::shell

@@ -1,0 +1,39 @@
+#pragma once
+// Measures the cold start: the time from the process's launch to the first frame that shows
+// the entrance screen, and the resident memory at that moment. Read from /proc, so the
+// figures include loading the program and its libraries.
+
+#include <QObject>
+#include <QString>
+
+class QQuickWindow;
+
+namespace torv::shell {
+
+class ViewHost;
+
+class StartupProbe : public QObject {
+  Q_OBJECT
+
+ public:
+  StartupProbe(QQuickWindow& window, ViewHost& host, QString component = QStringLiteral("EntranceScene"),
+               QObject* parent = nullptr);
+
+  // Seconds since this process started, from the kernel's start time.
+  static double SecondsSinceLaunch();
+  // The resident set size in kibibytes, or -1 when unknown.
+  static long ResidentKiB();
+
+ signals:
+  void measured(double seconds, long residentKiB);
+
+ private:
+  void Check();
+
+  QQuickWindow& mWindow;
+  ViewHost& mHost;
+  QString mComponent;
+  bool mDone = false;
+};
+
+}  // namespace torv::shell

@@ -1,0 +1,498 @@
+#include "devserver/action_handler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <regex>
+
+#include "devserver/secrets.h"
+
+namespace torv::devserver {
+namespace {
+
+std::optional<std::int64_t> IntField(const nlohmann::json& data, const char* key) {
+  if (!data.is_object() || !data.contains(key)) return std::nullopt;
+  const auto& v = data.at(key);
+  if (v.is_number_integer()) return v.get<std::int64_t>();
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (d == static_cast<double>(static_cast<std::int64_t>(d))) return static_cast<std::int64_t>(d);
+    return std::nullopt;
+  }
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.empty() || s.size() > 18) return std::nullopt;
+    std::size_t i = (s[0] == '-') ? 1 : 0;
+    if (i == s.size()) return std::nullopt;
+    for (; i < s.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
+    }
+    return std::stoll(s);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TextField(const nlohmann::json& data, const char* key) {
+  if (!data.is_object() || !data.contains(key) || !data.at(key).is_string()) return std::nullopt;
+  return data.at(key).get<std::string>();
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Decimal2(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+constexpr std::size_t kMaxNicknameBytes = 64;
+constexpr std::size_t kMaxPasswordBytes = 128;
+
+const char* const kNotSignedIn = "Please sign in first.";
+const char* const kForeignPlayer = "This player does not belong to the signed-in account.";
+
+}  // namespace
+
+ActionHandler::ActionHandler(Store& store, ActionSettings settings)
+    : mStore(store), mSettings(settings), mRandom(std::random_device{}()) {}
+
+void ActionHandler::SetVersions(int minimumVersion, int latestVersion) {
+  std::lock_guard lock(mMutex);
+  mSettings.minimumVersion = minimumVersion;
+  mSettings.latestVersion = latestVersion;
+}
+
+ActionSettings ActionHandler::Settings() const {
+  std::lock_guard lock(mMutex);
+  return mSettings;
+}
+
+bool ActionHandler::IsOpenAction(const std::string& name) {
+  return name == "user.login" || name == "account.user.register" || name == "account.guest.register" ||
+         name == "zeapp.init";
+}
+
+ActionHandler::Handler ActionHandler::Find(const std::string& name) {
+  static const std::pair<const char*, Handler> table[] = {
+      {"user.login", &ActionHandler::Login},
+      {"account.user.register", &ActionHandler::Register},
+      {"account.guest.register", &ActionHandler::GuestRegister},
+      {"account.user.update", &ActionHandler::UpdateAccount},
+      {"account.user.clean", &ActionHandler::CleanAccount},
+      {"player.card", &ActionHandler::PlayerCard},
+      {"player.list", &ActionHandler::PlayerList},
+      {"player.create", &ActionHandler::PlayerCreate},
+      {"player.update", &ActionHandler::PlayerUpdate},
+      {"player.delete", &ActionHandler::PlayerDelete},
+      {"player.switch", &ActionHandler::PlayerSwitch},
+      {"player.master.card", &ActionHandler::MasterCard},
+      {"playerdata.all", &ActionHandler::PlayDataAll},
+      {"playerdata.score.history", &ActionHandler::ScoreHistory},
+      {"zeapp.version", &ActionHandler::Version},
+      {"zeapp.init", &ActionHandler::Init},
+      {"user.devicetoken.sync", &ActionHandler::DeviceToken},
+      {"gc.test", &ActionHandler::PushTest},
+  };
+  for (const auto& [n, h] : table) {
+    if (name == n) return h;
+  }
+  return nullptr;
+}
+
+bool ActionHandler::HashesPasswords(const std::string& name) {
+  return name == "user.login" || name == "account.user.register" || name == "account.guest.register" ||
+         name == "account.user.update";
+}
+
+bool ActionHandler::IsKnownAction(const std::string& name) { return Find(name) != nullptr; }
+
+ActionResult ActionHandler::Handle(SessionState& state, const std::string& name, std::int64_t playerId,
+                                   const nlohmann::json& data) {
+  Handler handler = Find(name);
+  if (!handler) return ActionResult::Reject("Unknown action.");
+  if (!IsOpenAction(name)) {
+    if (state.accountId == 0) return ActionResult::Reject(kNotSignedIn);
+    // 0 stands for the session's own current player.
+    if (playerId == 0) playerId = state.currentPlayerId;
+    if (!OwnPlayer(state, playerId)) return ActionResult::Reject(kForeignPlayer);
+  }
+  try {
+    return (this->*handler)(state, playerId, data);
+  } catch (const std::exception&) {
+    // The details stay out of the reply; the request fails as a whole.
+    return ActionResult::Reject("The server could not complete the request.");
+  }
+}
+
+std::optional<PlayerRecord> ActionHandler::OwnPlayer(const SessionState& state, std::int64_t playerId) {
+  if (state.accountId == 0 || playerId <= 0) return std::nullopt;
+  auto player = mStore.GetPlayer(playerId);
+  if (!player || player->accountId != state.accountId) return std::nullopt;
+  return player;
+}
+
+std::string ActionHandler::VersionStatus(int version, int minimumVersion, int latestVersion) {
+  if (version < minimumVersion) return "upgrade_must";
+  if (version < latestVersion) return "upgrade";
+  return "nomal";
+}
+
+int ActionHandler::CountryFromLanguage(const std::string& language) {
+  static const std::pair<const char*, int> table[] = {
+      {"Japan", 1392},     {"UnitedStates", 1840}, {"China", 1156},   {"Taiwan", 1158},      {"HongKong", 1344},
+      {"SouthKorea", 1410}, {"UnitedKingdom", 1826}, {"Germany", 1276}, {"France", 1250},     {"Spain", 1724},
+      {"Italy", 1380},     {"Netherlands", 1528},  {"Australia", 1036}, {"Canada", 1124},    {"Singapore", 1702},
+      {"Thailand", 1764},  {"Philippines", 1608},  {"Malaysia", 1458}, {"Indonesia", 1360}, {"VietNam", 1704},
+  };
+  for (const auto& [n, code] : table) {
+    if (language == n) return code;
+  }
+  return language.empty() ? 0 : 9999;
+}
+
+bool ActionHandler::IsValidMail(const std::string& mail) {
+  if (mail.empty() || mail.size() > 254) return false;
+  static const std::regex pattern("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,24}$", std::regex::icase);
+  return std::regex_match(mail, pattern);
+}
+
+bool ActionHandler::IsValidTorvId(const std::string& torvId) {
+  const std::string trimmed = Trim(torvId);
+  return !trimmed.empty() && torvId.size() >= 6 && torvId.size() <= 15;
+}
+
+std::string ActionHandler::NewTorvId() {
+  for (;;) {
+    std::string id;
+    {
+      std::lock_guard lock(mMutex);
+      std::uniform_int_distribution<int> digit(0, 9);
+      id = "TV";
+      for (int i = 0; i < 8; ++i) id.push_back(static_cast<char>('0' + digit(mRandom)));
+    }
+    if (!mStore.TorvIdExists(id)) return id;
+  }
+}
+
+ordered_json ActionHandler::PlayerResponse(const AccountRecord& account, const PlayerRecord& player) {
+  const auto playData = mStore.GetPlayData(player.id).value_or(PlayData::Empty());
+  const Rating rating = PlayData::RatingOf(playData);
+  ordered_json p;
+  p["userNo"] = std::to_string(account.id);
+  p["playerId"] = std::to_string(player.id);
+  p["imagePass"] = player.imagePass;
+  p["nickname"] = player.nickname;
+  p["torvId"] = player.torvId;
+  p["ratingUpVal"] = rating.upVal;
+  p["rating"] = Decimal2(rating.rating80);
+  p["rank"] = rating.rank;
+  p["countryCode"] = std::to_string(account.countryCode);
+  p["totalOlgame"] = playData.value("totalOlgame", 0);
+  p["friendCount"] = 0;
+  p["inviteCount"] = 0;
+  p["loginedShopCount"] = account.loginedShopCount;
+  return p;
+}
+
+ordered_json ActionHandler::SignInReply(const AccountRecord& account, const PlayerRecord& player,
+                                        const std::string* password) {
+  ordered_json out;
+  if (password) {
+    out["email"] = account.mail;
+    out["password"] = *password;
+  }
+  out["player"] = PlayerResponse(account, player);
+  out["games"] = PlayData::Games(mStore.GetPlayData(player.id).value_or(PlayData::Empty()));
+  out["friendList"] = ordered_json::array();
+  return out;
+}
+
+ActionResult ActionHandler::Login(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto mail = TextField(data, "userNo");
+  const auto password = TextField(data, "password");
+  const char* refused = "The mail address or the password is not correct.";
+  if (!mail || !password || password->size() > kMaxPasswordBytes) return ActionResult::Reject(refused);
+  auto account = mStore.FindAccountByMail(Trim(*mail));
+  if (!account || !VerifyPassword(*password, account->passwordHash)) return ActionResult::Reject(refused);
+  auto master = mStore.GetPlayer(account->masterPlayerId);
+  if (!master) {
+    auto players = mStore.Players(account->id);
+    if (players.empty()) return ActionResult::Reject("This account has no player.");
+    master = players.front();
+  }
+  state.accountId = account->id;
+  state.currentPlayerId = master->id;
+  ActionResult r = ActionResult::Ok(SignInReply(*account, *master, nullptr));
+  r.signedIn = true;
+  return r;
+}
+
+ActionResult ActionHandler::Register(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto mail = TextField(data, "email");
+  const auto password = TextField(data, "password");
+  if (!mail || !IsValidMail(Trim(*mail))) return ActionResult::Reject("Please enter a valid mail address.");
+  if (!password || password->empty() || password->size() > kMaxPasswordBytes) {
+    return ActionResult::Reject("Please enter a password.");
+  }
+  AccountRecord account;
+  account.mail = Trim(*mail);
+  account.passwordHash = HashPassword(*password, Settings().passwordIterations);
+  account.language = TextField(data, "language").value_or("");
+  account.countryCode = CountryFromLanguage(account.language);
+  PlayerRecord player;
+  player.torvId = NewTorvId();
+  player.nickname = "Player";
+  std::int64_t accountId = 0, playerId = 0;
+  switch (mStore.CreateAccount(account, player, PlayData::Empty(), &accountId, &playerId)) {
+    case StoreResult::Ok: break;
+    case StoreResult::MailTaken: return ActionResult::Reject("This mail address is already registered.");
+    default: return ActionResult::Reject("The account could not be created.");
+  }
+  auto stored = mStore.GetAccount(accountId);
+  auto first = mStore.GetPlayer(playerId);
+  state.accountId = accountId;
+  state.currentPlayerId = playerId;
+  ActionResult r = ActionResult::Ok(SignInReply(*stored, *first, &*password));
+  r.signedIn = true;
+  return r;
+}
+
+ActionResult ActionHandler::GuestRegister(SessionState& state, std::int64_t, const nlohmann::json&) {
+  const std::string password = RandomPassword(12);
+  AccountRecord account;
+  account.mail = "guest-" + RandomHex(6) + "@guest.torvcard.test";
+  account.passwordHash = HashPassword(password, Settings().passwordIterations);
+  account.isGuest = true;
+  PlayerRecord player;
+  player.torvId = NewTorvId();
+  player.nickname = "Guest";
+  std::int64_t accountId = 0, playerId = 0;
+  if (mStore.CreateAccount(account, player, PlayData::Empty(), &accountId, &playerId) != StoreResult::Ok) {
+    return ActionResult::Reject("The guest account could not be created.");
+  }
+  auto stored = mStore.GetAccount(accountId);
+  auto first = mStore.GetPlayer(playerId);
+  state.accountId = accountId;
+  state.currentPlayerId = playerId;
+  ActionResult r = ActionResult::Ok(SignInReply(*stored, *first, &password));
+  r.signedIn = true;
+  return r;
+}
+
+ActionResult ActionHandler::UpdateAccount(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto mail = TextField(data, "email");
+  const auto password = TextField(data, "password");
+  if (!mail || !IsValidMail(Trim(*mail))) return ActionResult::Reject("Please enter a valid mail address.");
+  if (!password || password->empty() || password->size() > kMaxPasswordBytes) {
+    return ActionResult::Reject("Please enter a password.");
+  }
+  const auto hash = HashPassword(*password, Settings().passwordIterations);
+  switch (mStore.UpdateCredentials(state.accountId, Trim(*mail), hash)) {
+    case StoreResult::Ok: break;
+    case StoreResult::MailTaken: return ActionResult::Reject("This mail address is already registered.");
+    default: return ActionResult::Reject("The account could not be updated.");
+  }
+  return ActionResult::Ok(ordered_json{{"msg", "ok"}, {"email", Trim(*mail)}, {"password", *password}});
+}
+
+ActionResult ActionHandler::CleanAccount(SessionState& state, std::int64_t, const nlohmann::json&) {
+  if (mStore.DeleteAccount(state.accountId) != StoreResult::Ok) {
+    return ActionResult::Reject("The account could not be deleted.");
+  }
+  state.accountId = 0;
+  state.currentPlayerId = 0;
+  ActionResult r = ActionResult::Ok(ordered_json{{"msg", "ok"}});
+  r.signedOut = true;
+  return r;
+}
+
+ActionResult ActionHandler::PlayerCard(SessionState&, std::int64_t, const nlohmann::json& data) {
+  const auto id = IntField(data, "playerId");
+  auto player = id ? mStore.GetPlayer(*id) : std::nullopt;
+  if (!player) return ActionResult::Reject("The player was not found.");
+  auto account = mStore.GetAccount(player->accountId);
+  const auto playData = mStore.GetPlayData(player->id).value_or(PlayData::Empty());
+  const Rating rating = PlayData::RatingOf(playData);
+  ordered_json card;
+  card["friendCount"] = 0;
+  card["playerId"] = player->id;
+  card["imagePass"] = player->imagePass;
+  card["nickname"] = player->nickname;
+  card["torvId"] = player->torvId;
+  card["rating"] = Decimal2(rating.rating80);
+  card["rank"] = rating.rank;
+  card["countryCode"] = account ? account->countryCode : 0;
+  card["color"] = player->color;
+  card["backgroundType"] = player->backgroundType;
+  card["backgroundIndex"] = player->backgroundIndex;
+  card["game01"] = PlayData::ZeroOneAverage(playData, "s80");
+  card["cricket"] = PlayData::CricketAverage(playData, "s80");
+  card["countup"] = PlayData::PracticeAverage(playData, 201);
+  return ActionResult::Ok(ordered_json{{"data", card}});
+}
+
+ActionResult ActionHandler::PlayerList(SessionState& state, std::int64_t, const nlohmann::json&) {
+  auto account = mStore.GetAccount(state.accountId);
+  ordered_json players = ordered_json::array();
+  for (const auto& p : mStore.Players(state.accountId)) {
+    const Rating rating = PlayData::RatingOf(mStore.GetPlayData(p.id).value_or(PlayData::Empty()));
+    players.push_back(ordered_json{{"playerId", p.id},
+                                   {"imagePass", p.imagePass},
+                                   {"nickname", p.nickname},
+                                   {"torvId", p.torvId},
+                                   {"rating", Decimal2(rating.rating80)},
+                                   {"rank", rating.rank},
+                                   {"iorder", p.iorder},
+                                   {"masterCard", account && account->masterPlayerId == p.id ? 1 : 0}});
+  }
+  return ActionResult::Ok(ordered_json{{"players", players}});
+}
+
+ActionResult ActionHandler::PlayerCreate(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto torvId = TextField(data, "torvId");
+  const auto nickname = TextField(data, "nickname");
+  if (!torvId || !IsValidTorvId(*torvId)) return ActionResult::Reject("The TORV ID must have 6 to 15 characters.");
+  if (!nickname || Trim(*nickname).empty() || nickname->size() > kMaxNicknameBytes) {
+    return ActionResult::Reject("Please enter a nickname.");
+  }
+  auto account = mStore.GetAccount(state.accountId);
+  if (!account) return ActionResult::Reject(kNotSignedIn);
+  const auto settings = Settings();
+  PlayerRecord player;
+  player.accountId = state.accountId;
+  player.torvId = *torvId;
+  player.nickname = *nickname;
+  std::int64_t playerId = 0;
+  switch (mStore.CreatePlayer(player, PlayData::Empty(),
+                              account->isGuest ? settings.maxGuestPlayers : settings.maxPlayers, &playerId)) {
+    case StoreResult::Ok: break;
+    case StoreResult::PlayerLimit: return ActionResult::Reject("No more players can be added to this account.");
+    case StoreResult::TorvIdTaken: return ActionResult::Reject("This TORV ID is already in use.");
+    default: return ActionResult::Reject("The player could not be created.");
+  }
+  return ActionResult::Ok(ordered_json{{"playerId", playerId}});
+}
+
+ActionResult ActionHandler::PlayerUpdate(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto id = IntField(data, "playerId");
+  const auto torvId = TextField(data, "torvId");
+  const auto nickname = TextField(data, "nickname");
+  if (!id || !OwnPlayer(state, *id)) return ActionResult::Reject(kForeignPlayer);
+  if (!torvId || !IsValidTorvId(*torvId)) return ActionResult::Reject("The TORV ID must have 6 to 15 characters.");
+  if (!nickname || Trim(*nickname).empty() || nickname->size() > kMaxNicknameBytes) {
+    return ActionResult::Reject("Please enter a nickname.");
+  }
+  switch (mStore.UpdatePlayer(*id, *torvId, *nickname)) {
+    case StoreResult::Ok: return ActionResult::Ok(ordered_json{{"msg", "ok"}});
+    case StoreResult::TorvIdTaken: return ActionResult::Reject("This TORV ID is already in use.");
+    default: return ActionResult::Reject("The player was not found.");
+  }
+}
+
+ActionResult ActionHandler::PlayerDelete(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto del = IntField(data, "delPlayerId");
+  const auto next = IntField(data, "switchPlayerId");
+  if (!del || !OwnPlayer(state, *del)) return ActionResult::Reject(kForeignPlayer);
+  if (!next || *next == *del || !OwnPlayer(state, *next)) {
+    return ActionResult::Reject("Please choose another of your players to continue with.");
+  }
+  switch (mStore.DeletePlayer(*del, *next)) {
+    case StoreResult::Ok: break;
+    case StoreResult::LastPlayer: return ActionResult::Reject("The last player of an account cannot be deleted.");
+    default: return ActionResult::Reject("The player was not found.");
+  }
+  if (state.currentPlayerId == *del) state.currentPlayerId = *next;
+  return ActionResult::Ok(ordered_json{{"msg", "ok"}});
+}
+
+ActionResult ActionHandler::PlayerSwitch(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto next = IntField(data, "switchPlayerId");
+  if (!next || !OwnPlayer(state, *next)) return ActionResult::Reject(kForeignPlayer);
+  state.currentPlayerId = *next;
+  return ActionResult::Ok(ordered_json{{"playerId", *next}});
+}
+
+ActionResult ActionHandler::MasterCard(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto id = IntField(data, "playerId");
+  if (!id || !OwnPlayer(state, *id)) return ActionResult::Reject(kForeignPlayer);
+  auto account = mStore.GetAccount(state.accountId);
+  if (!account) return ActionResult::Reject(kNotSignedIn);
+  mStore.SetMasterPlayer(state.accountId, *id);
+  return ActionResult::Ok(
+      ordered_json{{"msg", "ok"}, {"oldMasterPlayer", account->masterPlayerId}, {"newMasterPlayer", *id}});
+}
+
+ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, const nlohmann::json&) {
+  const auto playData = mStore.GetPlayData(playerId).value_or(PlayData::Empty());
+  return ActionResult::Ok(PlayData::AllReply(playData, 0, 0));
+}
+
+ActionResult ActionHandler::ScoreHistory(SessionState&, std::int64_t playerId, const nlohmann::json& data) {
+  const auto scoreType = IntField(data, "scoreType");
+  if (!scoreType) return ActionResult::Reject("Unknown game.");
+  const auto playData = mStore.GetPlayData(playerId).value_or(PlayData::Empty());
+  auto reply = PlayData::ScoreHistoryReply(playData, static_cast<int>(*scoreType));
+  if (!reply) return ActionResult::Reject("Unknown game.");
+  return ActionResult::Ok(*reply);
+}
+
+ActionResult ActionHandler::Version(SessionState&, std::int64_t, const nlohmann::json& data) {
+  const auto version = IntField(data, "version");
+  if (!version) return ActionResult::Reject("The app version is missing.");
+  const auto settings = Settings();
+  return ActionResult::Ok(ordered_json{
+      {"verStatus", VersionStatus(static_cast<int>(*version), settings.minimumVersion, settings.latestVersion)}});
+}
+
+ActionResult ActionHandler::Init(SessionState& state, std::int64_t playerId, const nlohmann::json&) {
+  // After a reconnect the app announces itself again without signing in. Only a connection
+  // whose connect token once signed in to the account that owns the player may resume it.
+  if (state.accountId == 0) {
+    auto player = playerId > 0 ? mStore.GetPlayer(playerId) : std::nullopt;
+    auto bound = state.connectTokenDigest.empty() ? std::nullopt : mStore.BoundAccount(state.connectTokenDigest);
+    if (!player || !bound || *bound != player->accountId) return ActionResult::Reject(kNotSignedIn);
+    state.accountId = player->accountId;
+    state.currentPlayerId = player->id;
+    ActionResult r = ActionResult::Ok(ordered_json{{"playerId", player->id}});
+    r.signedIn = true;
+    return r;
+  }
+  if (playerId == 0) playerId = state.currentPlayerId;
+  if (!OwnPlayer(state, playerId)) return ActionResult::Reject(kForeignPlayer);
+  state.currentPlayerId = playerId;
+  return ActionResult::Ok(ordered_json{{"playerId", playerId}});
+}
+
+ActionResult ActionHandler::DeviceToken(SessionState& state, std::int64_t, const nlohmann::json& data) {
+  const auto token = TextField(data, "deviceToken");
+  if (!token || token->empty() || token->size() > 4096) return ActionResult::Reject("The device token is missing.");
+  mStore.SetPushToken(state.accountId, *token, TextField(data, "device").value_or(""));
+  return ActionResult::Ok(ordered_json{{"msg", "ok"}});
+}
+
+ActionResult ActionHandler::PushTest(SessionState& state, std::int64_t playerId, const nlohmann::json&) {
+  ActionResult r = ActionResult::Ok(ordered_json{{"msg", "ok"}});
+  r.pushes.push_back(
+      {state.accountId, "playerdata.changed.push", ordered_json{{"ret", 1}, {"data", {{"playerId", playerId}}}}});
+  return r;
+}
+
+std::optional<ServerPush> ActionHandler::PlayGame(std::int64_t playerId, SimulatedGame game, int practiceCode) {
+  auto player = mStore.GetPlayer(playerId);
+  if (!player) return std::nullopt;
+  auto data = mStore.GetPlayData(playerId).value_or(PlayData::Empty());
+  {
+    std::lock_guard lock(mMutex);
+    PlayData::RecordGame(data, game, mRandom, practiceCode);
+  }
+  mStore.SetPlayData(playerId, data);
+  return ServerPush{player->accountId, "playerdata.changed.push",
+                    ordered_json{{"ret", 1}, {"data", {{"playerId", playerId}}}}};
+}
+
+}  // namespace torv::devserver

@@ -1,0 +1,173 @@
+#include "devserver/admin_server.h"
+
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "devserver/dev_server.h"
+#include "devserver/secrets.h"
+
+namespace torv::devserver {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+void WritePrivateFile(const fs::path& path, const std::string& text) {
+  const fs::path tmp = path.string() + ".part";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  }
+  // Owner-only before the secret goes in.
+  ::chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  }
+  fs::rename(tmp, path);
+}
+
+void Answer(httplib::Response& res, const json& body, int status = 200) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+std::optional<SimulatedGame> GameOf(const std::string& name) {
+  if (name.empty() || name == "zeroone") return SimulatedGame::ZeroOne;
+  if (name == "cricket") return SimulatedGame::Cricket;
+  if (name == "practice") return SimulatedGame::Practice;
+  return std::nullopt;
+}
+
+}  // namespace
+
+AdminServer::AdminServer(DevServer& server, std::string host, std::uint16_t port, fs::path dataDir)
+    : mDev(server), mHost(std::move(host)), mPort(port), mDataDir(std::move(dataDir)) {}
+
+AdminServer::~AdminServer() { Stop(); }
+
+void AdminServer::Start() {
+  mToken = RandomHex(32);
+  mServer = std::make_unique<httplib::Server>();
+  mServer->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    const std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.rfind(prefix, 0) != 0 || !ConstantTimeEquals(header.substr(prefix.size()), mToken)) {
+      Answer(res, {{"error", "not authorised"}}, 401);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  auto body = [](const httplib::Request& req) {
+    auto parsed = json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
+    return parsed.is_object() ? parsed : json::object();
+  };
+  mServer->Get("/admin/sessions", [this](const httplib::Request&, httplib::Response& res) {
+    json list = json::array();
+    for (const auto& s : mDev.Sessions()) {
+      list.push_back({{"id", s.id}, {"peer", s.peer}, {"live", s.live}, {"accountId", s.accountId},
+                      {"playerId", s.playerId}});
+    }
+    Answer(res, {{"sessions", list}});
+  });
+  mServer->Post("/admin/play", [this, body](const httplib::Request& req, httplib::Response& res) {
+    const json b = body(req);
+    const auto game = GameOf(b.value("game", ""));
+    const std::int64_t playerId = b.value("playerId", std::int64_t{0});
+    if (!game || !mDev.Storage().GetPlayer(playerId)) return Answer(res, {{"error", "unknown player or game"}}, 400);
+    Answer(res, {{"pushed", mDev.PlayGame(playerId, *game)}});
+  });
+  mServer->Post("/admin/other-login", [this, body](const httplib::Request& req, httplib::Response& res) {
+    const json b = body(req);
+    auto account = mDev.Storage().FindAccountByMail(b.value("mail", ""));
+    if (!account) return Answer(res, {{"error", "unknown account"}}, 400);
+    Answer(res, {{"sent", mDev.SendOtherLogin(account->id)}});
+  });
+  mServer->Post("/admin/restart",
+                [this](const httplib::Request&, httplib::Response& res) { Answer(res, {{"sent", mDev.SendRestart()}}); });
+  mServer->Post("/admin/version", [this, body](const httplib::Request& req, httplib::Response& res) {
+    const std::string status = body(req).value("verStatus", "");
+    if (status != "nomal" && status != "upgrade" && status != "upgrade_must") {
+      return Answer(res, {{"error", "verStatus must be nomal, upgrade or upgrade_must"}}, 400);
+    }
+    Answer(res, {{"sent", mDev.PushVersion(status)}});
+  });
+  const int port = mPort == 0 ? mServer->bind_to_any_port(mHost) : (mServer->bind_to_port(mHost, mPort) ? mPort : -1);
+  if (port <= 0) throw std::runtime_error("cannot bind the admin port on " + mHost);
+  mPort = static_cast<std::uint16_t>(port);
+  WritePrivateFile(TokenFile(mDataDir), mToken + "\n");
+  WritePrivateFile(PortFile(mDataDir), std::to_string(mPort) + "\n");
+  mThread = std::thread([this] { mServer->listen_after_bind(); });
+  // listen_after_bind() has a short start-up of its own; nothing may stop it before then.
+  for (int i = 0; i < 2000 && !mServer->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void AdminServer::Stop() {
+  if (!mServer) return;
+  mServer->stop();
+  if (mThread.joinable()) mThread.join();
+  mServer.reset();
+  std::error_code ec;
+  fs::remove(TokenFile(mDataDir), ec);
+  fs::remove(PortFile(mDataDir), ec);
+}
+
+int RunAdminCommand(const fs::path& dataDir, const std::vector<std::string>& args) {
+  auto readFile = [](const fs::path& p) {
+    std::ifstream in(p);
+    std::string text;
+    std::getline(in, text);
+    return text;
+  };
+  const std::string token = readFile(AdminServer::TokenFile(dataDir));
+  const std::string portText = readFile(AdminServer::PortFile(dataDir));
+  if (token.empty() || portText.empty()) {
+    std::cerr << "no running devserver found for " << dataDir << " (admin.token/admin.port missing)\n";
+    return 2;
+  }
+  if (args.empty()) {
+    std::cerr << "admin commands: sessions | play <playerId> [zeroone|cricket|practice] | other-login <mail> |"
+                 " restart | version <nomal|upgrade|upgrade_must>\n";
+    return 2;
+  }
+  httplib::Client client("127.0.0.1", std::stoi(portText));
+  client.set_connection_timeout(5, 0);
+  client.set_read_timeout(10, 0);
+  httplib::Headers headers{{"Authorization", "Bearer " + token}};
+  const std::string& cmd = args[0];
+  auto post = [&](const char* path, const json& b) {
+    return client.Post(path, headers, b.dump(), "application/json");
+  };
+  auto result = [&]() -> httplib::Result {
+    if (cmd == "sessions") return client.Get("/admin/sessions", headers);
+    if (cmd == "play" && args.size() >= 2) {
+      std::int64_t id = 0;
+      try {
+        id = std::stoll(args[1]);
+      } catch (...) {
+      }
+      return post("/admin/play", {{"playerId", id}, {"game", args.size() >= 3 ? args[2] : "zeroone"}});
+    }
+    if (cmd == "other-login" && args.size() >= 2) return post("/admin/other-login", {{"mail", args[1]}});
+    if (cmd == "restart") return post("/admin/restart", json::object());
+    if (cmd == "version" && args.size() >= 2) return post("/admin/version", {{"verStatus", args[1]}});
+    return httplib::Result(nullptr, httplib::Error::Unknown);
+  }();
+  if (!result && result.error() == httplib::Error::Unknown) {
+    std::cerr << "unknown admin command: " << cmd << "\n";
+    return 2;
+  }
+  if (!result) {
+    std::cerr << "the devserver did not answer: " << httplib::to_string(result.error()) << "\n";
+    return 1;
+  }
+  std::cout << result->body << "\n";
+  return result->status == 200 ? 0 : 1;
+}
+
+}  // namespace torv::devserver

@@ -1,0 +1,121 @@
+#pragma once
+// The whole development backend in one object: SQLite store, socket server, HTTP routes and
+// file server, and (optionally) the loopback admin endpoint. `torvcard-devserver` runs one;
+// tests run one in-process on port 0 with a temporary database and drive it through the
+// scenario calls below.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/deployment_settings.h"
+#include "devserver/action_handler.h"
+#include "devserver/socket_server.h"
+#include "devserver/store.h"
+
+namespace torv::devserver {
+
+class HttpServer;
+class AdminServer;
+
+struct DevServerOptions {
+  // The secrets and mask values shared with the app. When absent a fresh random set is made;
+  // Settings() then hands it, with this server's addresses, to the app under test.
+  std::optional<DeploymentSettings> settings;
+  std::string dbPath;    // empty: a temporary folder, removed by Stop()
+  std::string mediaDir;  // empty: "media" beside the database
+  std::string host = "127.0.0.1";
+  std::uint16_t httpPort = 0;
+  std::uint16_t socketPort = 0;
+  bool admin = false;  // the admin endpoint, its token and port kept beside the database
+  std::uint16_t adminPort = 0;
+  bool route01 = false;
+  int minimumVersion = 0;
+  int latestVersion = 0;
+  int passwordIterations = 120000;
+  ClockMs clock;  // milliseconds; the steady clock when empty
+  std::int64_t keepAliveIntervalMs = 15000;
+  std::int64_t idleTimeoutMs = 45000;
+  std::int64_t handshakeTimeoutMs = 10000;
+  int ioThreads = 2;
+  int workerThreads = 4;
+  int signInThreads = 4;
+};
+
+struct AccountIds {
+  std::int64_t accountId = 0;
+  std::int64_t playerId = 0;
+};
+
+struct DemoAccount {
+  std::string mail;
+  std::string password;
+  AccountIds ids;
+  std::vector<std::int64_t> playerIds;
+};
+
+class DevServer {
+ public:
+  explicit DevServer(DevServerOptions options = {});
+  ~DevServer();
+  DevServer(const DevServer&) = delete;
+  DevServer& operator=(const DevServer&) = delete;
+
+  // Opens the store and starts listening; throws with a readable message on failure.
+  void Start();
+  void Stop();
+
+  std::uint16_t HttpPort() const;
+  std::uint16_t SocketPort() const;
+  std::uint16_t AdminPort() const;
+  // "http://127.0.0.1:PORT/Torvboard/inter/" and the file server's base address.
+  std::string ApiBase() const;
+  std::string MediaBase() const;
+  // The deployment settings an app needs to talk to this server: the given (or generated)
+  // ones with the API and file server addresses of the bound HTTP port.
+  DeploymentSettings Settings() const;
+  std::filesystem::path DataDir() const { return mDataDir; }
+
+  // Scenario calls.
+  AccountIds CreateAccount(const std::string& mail, const std::string& password, bool guest = false);
+  std::int64_t AddPlayer(std::int64_t accountId, const std::string& torvId, const std::string& nickname);
+  // Records a simulated game and pushes "playerdata.changed.push" to the account's sessions.
+  // Returns how many sessions were told.
+  int PlayGame(std::int64_t playerId, SimulatedGame game = SimulatedGame::ZeroOne);
+  int SendOtherLogin(std::int64_t accountId);
+  int PushVersion(const std::string& verStatus);
+  int SendRestart();
+  void SetVersions(int minimumVersion, int latestVersion);
+  void StopSocketListener();
+  void StartSocketListener();
+  std::vector<OutboxMail> Outbox();
+  std::vector<SessionInfo> Sessions();
+  // Runs the keep-alive and silence checks now, against the configured clock.
+  void RunTimers();
+  // One demo account with three players and believable play data.
+  DemoAccount SeedDemo();
+
+  Store& Storage() { return *mStore; }
+  ActionHandler& Actions() { return *mActions; }
+
+ private:
+  DevServerOptions mOptions;
+  DeploymentSettings mSettings;
+  std::filesystem::path mDataDir;
+  std::filesystem::path mTempDir;  // removed on Stop() when we made it
+  std::string mMediaDir;
+  std::unique_ptr<Store> mStore;
+  std::unique_ptr<ActionHandler> mActions;
+  std::unique_ptr<SocketServer> mSocket;
+  std::unique_ptr<HttpServer> mHttp;
+  std::unique_ptr<AdminServer> mAdmin;
+  bool mStarted = false;
+};
+
+// A complete random set of deployment settings for a local server at the given addresses.
+DeploymentSettings LocalDeploymentSettings(const std::string& apiBase, const std::string& mediaBase);
+
+}  // namespace torv::devserver

@@ -1,0 +1,120 @@
+#pragma once
+// The devserver's socket side: accepts app connections, runs the "sync" challenge, hands
+// out session tokens, answers heartbeats, asks silent apps to prove they are alive, closes
+// the ones that stay silent, and carries the request envelope to the action handler.
+//
+//   accepted ──"sync" sent──▶ awaiting answer ──right answer──▶ live ──▶ closed
+//        │                         │ wrong answer / timeout        │ silent too long,
+//        └─────────────────────────┴───────────────────────────────┘ bad frame, peer gone
+//
+// Network work runs on a few I/O threads; requests run on worker pools, one at a time per
+// connection, so a slow sign-in (password hashing) never stalls other connections.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <asio.hpp>
+#include <nlohmann/json.hpp>
+
+#include "devserver/action_handler.h"
+
+namespace torv::devserver {
+
+using ClockMs = std::function<std::int64_t()>;
+ClockMs SteadyClockMs();
+
+struct SocketOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;
+  int ioThreads = 2;
+  int workerThreads = 4;
+  int signInThreads = 4;                     // for the actions that hash passwords
+  std::int64_t keepAliveIntervalMs = 15000;  // "keep.alive" after this long without one
+  std::int64_t idleTimeoutMs = 45000;        // closed after this long without any frame
+  std::int64_t handshakeTimeoutMs = 10000;   // closed when "sync" is not answered in time
+  std::int64_t sweepPeriodMs = 200;          // how often the timers above are checked
+  std::size_t maxFrameBytes = 1u << 20;      // larger length fields close the connection
+  std::string messageSalt;
+  ClockMs clock;  // milliseconds; steady clock when empty
+};
+
+struct SessionInfo {
+  std::uint64_t id = 0;
+  std::string peer;
+  bool live = false;
+  std::int64_t accountId = 0;
+  std::int64_t playerId = 0;
+};
+
+class SocketSession;
+
+class SocketServer {
+ public:
+  SocketServer(SocketOptions options, ActionHandler& handler, Store& store);
+  ~SocketServer();
+  SocketServer(const SocketServer&) = delete;
+  SocketServer& operator=(const SocketServer&) = delete;
+
+  // Binds and starts the threads; throws when the address cannot be bound.
+  void Start();
+  void Stop();
+  // Stops accepting and drops every connection; StartListener binds the same port again.
+  void StopListener();
+  void StartListener();
+  std::uint16_t Port() const { return mPort; }
+
+  // Sends an instruction to every live session of the account; returns how many got it.
+  int PushToAccount(std::int64_t accountId, const std::string& action, const nlohmann::ordered_json& message);
+  int Broadcast(const std::string& action, const nlohmann::ordered_json& message);
+  // Tells the account's sessions that it signed in elsewhere, and ends them.
+  int SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSession = 0);
+  std::vector<SessionInfo> Sessions();
+  // Runs the keep-alive and silence checks now (they also run every sweep period).
+  void Sweep();
+
+  // Used by sessions.
+  const SocketOptions& Options() const { return mOptions; }
+  std::int64_t Now() const { return mOptions.clock(); }
+  ActionHandler& Handler() { return mHandler; }
+  Store& Storage() { return mStore; }
+  asio::thread_pool& Workers() { return mWorkers; }
+  asio::thread_pool& SignInWorkers() { return mSignInWorkers; }
+  void Forget(std::uint64_t sessionId);
+  void AfterSignIn(const std::shared_ptr<SocketSession>& session, std::int64_t accountId);
+
+ private:
+  void Accept();
+  void ScheduleSweep();
+  void CloseAllSessions();
+  std::vector<std::shared_ptr<SocketSession>> Snapshot();
+
+  SocketOptions mOptions;
+  ActionHandler& mHandler;
+  Store& mStore;
+  std::uint16_t mPort = 0;
+  std::atomic<bool> mRunning{false};
+  std::atomic<std::uint64_t> mNextId{1};
+
+  std::mutex mSessionsMutex;
+  std::map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;
+
+  // Declared after what handlers refer to, so destroyed before it. The pools go before the
+  // I/O context, so a request left queued at shutdown releases its connection while the
+  // context still exists.
+  asio::io_context mIo;
+  asio::thread_pool mWorkers;
+  asio::thread_pool mSignInWorkers;
+  std::unique_ptr<asio::ip::tcp::acceptor> mAcceptor;
+  std::unique_ptr<asio::steady_timer> mSweepTimer;
+  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> mWork;
+  std::vector<std::thread> mThreads;
+};
+
+}  // namespace torv::devserver

@@ -1,0 +1,439 @@
+#include "devserver/store.h"
+
+#include <chrono>
+
+namespace torv::devserver {
+namespace {
+
+std::int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Each entry moves the schema one version up; entries are never edited once shipped, only
+// appended, so every existing database can be brought forward.
+const char* const kMigrations[] = {
+    // 1: accounts, players and their data.
+    R"sql(
+    CREATE TABLE accounts (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      mail TEXT NOT NULL UNIQUE COLLATE NOCASE,
+      password_hash TEXT NOT NULL,
+      is_guest INTEGER NOT NULL DEFAULT 0,
+      country_code INTEGER NOT NULL DEFAULT 0,
+      language TEXT NOT NULL DEFAULT '',
+      master_player_id INTEGER NOT NULL DEFAULT 0,
+      logined_shop_count INTEGER NOT NULL DEFAULT 0,
+      push_token TEXT NOT NULL DEFAULT '',
+      push_device TEXT NOT NULL DEFAULT '',
+      created_at INTEGER NOT NULL);
+    CREATE TABLE players (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+      torv_id TEXT NOT NULL UNIQUE,
+      nickname TEXT NOT NULL,
+      image_pass TEXT NOT NULL DEFAULT '',
+      card_color INTEGER NOT NULL DEFAULT 0,
+      background_type INTEGER NOT NULL DEFAULT 1,
+      background_index TEXT NOT NULL DEFAULT '1',
+      iorder INTEGER NOT NULL DEFAULT 0,
+      created_at INTEGER NOT NULL);
+    CREATE INDEX players_by_account ON players(account_id, iorder);
+    CREATE TABLE play_data (
+      player_id INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,
+      data TEXT NOT NULL,
+      updated_at INTEGER NOT NULL);
+    CREATE TABLE images (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      kind TEXT NOT NULL,
+      path TEXT NOT NULL,
+      created_at INTEGER NOT NULL);
+    -- Ids start where a real service's would, not at 1.
+    INSERT INTO sqlite_sequence(name, seq) VALUES ('accounts', 100000), ('players', 200000);
+    )sql",
+    // 2: the mail outbox, password resets and device bindings.
+    R"sql(
+    CREATE TABLE outbox (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      recipient TEXT NOT NULL,
+      subject TEXT NOT NULL,
+      body TEXT NOT NULL,
+      created_at INTEGER NOT NULL);
+    CREATE TABLE password_resets (
+      token_digest TEXT PRIMARY KEY,
+      account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+      expires_at INTEGER NOT NULL);
+    CREATE TABLE device_bindings (
+      token_digest TEXT PRIMARY KEY,
+      account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+      created_at INTEGER NOT NULL);
+    )sql",
+};
+
+AccountRecord ReadAccount(Statement& s) {
+  AccountRecord a;
+  a.id = s.Int(0);
+  a.mail = s.Text(1);
+  a.passwordHash = s.Text(2);
+  a.isGuest = s.Int(3) != 0;
+  a.countryCode = static_cast<int>(s.Int(4));
+  a.language = s.Text(5);
+  a.masterPlayerId = s.Int(6);
+  a.loginedShopCount = static_cast<int>(s.Int(7));
+  return a;
+}
+
+constexpr const char* kAccountColumns =
+    "SELECT id, mail, password_hash, is_guest, country_code, language, master_player_id, logined_shop_count "
+    "FROM accounts ";
+
+PlayerRecord ReadPlayer(Statement& s) {
+  PlayerRecord p;
+  p.id = s.Int(0);
+  p.accountId = s.Int(1);
+  p.torvId = s.Text(2);
+  p.nickname = s.Text(3);
+  p.imagePass = s.Text(4);
+  p.color = static_cast<int>(s.Int(5));
+  p.backgroundType = static_cast<int>(s.Int(6));
+  p.backgroundIndex = s.Text(7);
+  p.iorder = static_cast<int>(s.Int(8));
+  return p;
+}
+
+bool IsUniqueViolation(const SqliteError& e) { return std::string(e.what()).find("UNIQUE") != std::string::npos; }
+
+}  // namespace
+
+Store::Store(const std::string& path) : mDb(std::make_unique<SqliteDb>(path)) { Migrate(); }
+
+int Store::SchemaVersion() { return static_cast<int>(std::size(kMigrations)); }
+
+void Store::Migrate() {
+  std::lock_guard lock(mMutex);
+  int version = 0;
+  {
+    auto s = mDb->Prepare("PRAGMA user_version");
+    if (s.Step()) version = static_cast<int>(s.Int(0));
+  }
+  if (version > SchemaVersion()) {
+    throw SqliteError("database schema " + std::to_string(version) + " is newer than this server (" +
+                      std::to_string(SchemaVersion()) + ")");
+  }
+  for (int v = version; v < SchemaVersion(); ++v) {
+    Transaction tx(*mDb);
+    mDb->Exec(kMigrations[v]);
+    // PRAGMA takes no bound parameters; the value is our own loop counter.
+    mDb->Exec(("PRAGMA user_version=" + std::to_string(v + 1)).c_str());
+    tx.Commit();
+  }
+}
+
+StoreResult Store::CreateAccount(const AccountRecord& account, const PlayerRecord& firstPlayer,
+                                 const nlohmann::json& playData, std::int64_t* accountId, std::int64_t* playerId) {
+  std::lock_guard lock(mMutex);
+  Transaction tx(*mDb);
+  try {
+    mDb->Prepare(
+           "INSERT INTO accounts(mail, password_hash, is_guest, country_code, language, created_at) "
+           "VALUES (?, ?, ?, ?, ?, ?)")
+        .Bind(1, account.mail)
+        .Bind(2, account.passwordHash)
+        .Bind(3, account.isGuest ? 1 : 0)
+        .Bind(4, account.countryCode)
+        .Bind(5, account.language)
+        .Bind(6, NowSeconds())
+        .Run();
+  } catch (const SqliteError& e) {
+    if (IsUniqueViolation(e)) return StoreResult::MailTaken;
+    throw;
+  }
+  const std::int64_t aid = mDb->LastInsertId();
+  try {
+    mDb->Prepare(
+           "INSERT INTO players(account_id, torv_id, nickname, image_pass, card_color, background_type, "
+           "background_index, iorder, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)")
+        .Bind(1, aid)
+        .Bind(2, firstPlayer.torvId)
+        .Bind(3, firstPlayer.nickname)
+        .Bind(4, firstPlayer.imagePass)
+        .Bind(5, firstPlayer.color)
+        .Bind(6, firstPlayer.backgroundType)
+        .Bind(7, firstPlayer.backgroundIndex)
+        .Bind(8, NowSeconds())
+        .Run();
+  } catch (const SqliteError& e) {
+    if (IsUniqueViolation(e)) return StoreResult::TorvIdTaken;
+    throw;
+  }
+  const std::int64_t pid = mDb->LastInsertId();
+  mDb->Prepare("UPDATE accounts SET master_player_id = ? WHERE id = ?").Bind(1, pid).Bind(2, aid).Run();
+  mDb->Prepare("INSERT INTO play_data(player_id, data, updated_at) VALUES (?, ?, ?)")
+      .Bind(1, pid)
+      .Bind(2, playData.dump())
+      .Bind(3, NowSeconds())
+      .Run();
+  tx.Commit();
+  if (accountId) *accountId = aid;
+  if (playerId) *playerId = pid;
+  return StoreResult::Ok;
+}
+
+std::optional<AccountRecord> Store::FindAccountByMail(const std::string& mail) {
+  std::lock_guard lock(mMutex);
+  auto s = mDb->Prepare((std::string(kAccountColumns) + "WHERE mail = ?").c_str());
+  s.Bind(1, mail);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+std::optional<AccountRecord> Store::GetAccount(std::int64_t accountId) {
+  std::lock_guard lock(mMutex);
+  auto s = mDb->Prepare((std::string(kAccountColumns) + "WHERE id = ?").c_str());
+  s.Bind(1, accountId);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+StoreResult Store::UpdateCredentials(std::int64_t accountId, const std::string& mail, const std::string& passwordHash) {
+  std::lock_guard lock(mMutex);
+  try {
+    mDb->Prepare("UPDATE accounts SET mail = ?, password_hash = ?, is_guest = 0 WHERE id = ?")
+        .Bind(1, mail)
+        .Bind(2, passwordHash)
+        .Bind(3, accountId)
+        .Run();
+  } catch (const SqliteError& e) {
+    if (IsUniqueViolation(e)) return StoreResult::MailTaken;
+    throw;
+  }
+  return mDb->Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
+}
+
+StoreResult Store::DeleteAccount(std::int64_t accountId) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("DELETE FROM accounts WHERE id = ?").Bind(1, accountId).Run();
+  return mDb->Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
+}
+
+void Store::SetPushToken(std::int64_t accountId, const std::string& token, const std::string& device) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("UPDATE accounts SET push_token = ?, push_device = ? WHERE id = ?")
+      .Bind(1, token)
+      .Bind(2, device)
+      .Bind(3, accountId)
+      .Run();
+}
+
+constexpr const char* kPlayerColumns =
+    "SELECT id, account_id, torv_id, nickname, image_pass, card_color, background_type, background_index, iorder "
+    "FROM players ";
+
+std::vector<PlayerRecord> Store::Players(std::int64_t accountId) {
+  std::lock_guard lock(mMutex);
+  auto s = mDb->Prepare((std::string(kPlayerColumns) + "WHERE account_id = ? ORDER BY iorder, id").c_str());
+  s.Bind(1, accountId);
+  std::vector<PlayerRecord> out;
+  while (s.Step()) out.push_back(ReadPlayer(s));
+  return out;
+}
+
+std::optional<PlayerRecord> Store::GetPlayerLocked(std::int64_t playerId) {
+  auto s = mDb->Prepare((std::string(kPlayerColumns) + "WHERE id = ?").c_str());
+  s.Bind(1, playerId);
+  if (!s.Step()) return std::nullopt;
+  return ReadPlayer(s);
+}
+
+std::optional<PlayerRecord> Store::GetPlayer(std::int64_t playerId) {
+  std::lock_guard lock(mMutex);
+  return GetPlayerLocked(playerId);
+}
+
+StoreResult Store::CreatePlayer(const PlayerRecord& player, const nlohmann::json& playData, int maxPlayers,
+                                std::int64_t* playerId) {
+  std::lock_guard lock(mMutex);
+  Transaction tx(*mDb);
+  int count = 0, lastOrder = 0;
+  {
+    auto s = mDb->Prepare("SELECT COUNT(*), COALESCE(MAX(iorder), 0) FROM players WHERE account_id = ?");
+    s.Bind(1, player.accountId);
+    if (s.Step()) {
+      count = static_cast<int>(s.Int(0));
+      lastOrder = static_cast<int>(s.Int(1));
+    }
+  }
+  if (count >= maxPlayers) return StoreResult::PlayerLimit;
+  try {
+    mDb->Prepare(
+           "INSERT INTO players(account_id, torv_id, nickname, image_pass, card_color, background_type, "
+           "background_index, iorder, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, player.accountId)
+        .Bind(2, player.torvId)
+        .Bind(3, player.nickname)
+        .Bind(4, player.imagePass)
+        .Bind(5, player.color)
+        .Bind(6, player.backgroundType)
+        .Bind(7, player.backgroundIndex)
+        .Bind(8, lastOrder + 1)
+        .Bind(9, NowSeconds())
+        .Run();
+  } catch (const SqliteError& e) {
+    if (IsUniqueViolation(e)) return StoreResult::TorvIdTaken;
+    throw;
+  }
+  const std::int64_t pid = mDb->LastInsertId();
+  mDb->Prepare("INSERT INTO play_data(player_id, data, updated_at) VALUES (?, ?, ?)")
+      .Bind(1, pid)
+      .Bind(2, playData.dump())
+      .Bind(3, NowSeconds())
+      .Run();
+  tx.Commit();
+  if (playerId) *playerId = pid;
+  return StoreResult::Ok;
+}
+
+StoreResult Store::UpdatePlayer(std::int64_t playerId, const std::string& torvId, const std::string& nickname) {
+  std::lock_guard lock(mMutex);
+  try {
+    mDb->Prepare("UPDATE players SET torv_id = ?, nickname = ? WHERE id = ?")
+        .Bind(1, torvId)
+        .Bind(2, nickname)
+        .Bind(3, playerId)
+        .Run();
+  } catch (const SqliteError& e) {
+    if (IsUniqueViolation(e)) return StoreResult::TorvIdTaken;
+    throw;
+  }
+  return mDb->Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
+}
+
+StoreResult Store::DeletePlayer(std::int64_t playerId, std::int64_t successor) {
+  std::lock_guard lock(mMutex);
+  Transaction tx(*mDb);
+  auto player = GetPlayerLocked(playerId);
+  if (!player) return StoreResult::NotFound;
+  int count = 0;
+  {
+    auto s = mDb->Prepare("SELECT COUNT(*) FROM players WHERE account_id = ?");
+    s.Bind(1, player->accountId);
+    if (s.Step()) count = static_cast<int>(s.Int(0));
+  }
+  if (count <= 1) return StoreResult::LastPlayer;
+  mDb->Prepare("DELETE FROM players WHERE id = ?").Bind(1, playerId).Run();
+  mDb->Prepare("UPDATE accounts SET master_player_id = ? WHERE id = ? AND master_player_id = ?")
+      .Bind(1, successor)
+      .Bind(2, player->accountId)
+      .Bind(3, playerId)
+      .Run();
+  tx.Commit();
+  return StoreResult::Ok;
+}
+
+StoreResult Store::SetMasterPlayer(std::int64_t accountId, std::int64_t playerId) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("UPDATE accounts SET master_player_id = ? WHERE id = ?").Bind(1, playerId).Bind(2, accountId).Run();
+  return mDb->Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
+}
+
+void Store::SetIcon(std::int64_t playerId, const std::string& path) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("UPDATE players SET image_pass = ? WHERE id = ?").Bind(1, path).Bind(2, playerId).Run();
+}
+
+void Store::SetCard(std::int64_t playerId, int color, int backgroundType, const std::string& backgroundIndex) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("UPDATE players SET card_color = ?, background_type = ?, background_index = ? WHERE id = ?")
+      .Bind(1, color)
+      .Bind(2, backgroundType)
+      .Bind(3, backgroundIndex)
+      .Bind(4, playerId)
+      .Run();
+}
+
+bool Store::TorvIdExists(const std::string& torvId) {
+  std::lock_guard lock(mMutex);
+  auto s = mDb->Prepare("SELECT 1 FROM players WHERE torv_id = ?");
+  s.Bind(1, torvId);
+  return s.Step();
+}
+
+std::optional<nlohmann::json> Store::GetPlayData(std::int64_t playerId) {
+  std::lock_guard lock(mMutex);
+  auto s = mDb->Prepare("SELECT data FROM play_data WHERE player_id = ?");
+  s.Bind(1, playerId);
+  if (!s.Step()) return std::nullopt;
+  auto parsed = nlohmann::json::parse(s.Text(0), nullptr, false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+void Store::SetPlayData(std::int64_t playerId, const nlohmann::json& data) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare(
+         "INSERT INTO play_data(player_id, data, updated_at) VALUES (?, ?, ?) "
+         "ON CONFLICT(player_id) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at")
+      .Bind(1, playerId)
+      .Bind(2, data.dump())
+      .Bind(3, NowSeconds())
+      .Run();
+}
+
+void Store::RecordImage(std::int64_t playerId, const std::string& kind, const std::string& path) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("INSERT INTO images(player_id, kind, path, created_at) VALUES (?, ?, ?, ?)")
+      .Bind(1, playerId)
+      .Bind(2, kind)
+      .Bind(3, path)
+      .Bind(4, NowSeconds())
+      .Run();
+}
+
+void Store::AddMail(const std::string& recipient, const std::string& subject, const std::string& body) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("INSERT INTO outbox(recipient, subject, body, created_at) VALUES (?, ?, ?, ?)")
+      .Bind(1, recipient)
+      .Bind(2, subject)
+      .Bind(3, body)
+      .Bind(4, NowSeconds())
+      .Run();
+}
+
+std::vector<OutboxMail> Store::Outbox() {
+  std::lock_guard lock(mMutex);
+  auto s = mDb->Prepare("SELECT id, recipient, subject, body, created_at FROM outbox ORDER BY id");
+  std::vector<OutboxMail> out;
+  while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4)});
+  return out;
+}
+
+void Store::AddPasswordReset(std::int64_t accountId, const std::string& tokenDigest, std::int64_t expiresAt) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("INSERT INTO password_resets(token_digest, account_id, expires_at) VALUES (?, ?, ?)")
+      .Bind(1, tokenDigest)
+      .Bind(2, accountId)
+      .Bind(3, expiresAt)
+      .Run();
+}
+
+void Store::BindDevice(const std::string& tokenDigest, std::int64_t accountId) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare(
+         "INSERT INTO device_bindings(token_digest, account_id, created_at) VALUES (?, ?, ?) "
+         "ON CONFLICT(token_digest) DO UPDATE SET account_id = excluded.account_id, created_at = excluded.created_at")
+      .Bind(1, tokenDigest)
+      .Bind(2, accountId)
+      .Bind(3, NowSeconds())
+      .Run();
+}
+
+std::optional<std::int64_t> Store::BoundAccount(const std::string& tokenDigest) {
+  std::lock_guard lock(mMutex);
+  auto s = mDb->Prepare("SELECT account_id FROM device_bindings WHERE token_digest = ?");
+  s.Bind(1, tokenDigest);
+  if (!s.Step()) return std::nullopt;
+  return s.Int(0);
+}
+
+}  // namespace torv::devserver

@@ -1,0 +1,56 @@
+# Shared by run-app-impl and run-demo-impl: starts the devserver with the demo seed on
+# loopback ports the system picks, writes the deployment settings the app reads for this run
+# (the local settings with the devserver's real address), and stops the devserver on exit.
+# Sourced, not run; expects BUILD and RUN_DIR to be set.
+
+DEVSERVER="$BUILD/devserver/torvcard-devserver"
+DEVSERVER_PID=""
+
+stop_devserver() {
+  if [ -n "$DEVSERVER_PID" ] && kill -0 "$DEVSERVER_PID" 2>/dev/null; then
+    kill "$DEVSERVER_PID" 2>/dev/null || true
+    wait "$DEVSERVER_PID" 2>/dev/null || true
+  fi
+  DEVSERVER_PID=""
+}
+
+start_devserver() {
+  if [ ! -x "$DEVSERVER" ]; then
+    echo "the devserver has not been built ($DEVSERVER is missing)" >&2
+    return 1
+  fi
+  scripts/make-deployment >/dev/null
+  mkdir -p "$RUN_DIR/media"
+  RUN_DEPLOYMENT="$RUN_DIR/deployment.json"
+  (umask 077 && cp config/deployment.local.json "$RUN_DEPLOYMENT")
+  local log="$RUN_DIR/devserver.log"
+  : > "$log"
+  "$DEVSERVER" --config "$RUN_DEPLOYMENT" --db "$RUN_DIR/devserver.sqlite" --media "$RUN_DIR/media" \
+    --http 127.0.0.1:0 --socket 127.0.0.1:0 --seed demo >"$log" 2>&1 &
+  DEVSERVER_PID=$!
+  trap stop_devserver EXIT
+  trap 'stop_devserver; exit 130' INT TERM
+
+  local port=""
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$DEVSERVER_PID" 2>/dev/null; then
+      echo "the devserver did not start:" >&2
+      cat "$log" >&2
+      return 1
+    fi
+    if grep -q '^demo account:' "$log"; then
+      port=$(sed -nE 's/^  http +127\.0\.0\.1:([0-9]+).*/\1/p' "$log" | head -n1)
+      break
+    fi
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    echo "the devserver did not report its address:" >&2
+    cat "$log" >&2
+    return 1
+  fi
+  # The app finds the backend through the addresses in its settings.
+  sed -E -i "s#\"https?://[^/\"]+/#\"http://127.0.0.1:$port/#g" "$RUN_DEPLOYMENT"
+  sed -n -e 's/^  \(http\|socket\) /devserver \1 /p' "$log"
+  grep '^demo account:' "$log" || true
+}

@@ -1,0 +1,57 @@
+#include "core/app/gm.h"
+
+#include "core/base/conster.h"
+#include "core/base/log.h"
+#include "runtime/runtime.h"
+
+namespace PavoFramework {
+
+void GM::SetShellHooks(ShellHooks hooks) { sShellHooks = std::move(hooks); }
+
+void GM::Awake() {
+  // From here on the app is quiet: only start-up logs reach the console.
+  Log::EnableLog = false;
+  torv::runtime::DontDestroyOnLoad(Object());
+  GetRuntime().SetTargetFrameRate(Conster::GameSettings::TARGET_FRAME);
+  if (sShellHooks.setVSyncCount) sShellHooks.setVSyncCount(0);
+  if (sShellHooks.setRunInBackground) sShellHooks.setRunInBackground(true);
+  if (sShellHooks.setScreenNeverSleeps) sShellHooks.setScreenNeverSleeps(true);
+}
+
+void GM::ThrowIfQuitting() {
+  if (ApplicationIsQuitting()) throw ApplicationQuitException();
+}
+
+NativeNetManager& GM::NM() {
+  ThrowIfQuitting();
+  if (NativeNetManager* nm = sNetManager.IsUsable() ? sNetManager.Get() : nullptr) return *nm;
+  GM* gm = Me();
+  if (!gm) throw ApplicationQuitException();
+  torv::runtime::SceneObject& object = gm->GetRuntime().CreateObject("CloudNetManager", &gm->Object());
+  NativeNetManager& nm = object.AddComponent<NativeNetManager>();
+  sNetManager = nm.GetRef<NativeNetManager>();
+  return nm;
+}
+
+DBManager& GM::DBM() {
+  ThrowIfQuitting();
+  if (!sDBManager) sDBManager = std::make_unique<DBManager>();
+  return *sDBManager;
+}
+
+DBManager_Language& GM::DBMLan() {
+  ThrowIfQuitting();
+  if (!sDBMLanManager) sDBMLanManager = std::make_unique<DBManager_Language>();
+  return *sDBMLanManager;
+}
+
+void GM::Dispose() { NM().Dispose(); }
+
+void GM::ResetForTesting() {
+  Pv_Singleton<GM>::ResetForTesting();
+  sNetManager = {};
+  sDBManager.reset();
+  sDBMLanManager.reset();
+}
+
+}  // namespace PavoFramework

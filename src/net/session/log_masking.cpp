@@ -1,0 +1,86 @@
+#include "net/session/log_masking.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace torv::net {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// Returns the masked copy; `changed` tells whether anything was masked.
+Json Mask(const Json& value, bool& changed) {
+  if (value.is_object()) {
+    Json out = Json::object();
+    for (const auto& [key, item] : value.items()) {
+      if (IsSecretKey(key) && !item.is_null()) {
+        out[key] = kMaskedValue;
+        changed = true;
+      } else {
+        out[key] = Mask(item, changed);
+      }
+    }
+    return out;
+  }
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const auto& item : value) out.push_back(Mask(item, changed));
+    return out;
+  }
+  if (value.is_string()) {
+    // Nested JSON text, as in the socket envelope's "data".
+    const auto& text = value.get_ref<const std::string&>();
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
+      Json inner = Json::parse(text, nullptr, false);
+      if (!inner.is_discarded()) {
+        bool innerChanged = false;
+        Json masked = Mask(inner, innerChanged);
+        if (innerChanged) {
+          changed = true;
+          return masked.dump();
+        }
+      }
+    }
+  }
+  return value;
+}
+
+}  // namespace
+
+bool IsSecretKey(std::string_view key) {
+  const std::string k = Lower(key);
+  return k.find("password") != std::string::npos || k.find("pwd") != std::string::npos ||
+         k.find("token") != std::string::npos || k == "key" || k == "sharedkey" || k == "salt" ||
+         k == "authcode";
+}
+
+nlohmann::ordered_json MaskSecrets(const nlohmann::ordered_json& value) {
+  bool changed = false;
+  return Mask(value, changed);
+}
+
+std::string MaskSecretsInText(std::string_view text) {
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return std::string(text);
+  bool changed = false;
+  Json masked = Mask(parsed, changed);
+  return changed ? masked.dump() : std::string(text);
+}
+
+std::string MaskedFormText(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out += '&';
+    out += name + '=' + (IsSecretKey(name) ? std::string(kMaskedValue) : value);
+  }
+  return out;
+}
+
+}  // namespace torv::net

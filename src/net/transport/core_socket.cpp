@@ -1,0 +1,266 @@
+#include "net/transport/core_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "core/base/log.h"
+#include "net/transport/bridge_socket.h"
+#include "net/transport/frame_codec.h"
+
+namespace TBNetCore {
+namespace {
+
+// "HH:mm:ss.fff" in local time, for the reader's failure line.
+std::string LocalTimeWithMillis() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(millis));
+  return text;
+}
+
+bool IsThisThread(const std::thread& t) { return t.get_id() == std::this_thread::get_id(); }
+
+}  // namespace
+
+CoreSocket::CoreSocket() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    mWakeRead = fds[0];
+    mWakeWrite = fds[1];
+  } else {
+    Log::e(std::string("socket 唤醒管道创建失败: ") + std::strerror(errno));
+  }
+}
+
+CoreSocket::~CoreSocket() {
+  Dispose();
+  if (mWakeRead >= 0) ::close(mWakeRead);
+  if (mWakeWrite >= 0) ::close(mWakeWrite);
+}
+
+void CoreSocket::Init(const std::string& ip, int port, const std::string& sessionId,
+                      BridgeSocket* bridge) {
+  std::lock_guard lock(mThreadMutex);
+  if (mStopping || mConnectThread.joinable()) return;
+  mBridgeSocket = bridge;
+  mIp = ip;
+  SetSessionId(sessionId);
+  mConnectThread = std::thread(&CoreSocket::RunConnect, this, ip, port);
+}
+
+std::string CoreSocket::SessionId() const {
+  std::lock_guard lock(mSessionMutex);
+  return mSessionId;
+}
+
+void CoreSocket::SetSessionId(const std::string& sessionId) {
+  std::lock_guard lock(mSessionMutex);
+  mSessionId = sessionId;
+}
+
+void CoreSocket::RunConnect(std::string ip, int port) {
+  auto fail = [&] {
+    mIsThreadRunning = false;
+    if (mStopping) return;  // disposal interrupted the attempt: nobody waits for a notice
+    if (mBridgeSocket) mBridgeSocket->HeartBreak("connect.fail", "connect ip [" + ip + "] fail.");
+  };
+
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  if (port <= 0 || port > 65535 || inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1 ||
+      mWakeRead < 0) {
+    fail();
+    return;
+  }
+  address.sin_port = htons(static_cast<uint16_t>(port));
+
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    fail();
+    return;
+  }
+  mSocket = fd;  // from here on Dispose closes it
+  // Instructions are small and answered at once; do not hold them back for coalescing.
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (errno != EINPROGRESS) {
+      fail();
+      return;
+    }
+    // No own time-out: the platform's connect gives up by itself, a stop wakes us earlier.
+    if (WaitFor(POLLOUT) != Wait::Ready) {
+      fail();
+      return;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+      fail();
+      return;
+    }
+  }
+  mConnected = true;
+
+  std::lock_guard lock(mThreadMutex);
+  if (mStopping) return;
+  mReciveThread = std::thread(&CoreSocket::RunReader, this);
+}
+
+CoreSocket::Wait CoreSocket::WaitFor(short events, int timeoutMs) {
+  pollfd fds[2] = {{mSocket.load(), events, 0}, {mWakeRead, POLLIN, 0}};
+  for (;;) {
+    if (!mIsThreadRunning) return Wait::Stopped;
+    const int n = ::poll(fds, 2, timeoutMs);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Wait::Failed;
+    }
+    if (fds[1].revents != 0 || !mIsThreadRunning) return Wait::Stopped;
+    // Errors and hang-ups count as ready too: the next read or write tells what happened.
+    return Wait::Ready;
+  }
+}
+
+bool CoreSocket::ReadFully(uint8_t* dst, size_t n, bool& peerClosed) {
+  size_t got = 0;
+  while (got < n) {
+    if (!mIsThreadRunning) return false;
+    const ssize_t r = ::recv(mSocket.load(), dst + got, n - got, 0);
+    if (r > 0) {
+      got += static_cast<size_t>(r);
+    } else if (r == 0) {
+      peerClosed = true;
+      return false;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (WaitFor(POLLIN) != Wait::Ready) return false;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void CoreSocket::RaiseReaderFailure() {
+  if (!mIsThreadRunning) return;  // stopped or already broken: nothing more to say
+  mConnected = false;
+  Log::e("socket 异常" + LocalTimeWithMillis());
+  Disconnect();
+}
+
+void CoreSocket::RunReader() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  uint8_t header[kFrameLengthFieldSize];
+  std::vector<uint8_t> body;
+  while (mIsThreadRunning) {
+    bool peerClosed = false;
+    if (!ReadFully(header, sizeof header, peerClosed)) {
+      RaiseReaderFailure();
+      break;
+    }
+    const PacketLength length =
+        ReadPacketLength(header, sizeof header, FrameDirection::ServerToClient);
+    if (length.status != PacketLength::Status::Ready) {
+      // Lengths of 4 or less cannot be a frame, and huge ones are not allocated: either way
+      // the stream is out of step and cannot be trusted any more.
+      Log::e("接受信息位数不对");
+      Disconnect();
+      break;
+    }
+    body.resize(length.frameSize - sizeof header);
+    if (!ReadFully(body.data(), body.size(), peerClosed)) {
+      RaiseReaderFailure();
+      break;
+    }
+    if (!mBridgeSocket || !mBridgeSocket->ReceiveData(body)) {
+      // A packet we cannot read leaves the stream in an unknown state: stop reading without
+      // a notice; the heartbeat times out and the session manager reconnects.
+      mIsThreadRunning = false;
+      break;
+    }
+  }
+}
+
+bool CoreSocket::SendData(const std::vector<uint8_t>& data) {
+  if (data.empty() || !mIsThreadRunning) return false;
+  std::lock_guard lock(mWriteMutex);
+  size_t sent = 0;
+  while (sent < data.size()) {
+    if (!mIsThreadRunning) return false;
+    const ssize_t r = ::send(mSocket.load(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (r > 0) {
+      sent += static_cast<size_t>(r);
+    } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (WaitFor(POLLOUT) != Wait::Ready) return false;
+    } else if (r < 0 && errno == EINTR) {
+      continue;
+    } else {
+      Log::e(std::string("socket 发送失败: ") + (r < 0 ? std::strerror(errno) : "0 bytes"));
+      mConnected = false;
+      Disconnect();
+      return false;
+    }
+  }
+  return true;
+}
+
+void CoreSocket::Disconnect() {
+  if (!mIsThreadRunning.exchange(false)) return;
+  if (mWakeWrite >= 0) {
+    const uint8_t b = 1;
+    [[maybe_unused]] ssize_t r = ::write(mWakeWrite, &b, 1);
+  }
+  if (mBridgeSocket) mBridgeSocket->HeartBreak("distconnection", "native net error.");
+}
+
+void CoreSocket::Stop() {
+  {
+    std::lock_guard lock(mThreadMutex);
+    mStopping = true;
+  }
+  mIsThreadRunning = false;
+  if (mWakeWrite >= 0) {
+    const uint8_t b = 1;
+    [[maybe_unused]] ssize_t r = ::write(mWakeWrite, &b, 1);
+  }
+  // The connect thread is joined first: it is the one that may still start the reader.
+  for (std::thread* t : {&mConnectThread, &mReciveThread}) {
+    if (!t->joinable()) continue;
+    if (IsThisThread(*t)) {
+      Log::e("socket 不能在自己的线程中停止");
+      continue;
+    }
+    t->join();
+  }
+}
+
+void CoreSocket::Dispose() {
+  if (mDisposed.exchange(true)) return;
+  Stop();
+  const int fd = mSocket.exchange(-1);
+  if (fd < 0) return;
+  if (mConnected.exchange(false) && ::shutdown(fd, SHUT_RDWR) != 0 && errno != ENOTCONN) {
+    Log::w(std::string("socket shutdown: ") + std::strerror(errno));
+  }
+  if (::close(fd) != 0) Log::w(std::string("socket close: ") + std::strerror(errno));
+}
+
+}  // namespace TBNetCore

@@ -1,0 +1,88 @@
+#pragma once
+// One TCP connection to the socket server: the connect step and the frame reader, each on its
+// own thread, and the serialised socket write that the send worker, the reader and the
+// heartbeat share.
+//
+//   Init ──▶ connecting ──(connected)──▶ reading ──(broken / bad length)──▶ unusable
+//               │                           │                                  ▲
+//               └──(fails)──▶ "connect.fail" └──(packet not unpackable)─────────┘ (no notice)
+//   Stop/Dispose from any state: unusable, every wait woken, both threads joined; Dispose
+//   then closes the socket.
+//
+// Every blocking step (connect, read, write) waits in poll() together with a wake pipe, so a
+// stop interrupts it at once and the threads can simply be joined: once Stop() returns, no
+// thread of this object touches the connection any more.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TBNetCore {
+
+class BridgeSocket;
+
+class CoreSocket {
+ public:
+  CoreSocket();
+  ~CoreSocket();
+  CoreSocket(const CoreSocket&) = delete;
+  CoreSocket& operator=(const CoreSocket&) = delete;
+
+  // Starts the connect thread and returns at once. ip must be a numeric IPv4 address.
+  void Init(const std::string& ip, int port, const std::string& sessionId, BridgeSocket* bridge);
+
+  // Writes the whole frame, serialised with every other writer. False when there is nothing
+  // to send, the connection is not usable, or the write failed (then the connection is
+  // reported broken once).
+  bool SendData(const std::vector<uint8_t>& data);
+
+  // Reports the connection broken ("distconnection") the first time only.
+  void Disconnect();
+
+  // Marks the connection unusable, wakes every wait and joins the connect and reader threads.
+  // Writers already inside SendData return false promptly. Safe to call more than once.
+  void Stop();
+  // Stop, then shut the socket down and close it. Errors are logged and swallowed.
+  void Dispose();
+
+  std::string SessionId() const;
+  void SetSessionId(const std::string& sessionId);
+
+  bool IsUsable() const { return mIsThreadRunning; }
+  bool IsConnected() const { return mConnected; }
+
+ private:
+  enum class Wait { Ready, Stopped, Failed };
+
+  void RunConnect(std::string ip, int port);
+  void RunReader();
+  // Reads exactly n bytes; false when the connection broke or a stop was asked for.
+  bool ReadFully(uint8_t* dst, size_t n, bool& peerClosed);
+  Wait WaitFor(short events, int timeoutMs = -1);
+  void RaiseReaderFailure();
+
+  BridgeSocket* mBridgeSocket = nullptr;
+  std::atomic<int> mSocket{-1};
+  int mWakeRead = -1;
+  int mWakeWrite = -1;
+
+  std::atomic<bool> mIsThreadRunning{true};  // the connection is usable
+  std::atomic<bool> mConnected{false};
+  std::atomic<bool> mStopping{false};
+
+  mutable std::mutex mSessionMutex;
+  std::string mSessionId;
+
+  std::mutex mWriteMutex;
+
+  std::mutex mThreadMutex;  // guards starting the reader against a concurrent stop
+  std::thread mConnectThread;
+  std::thread mReciveThread;
+  std::atomic<bool> mDisposed{false};
+  std::string mIp;
+};
+
+}  // namespace TBNetCore

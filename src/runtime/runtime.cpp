@@ -1,0 +1,470 @@
+#include "runtime/runtime.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/base/log.h"
+#include "runtime/sequence_state.h"
+
+namespace torv::runtime {
+namespace {
+
+std::atomic<Runtime*> gCurrent{nullptr};
+// Times compared against deadlines carry the rounding of many small additions.
+constexpr double kEpsilon = 1e-6;
+
+// Every object below (and including) the given one, parents before children.
+std::vector<SceneObject*> Subtree(SceneObject& top) {
+  std::vector<SceneObject*> out{&top};
+  for (std::size_t i = 0; i < out.size(); ++i)
+    for (SceneObject* c : out[i]->Children()) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+struct Runtime::Timer {
+  TimerId id = 0;
+  double due = 0.0;
+  double interval = 0.0;
+  bool repeat = false;
+  bool scaled = false;
+  bool cancelled = false;
+  std::uint64_t createdFrame = 0;
+  std::function<void()> callback;
+  ObjectRef owner;
+};
+
+Runtime::Runtime(std::shared_ptr<Clock> clock) : mClock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {
+  mTweens = std::make_unique<Tweens>(*this);
+  mTime = mClock->Time();
+  mRealTime = mClock->RealTime();
+}
+
+Runtime::~Runtime() {
+  TearDown();
+  Runtime* self = this;
+  gCurrent.compare_exchange_strong(self, nullptr);
+}
+
+Runtime* Runtime::Current() { return gCurrent.load(); }
+void Runtime::SetCurrent(Runtime* runtime) { gCurrent.store(runtime); }
+
+void Runtime::ReportException(const char* what, const char* message) {
+  Log::e(std::string("Exception in ") + what + ": " + message);
+}
+
+ManualClock* Runtime::GetManualClock() const { return dynamic_cast<ManualClock*>(mClock.get()); }
+
+void Runtime::Frame() {
+  // A frame started from inside a frame (a handler calling Frame) would run phases twice.
+  if (mInFrame) return;
+  mInFrame = true;
+  ++mFrameCount;
+  double real = mClock->RealTime();
+  double scaled = mClock->Time();
+  mUnscaledDeltaTime = std::max(0.0, real - mRealTime);
+  mDeltaTime = std::max(0.0, scaled - mTime);
+  mRealTime = real;
+  mTime = scaled;
+
+  RunPosted();
+  RunFixedSteps();
+  RunUpdates();
+  RunSequences(false);
+  RunTimers();
+  mTweens->Step();
+  RunSequences(true);
+  RunDestruction();
+  RunSceneLoad();
+  CollectSequences();
+  mInFrame = false;
+}
+
+void Runtime::Advance(double seconds) {
+  ManualClock* clock = GetManualClock();
+  if (!clock) throw std::logic_error("Runtime::Advance needs a ManualClock");
+  double remaining = seconds;
+  while (remaining > 1e-9) {
+    double step = std::min(kAdvanceStep, remaining);
+    clock->Advance(step);
+    Frame();
+    remaining -= step;
+  }
+}
+
+void Runtime::Post(std::function<void()> work) {
+  if (!work) return;
+  std::lock_guard<std::mutex> lock(mPostedLock);
+  mPosted.push_back(std::move(work));
+}
+
+void Runtime::RunPosted() {
+  std::vector<std::function<void()>> works;
+  {
+    std::lock_guard<std::mutex> lock(mPostedLock);
+    works.swap(mPosted);
+  }
+  for (auto& work : works) Guard("posted work", work);
+}
+
+namespace {
+// Parents before children, roots in creation order. The visitor must not change the tree.
+template <class F>
+void VisitTree(SceneObject& o, const std::vector<std::unique_ptr<SceneObject>>& (*children)(SceneObject&), const F& visit) {
+  visit(o);
+  const auto& kids = children(o);
+  for (std::size_t i = 0; i < kids.size(); ++i) VisitTree(*kids[i], children, visit);
+}
+}  // namespace
+
+const std::vector<std::unique_ptr<SceneObject>>& Runtime::ChildrenOf(SceneObject& o) { return o.mChildren; }
+
+void Runtime::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
+  for (std::size_t i = 0; i < mRoots.size(); ++i) VisitTree(*mRoots[i], &Runtime::ChildrenOf, visit);
+}
+
+void Runtime::ForEachComponent(const std::function<void(Component&)>& visit) {
+  // A snapshot: components added meanwhile wait for the next pass. Nothing is freed before
+  // the end of the frame, so the pointers (and their life states) stay valid throughout.
+  std::vector<std::pair<Component*, const LifeState*>> snapshot;
+  snapshot.reserve(mLastComponentCount);
+  ForEachObject([&](SceneObject& o) {
+    for (auto& c : o.mComponents) snapshot.emplace_back(c.get(), c->mLife.get());
+  });
+  mLastComponentCount = snapshot.size();
+  for (auto& [c, life] : snapshot)
+    if (life->alive && !life->destroying) visit(*c);
+}
+
+void Runtime::RunFixedSteps() {
+  mFixedAccumulator = std::min(mFixedAccumulator + mUnscaledDeltaTime, kMaxCatchUp);
+  while (mFixedAccumulator + 1e-9 >= kFixedStep) {
+    mFixedAccumulator -= kFixedStep;
+    ForEachComponent([](Component& c) {
+      if (!c.IsActiveAndEnabled()) return;
+      if (!c.mStarted) {
+        c.mStarted = true;
+        Guard("Start", [&] { c.Start(); });
+        if (!c.IsActiveAndEnabled()) return;
+      }
+      Guard("FixedUpdate", [&] { c.FixedUpdate(); });
+    });
+  }
+  if (mFixedAccumulator < 0.0) mFixedAccumulator = 0.0;
+}
+
+void Runtime::RunUpdates() {
+  ForEachComponent([](Component& c) {
+    if (!c.IsActiveAndEnabled()) return;
+    if (!c.mStarted) {
+      c.mStarted = true;
+      Guard("Start", [&] { c.Start(); });
+      if (!c.IsActiveAndEnabled()) return;
+    }
+    Guard("Update", [&] { c.Update(); });
+  });
+}
+
+SceneObject& Runtime::CreateObject(std::string name, SceneObject* parent) {
+  auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), parent));
+  SceneObject& ref = *object;
+  if (parent) {
+    parent->mChildren.push_back(std::move(object));
+    if (parent->IsDestroying()) Destroy(ref);
+  } else {
+    mRoots.push_back(std::move(object));
+  }
+  return ref;
+}
+
+void Runtime::Destroy(SceneObject& object) {
+  if (object.IsDestroying()) return;
+  for (SceneObject* o : Subtree(object)) {
+    o->mLife->destroying = true;
+    for (auto& c : o->mComponents) c->mLife->destroying = true;
+  }
+  mPendingDestroy.push_back(object.GetRef());
+}
+
+void Runtime::DontDestroyOnLoad(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->mParent) root = root->mParent;
+  root->mPersistent = true;
+}
+
+SceneObject* Runtime::Find(const std::string& name) const {
+  SceneObject* found = nullptr;
+  ForEachObject([&](SceneObject& o) {
+    if (!found && !o.IsDestroying() && o.Name() == name) found = &o;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> Runtime::Roots() const {
+  std::vector<SceneObject*> out;
+  for (const auto& r : mRoots)
+    if (!r->IsDestroying()) out.push_back(r.get());
+  return out;
+}
+
+void Runtime::RunDestruction() {
+  // OnDestroy may destroy more objects; they go in the same frame.
+  while (!mPendingDestroy.empty()) {
+    std::vector<ObjectRef> batch;
+    batch.swap(mPendingDestroy);
+    for (auto& ref : batch)
+      if (SceneObject* o = ref.Get()) DestroyNow(*o);
+  }
+}
+
+void Runtime::DestroyNow(SceneObject& object) {
+  std::vector<SceneObject*> subtree = Subtree(object);
+  for (SceneObject* o : subtree) {
+    o->mLife->destroying = true;
+    for (auto& c : o->mComponents) c->mLife->destroying = true;
+  }
+  for (SceneObject* o : subtree) {
+    for (std::size_t i = 0; i < o->mComponents.size(); ++i) {
+      Component& c = *o->mComponents[i];
+      o->NotifyDisable(c);
+      Guard("OnDestroy", [&] { c.OnDestroy(); });
+    }
+  }
+  for (SceneObject* o : subtree) {
+    o->mLife->alive = false;
+    for (auto& c : o->mComponents) c->mLife->alive = false;
+    StopSequencesOf(o);
+    for (auto& c : o->mComponents) StopSequencesOf(c.get());
+  }
+  // Children first, so a callback never sees a parent already gone while a child remains.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    auto callbacks = std::move((*it)->mOnDestroyed);
+    (*it)->mOnDestroyed.clear();
+    for (auto& cb : callbacks) Guard("destroy callback", cb);
+  }
+  auto& siblings = object.mParent ? object.mParent->mChildren : mRoots;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+  if (it != siblings.end()) {
+    std::unique_ptr<SceneObject> doomed = std::move(*it);
+    siblings.erase(it);
+    doomed.reset();
+  }
+}
+
+void Runtime::RegisterScene(const std::string& name, SceneFactory factory) { mScenes[name] = std::move(factory); }
+
+bool Runtime::HasScene(const std::string& name) const { return mScenes.count(name) > 0; }
+
+void Runtime::LoadScene(const std::string& name) {
+  if (!HasScene(name)) throw SceneNotFoundError(name);
+  mPendingScene = name;
+}
+
+void Runtime::RunSceneLoad() {
+  if (!mPendingScene) return;
+  std::string name = std::move(*mPendingScene);
+  mPendingScene.reset();
+  for (SceneObject* root : Roots())
+    if (!root->mPersistent) Destroy(*root);
+  RunDestruction();
+  mActiveScene = name;
+  SceneFactory factory = mScenes[name];
+  Guard("scene factory", [&] { factory(*this); });
+}
+
+bool Runtime::SendMessage(const std::string& objectName, const std::string& handler, const nlohmann::json& argument) {
+  SceneObject* o = Find(objectName);
+  return o && o->InvokeHandler(handler, argument);
+}
+
+void Runtime::NotifyApplicationFocus(bool focused) {
+  ForEachComponent([focused](Component& c) { Guard("OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
+}
+
+void Runtime::NotifyApplicationQuit() {
+  mQuitting = true;
+  ForEachComponent([](Component& c) { Guard("OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+}
+
+// --- sequences ---
+
+SequenceId Runtime::StartSequence(Sequence sequence, std::shared_ptr<const LifeState> owner, const void* ownerKey) {
+  if (!sequence.IsValid()) return 0;
+  if (owner && (!owner->alive || owner->destroying)) return 0;  // the Sequence frees the coroutine
+  auto state = std::make_unique<SequenceState>();
+  state->id = mNextSequenceId++;
+  state->runtime = this;
+  state->root = sequence.Release();
+  state->root.promise().state = state.get();
+  state->resumePoint = state->root;
+  state->owner = std::move(owner);
+  state->ownerKey = ownerKey;
+  SequenceState& ref = *state;
+  mSequences.push_back(std::move(state));
+  ResumeSequence(ref);
+  return ref.id;
+}
+
+void Runtime::ResumeSequence(SequenceState& state) {
+  state.kind = WaitKind::None;
+  state.predicate = nullptr;
+  state.running = true;
+  SequenceState* previous = mRunningSequence;
+  mRunningSequence = &state;
+  state.resumePoint.resume();
+  mRunningSequence = previous;
+  state.running = false;
+  if (state.root.done()) {
+    state.done = true;
+    if (auto error = state.root.promise().error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        ReportException("sequence", e.what());
+      } catch (...) {
+        ReportException("sequence", "unknown exception");
+      }
+    }
+  }
+}
+
+void Runtime::Suspend(SequenceState& state, WaitKind kind, double seconds, std::function<bool()> predicate) {
+  state.kind = kind;
+  state.waitFrame = mFrameCount;
+  state.predicate = std::move(predicate);
+  if (kind == WaitKind::Seconds) state.until = mTime + seconds;
+  if (kind == WaitKind::Realtime) state.until = mRealTime + seconds;
+}
+
+void Runtime::StopSequence(SequenceId id) {
+  for (auto& s : mSequences)
+    if (s->id == id) s->cancelled = true;
+  if (!mInFrame) CollectSequences();
+}
+
+void Runtime::StopSequencesOf(const void* ownerKey) {
+  if (!ownerKey) return;
+  for (auto& s : mSequences)
+    if (s->ownerKey == ownerKey) s->cancelled = true;
+  if (!mInFrame) CollectSequences();
+}
+
+bool Runtime::IsRunning(SequenceId id) const {
+  for (auto& s : mSequences)
+    if (s->id == id) return !s->Finished() && !s->OwnerGone();
+  return false;
+}
+
+void Runtime::RunSequences(bool endOfFrame) {
+  std::size_t count = mSequences.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    SequenceState& s = *mSequences[i];
+    if (s.Finished() || s.running || s.kind == WaitKind::None) continue;
+    if (s.OwnerGone()) {
+      s.cancelled = true;
+      continue;
+    }
+    bool due = false;
+    if (endOfFrame) {
+      due = s.kind == WaitKind::EndOfFrame;
+    } else if (s.kind != WaitKind::EndOfFrame && s.waitFrame < mFrameCount) {
+      switch (s.kind) {
+        case WaitKind::Seconds: due = mTime + kEpsilon >= s.until; break;
+        case WaitKind::Realtime: due = mRealTime + kEpsilon >= s.until; break;
+        case WaitKind::NextFrame: due = true; break;
+        case WaitKind::Until:
+          try {
+            due = !s.predicate || s.predicate();
+          } catch (const std::exception& e) {
+            ReportException("sequence condition", e.what());
+            s.cancelled = true;
+          }
+          break;
+        default: break;
+      }
+    }
+    if (due && !s.cancelled) ResumeSequence(s);
+  }
+}
+
+void Runtime::CollectSequences() {
+  // Destroying a frame runs destructors of its locals, which may stop other sequences, so
+  // take the finished ones out before destroying any.
+  std::vector<std::unique_ptr<SequenceState>> finished;
+  for (auto& s : mSequences) {
+    if (s->running) continue;
+    if (s->OwnerGone()) s->cancelled = true;
+    if (s->Finished()) finished.push_back(std::move(s));
+  }
+  std::erase_if(mSequences, [](const auto& s) { return !s; });
+  for (auto& s : finished)
+    if (s->root) s->root.destroy();
+}
+
+// --- timers ---
+
+TimerId Runtime::After(double seconds, std::function<void()> callback, bool scaled, ObjectRef owner) {
+  auto t = std::make_unique<Timer>();
+  t->id = mNextTimerId++;
+  t->due = (scaled ? mTime : mRealTime) + seconds;
+  t->scaled = scaled;
+  t->createdFrame = mFrameCount;
+  t->callback = std::move(callback);
+  t->owner = std::move(owner);
+  TimerId id = t->id;
+  mTimers.push_back(std::move(t));
+  return id;
+}
+
+TimerId Runtime::Every(double interval, std::function<void()> callback, bool scaled, ObjectRef owner) {
+  TimerId id = After(interval, std::move(callback), scaled, std::move(owner));
+  mTimers.back()->repeat = true;
+  mTimers.back()->interval = interval;
+  return id;
+}
+
+void Runtime::CancelTimer(TimerId id) {
+  for (auto& t : mTimers)
+    if (t->id == id) t->cancelled = true;
+}
+
+void Runtime::RunTimers() {
+  std::size_t count = mTimers.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Timer& t = *mTimers[i];
+    if (t.cancelled || t.createdFrame >= mFrameCount) continue;
+    if (!t.owner.IsEmpty() && !t.owner.IsUsable()) {
+      t.cancelled = true;
+      continue;
+    }
+    double now = t.scaled ? mTime : mRealTime;
+    if (now + kEpsilon < t.due) continue;
+    if (t.repeat) {
+      // At most one call per frame: a stall does not replay every missed interval.
+      t.due = std::max(t.due + t.interval, now);
+    } else {
+      t.cancelled = true;
+    }
+    auto callback = t.callback;  // the callback may add timers (moving the vector)
+    Guard("timer", callback);
+  }
+  std::erase_if(mTimers, [](const auto& t) { return t->cancelled; });
+}
+
+void Runtime::TearDown() {
+  mPendingScene.reset();
+  while (!mRoots.empty()) {
+    SceneObject& root = *mRoots.back();
+    if (!root.IsDestroying()) Destroy(root);
+    DestroyNow(root);
+  }
+  mPendingDestroy.clear();
+  mTweens->KillAll();
+  mTimers.clear();
+  for (auto& s : mSequences) s->cancelled = true;
+  mInFrame = false;
+  CollectSequences();
+}
+
+}  // namespace torv::runtime

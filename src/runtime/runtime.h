@@ -1,0 +1,216 @@
+#pragma once
+// The application runtime: one frame loop that runs, in this order,
+//   1. work posted from any thread (in posting order; work posted meanwhile waits a frame),
+//   2. fixed-rate steps (0.02 s each, from real elapsed time, with a capped catch-up),
+//   3. Start/Update of components,
+//   4. resumed sequences and due timers,
+//   5. tween steps,
+//   6. end-of-frame waits,
+//   7. deferred destruction, then a requested scene load.
+// The shell calls Frame() from a timer at TargetFrameRate(); tests call Advance() on a
+// ManualClock. Frame() and everything except Post() belong to the main thread.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/clock.h"
+#include "runtime/component.h"
+#include "runtime/object_ref.h"
+#include "runtime/scene_object.h"
+#include "runtime/sequence.h"
+#include "runtime/tween.h"
+
+namespace torv::runtime {
+
+// Loading a scene name nobody registered.
+class SceneNotFoundError : public std::runtime_error {
+ public:
+  explicit SceneNotFoundError(const std::string& name) : std::runtime_error("scene not registered: " + name) {}
+};
+
+using TimerId = std::uint64_t;
+
+class Runtime {
+ public:
+  static constexpr double kFixedStep = 0.02;
+  // A stall longer than this is not caught up with fixed steps (nor reported as one huge delta).
+  static constexpr double kMaxCatchUp = 1.0 / 3.0;
+  static constexpr double kAdvanceStep = 1.0 / 30.0;
+
+  using SceneFactory = std::function<void(Runtime&)>;
+
+  // Without a clock the runtime uses the system clock.
+  explicit Runtime(std::shared_ptr<Clock> clock = nullptr);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The process-wide runtime, set by whoever creates it (the app, a test fixture). A runtime
+  // that is destroyed while current clears it.
+  static Runtime* Current();
+  static void SetCurrent(Runtime* runtime);
+
+  void Frame();
+  // Runs frames of 1/30 s (the last one shorter if needed) until the given time has passed.
+  // Needs a ManualClock; with another clock it throws std::logic_error.
+  void Advance(double seconds);
+  // Thread-safe: the work runs on the main thread at the start of the next frame.
+  void Post(std::function<void()> work);
+
+  Clock& GetClock() const { return *mClock; }
+  ManualClock* GetManualClock() const;  // nullptr unless the clock is manual
+  int TargetFrameRate() const { return mTargetFrameRate; }
+  void SetTargetFrameRate(int fps) { mTargetFrameRate = fps; }
+
+  // Times as seen by the current frame.
+  double Time() const { return mTime; }
+  double RealTime() const { return mRealTime; }
+  double DeltaTime() const { return mDeltaTime; }
+  double UnscaledDeltaTime() const { return mUnscaledDeltaTime; }
+  std::uint64_t FrameCount() const { return mFrameCount; }
+  bool InFrame() const { return mInFrame; }
+
+  // Scene objects. A new object is a root of the current scene unless given a parent.
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Deferred to the end of the frame; the children go with it. Destroying twice is harmless.
+  void Destroy(SceneObject& object);
+  // Keeps the object (its root, for a child) across scene loads.
+  void DontDestroyOnLoad(SceneObject& object);
+  // The first object with this name, searching roots then their descendants; not ones being destroyed.
+  SceneObject* Find(const std::string& name) const;
+  std::vector<SceneObject*> Roots() const;
+
+  template <class T>
+  T* FindObjectOfType() const {
+    T* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+      if (found || o.IsDestroying()) return;
+      found = o.GetComponent<T>();
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    ForEachObject([&](SceneObject& o) {
+      if (o.IsDestroying()) return;
+      for (T* t : o.GetComponents<T>()) out.push_back(t);
+    });
+    return out;
+  }
+
+  // Scenes: named factories. LoadScene checks the name at once (SceneNotFoundError) and loads
+  // at the end of the frame: every object not kept by DontDestroyOnLoad is destroyed, then the
+  // factory builds the new scene. Outside a frame the load happens at the end of the next one.
+  void RegisterScene(const std::string& name, SceneFactory factory);
+  bool HasScene(const std::string& name) const;
+  void LoadScene(const std::string& name);
+  const std::string& ActiveScene() const { return mActiveScene; }
+
+  // Calls the named handler of the first object with that name; false if either is missing.
+  bool SendMessage(const std::string& objectName, const std::string& handler, const nlohmann::json& argument);
+
+  // Passed on to every component of every object, active or not.
+  void NotifyApplicationFocus(bool focused);
+  void NotifyApplicationQuit();
+  bool IsQuitting() const { return mQuitting; }
+
+  // Sequences: run at once up to their first wait. An owner (object life) cancels them when
+  // it is destroyed; an empty owner means the runtime itself owns the sequence.
+  SequenceId StartSequence(Sequence sequence, std::shared_ptr<const LifeState> owner = nullptr,
+                           const void* ownerKey = nullptr);
+  void StopSequence(SequenceId id);
+  void StopSequencesOf(const void* ownerKey);
+  bool IsRunning(SequenceId id) const;
+
+  // Plain timers: call back once after the delay, or every interval; in real time unless
+  // scaled is set. A timer with an owner stops when the owner is destroyed.
+  TimerId After(double seconds, std::function<void()> callback, bool scaled = false, ObjectRef owner = {});
+  TimerId Every(double interval, std::function<void()> callback, bool scaled = false, ObjectRef owner = {});
+  void CancelTimer(TimerId id);
+
+  Tweens& GetTweens() { return *mTweens; }
+
+  // Runs a piece of app code from the frame loop: an exception is logged and stops only that
+  // piece, never the loop.
+  template <class F>
+  static void Guard(const char* what, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportException(what, e.what());
+    } catch (...) {
+      ReportException(what, "unknown exception");
+    }
+  }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend struct detail::WaitAwaiter;
+  friend struct SequenceState;
+  struct Timer;
+
+  static void ReportException(const char* what, const char* message);
+  static const std::vector<std::unique_ptr<SceneObject>>& ChildrenOf(SceneObject& object);
+  void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+  void ForEachComponent(const std::function<void(Component&)>& visit);
+  void RunPosted();
+  void RunFixedSteps();
+  void RunUpdates();
+  void RunSequences(bool endOfFrame);
+  void RunTimers();
+  void RunDestruction();
+  void RunSceneLoad();
+  void DestroyNow(SceneObject& object);
+  void CollectSequences();
+  void ResumeSequence(SequenceState& state);
+  void Suspend(SequenceState& state, WaitKind kind, double seconds, std::function<bool()> predicate);
+  void TearDown();
+
+  std::shared_ptr<Clock> mClock;
+  std::unique_ptr<Tweens> mTweens;
+  int mTargetFrameRate = 30;
+
+  double mTime = 0.0;
+  double mRealTime = 0.0;
+  double mDeltaTime = 0.0;
+  double mUnscaledDeltaTime = 0.0;
+  double mFixedAccumulator = 0.0;
+  std::uint64_t mFrameCount = 0;
+  bool mInFrame = false;
+  bool mQuitting = false;
+
+  std::mutex mPostedLock;
+  std::vector<std::function<void()>> mPosted;
+
+  std::vector<std::unique_ptr<SceneObject>> mRoots;
+  std::vector<ObjectRef> mPendingDestroy;
+  std::size_t mLastComponentCount = 0;
+
+  std::map<std::string, SceneFactory> mScenes;
+  std::string mActiveScene;
+  std::optional<std::string> mPendingScene;
+
+  std::vector<std::unique_ptr<SequenceState>> mSequences;
+  SequenceState* mRunningSequence = nullptr;
+  SequenceId mNextSequenceId = 1;
+
+  std::vector<std::unique_ptr<Timer>> mTimers;
+  TimerId mNextTimerId = 1;
+};
+
+// The free forms, for code that does not hold the runtime.
+inline void Destroy(SceneObject& object) { object.GetRuntime().Destroy(object); }
+inline void DontDestroyOnLoad(SceneObject& object) { object.GetRuntime().DontDestroyOnLoad(object); }
+
+}  // namespace torv::runtime

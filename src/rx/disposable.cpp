@@ -1,0 +1,115 @@
+#include "rx/disposable.h"
+
+#include <exception>
+
+#include "core/base/log.h"
+#include "rx/observer.h"
+#include "runtime/component.h"
+#include "runtime/runtime.h"
+#include "runtime/scene_object.h"
+
+namespace torv::rx {
+
+Disposable::Disposable(std::function<void()> dispose) : mState(std::make_shared<State>()) {
+  mState->action = std::move(dispose);
+}
+
+void Disposable::Dispose() const {
+  if (!mState) return;
+  std::function<void()> action;
+  {
+    std::lock_guard<std::mutex> lock(mState->lock);
+    if (mState->disposed) return;
+    mState->disposed = true;
+    action = std::move(mState->action);
+    mState->action = nullptr;
+  }
+  // Run outside the lock: disposing may dispose other things, even this handle again.
+  if (action) action();
+}
+
+bool Disposable::IsDisposed() const {
+  if (!mState) return true;
+  std::lock_guard<std::mutex> lock(mState->lock);
+  return mState->disposed;
+}
+
+const Disposable& Disposable::AddTo(CompositeDisposable& composite) const {
+  composite.Add(*this);
+  return *this;
+}
+
+const Disposable& Disposable::AddTo(runtime::SceneObject& object) const {
+  Disposable self = *this;
+  object.OnDestroyed([self] { self.Dispose(); });
+  return *this;
+}
+
+const Disposable& Disposable::AddTo(runtime::Component& component) const { return AddTo(component.Object()); }
+
+CompositeDisposable::~CompositeDisposable() { Dispose(); }
+
+void CompositeDisposable::Add(Disposable disposable) {
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!mDisposed) {
+      // Drop handles that are already disposed so a long-lived bag does not grow without end.
+      std::erase_if(mItems, [](const Disposable& d) { return d.IsDisposed(); });
+      mItems.push_back(std::move(disposable));
+      return;
+    }
+  }
+  disposable.Dispose();
+}
+
+void CompositeDisposable::Clear() {
+  std::vector<Disposable> items;
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    items.swap(mItems);
+  }
+  for (auto& d : items) d.Dispose();
+}
+
+void CompositeDisposable::Dispose() {
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    mDisposed = true;
+  }
+  Clear();
+}
+
+bool CompositeDisposable::IsDisposed() const {
+  std::lock_guard<std::mutex> lock(mLock);
+  return mDisposed;
+}
+
+std::size_t CompositeDisposable::Count() const {
+  std::lock_guard<std::mutex> lock(mLock);
+  return mItems.size();
+}
+
+namespace detail {
+
+void ReportUnhandledError(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    Log::e(std::string("Unhandled stream error: ") + e.what());
+  } catch (...) {
+    Log::e("Unhandled stream error");
+  }
+}
+
+Disposable ScheduleAfter(double seconds, bool scaled, std::function<void()> callback) {
+  runtime::Runtime* rt = runtime::Runtime::Current();
+  if (!rt) throw std::logic_error("Debounce needs a current runtime");
+  runtime::TimerId id = rt->After(seconds, std::move(callback), scaled);
+  return Disposable([rt, id] {
+    // The runtime may be gone when a late subscription is disposed at shutdown.
+    if (runtime::Runtime::Current() == rt) rt->CancelTimer(id);
+  });
+}
+
+}  // namespace detail
+}  // namespace torv::rx

@@ -1,0 +1,40 @@
+#include "ui/screens/app_scenes.h"
+
+#include "ui/dialog.h"
+#include "ui/dialog_manager.h"
+#include "ui/scene_name.h"
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/arriving_soon_scene.h"
+#include "ui/screens/entrance_scene.h"
+#include "ui/screens/header.h"
+
+namespace torv::ui {
+
+namespace {
+template <class T, class... Args>
+T& AddObject(runtime::Runtime& runtime, const char* name, Args&&... args) {
+  return runtime.CreateObject(name).AddComponent<T>(std::forward<Args>(args)...);
+}
+}  // namespace
+
+void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) {
+  runtime.RegisterScene(kFirstSceneName, [startup](runtime::Runtime& rt) {
+    // The long-lived services first: they keep their objects across scene loads, and a
+    // second load of this scene finds them and drops its duplicates.
+    AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
+    AddObject<Dialog>(rt, "Dialog");
+    AddObject<DialogManager>(rt, "DialogManager");
+    AddObject<Header>(rt, "Header");
+    AddObject<SplashScene>(rt, "SplashScene", startup);
+  });
+  runtime.RegisterScene(ToString(SceneName::EntranceScene),
+                        [](runtime::Runtime& rt) { AddObject<EntranceScene>(rt, "EntranceScene"); });
+  runtime.RegisterScene(ToString(SceneName::LoginScene), [](runtime::Runtime& rt) {
+    AddObject<ArrivingSoonScene>(rt, "LoginScene", LocalizedText("Login"));
+  });
+  runtime.RegisterScene(ToString(SceneName::CreateAccountScene), [](runtime::Runtime& rt) {
+    AddObject<ArrivingSoonScene>(rt, "CreateAccountScene", LocalizedText("NewAccountRegstTtl"));
+  });
+}
+
+}  // namespace torv::ui

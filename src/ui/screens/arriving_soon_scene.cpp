@@ -1,0 +1,36 @@
+#include "ui/screens/arriving_soon_scene.h"
+
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/header.h"
+
+namespace torv::ui {
+
+ArrivingSoonScene::ArrivingSoonScene(const LocalizedText& title) {
+  mTitle = mView.DeclareLocalized("title", title.key);
+  mMessage = mView.DeclareLocalized("message", "ComingSoonMessage");
+  mBackText = mView.DeclareLocalized("backText", "Back");
+  mView.OnAction("back", [this] { Back(); });
+}
+
+void ArrivingSoonScene::OnEnable() { mView.Publish(); }
+void ArrivingSoonScene::OnDisable() { mView.Withdraw(); }
+
+void ArrivingSoonScene::Start() {
+  if (auto* header = Header::Instance()) {
+    header->Show(mTitle.Text(), LeftControlType::Back, RightControlType::None);
+    header->onClickBack = [this] { Back(); };
+  }
+}
+
+void ArrivingSoonScene::Back() {
+  // One way back, however often the button is tapped before the scene changes.
+  if (mLeaving) return;
+  mLeaving = true;
+  if (auto* header = Header::Instance()) {
+    header->onClickBack = nullptr;
+    header->Hide();
+  }
+  if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToPrevious();
+}
+
+}  // namespace torv::ui

@@ -1,0 +1,40 @@
+#pragma once
+// A placeholder for a screen that a later version of the app brings (sign-in, account
+// creation): the header with its title and a back button, and a short note.
+//
+// Drawn by the shell from its ViewState (component "ArrivingSoonScene", layer Scene). Fields:
+//   title    text  the screen's name (localized)
+//   message  text  the note that the screen arrives soon (localized)
+//   backText text  label of the back button (localized)
+// Actions: "back" (to the previous screen).
+
+#include <string>
+
+#include "runtime/component.h"
+#include "ui/view_state.h"
+
+namespace torv::ui {
+
+class ArrivingSoonScene : public runtime::Component {
+ public:
+  // The language key of the screen's name, e.g. LocalizedText("Login").
+  explicit ArrivingSoonScene(const LocalizedText& title);
+
+  ViewState& View() { return mView; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+ private:
+  void Back();
+
+  ViewState mView{"ArrivingSoonScene"};
+  LocalizedField mTitle;
+  LocalizedField mMessage;
+  LocalizedField mBackText;
+  bool mLeaving = false;
+};
+
+}  // namespace torv::ui

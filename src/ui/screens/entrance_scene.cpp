@@ -1,0 +1,60 @@
+#include "ui/screens/entrance_scene.h"
+
+#include "core/base/conster.h"
+#include "core/base/log.h"
+#include "platform/platform.h"
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/header.h"
+
+namespace torv::ui {
+
+EntranceScene::EntranceScene() {
+  mLogo = mView.DeclareImage("logo", ImageHandle::Shipped("LogoLight.png"));
+  mLead = mView.DeclareLocalized("lead", "EntranceLead");
+  mCreateAccountText = mView.DeclareLocalized("createAccountText", "SignUp");
+  mLoginText = mView.DeclareLocalized("loginText", "Login");
+  mPrivacyPolicyText = mView.DeclareLocalized("privacyPolicyText", "PrivacyPolicy");
+  _createNewAccountButton = mView.DeclareBool("createAccountEnabled", true);
+  _loginButton = mView.DeclareBool("loginEnabled", true);
+  _PrivacypolicyButton = mView.DeclareBool("privacyPolicyEnabled", true);
+  mView.OnAction("createAccount", [this] { OnCreateAccount(); });
+  mView.OnAction("login", [this] { OnLogin(); });
+  mView.OnAction("privacyPolicy", [this] { OnPrivacyPolicy(); });
+}
+
+void EntranceScene::OnEnable() { mView.Publish(); }
+void EntranceScene::OnDisable() { mView.Withdraw(); }
+
+void EntranceScene::Start() {
+  if (auto* header = Header::Instance()) header->Hide();
+}
+
+void EntranceScene::OnCreateAccount() {
+  if (!_createNewAccountButton.Get()) return;
+  _createNewAccountButton.Set(false);
+  if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToCreateAccountScene();
+}
+
+void EntranceScene::OnLogin() {
+  if (!_loginButton.Get()) return;
+  _loginButton.Set(false);
+  if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToLogin();
+}
+
+void EntranceScene::OnPrivacyPolicy() {
+  if (!_PrivacypolicyButton.Get()) return;
+  _PrivacypolicyButton.Set(false);
+  std::string address = Conster::Net::PRIVACYPOLICY();
+  if (address.empty()) {
+    Log::w("no privacy-policy address in the deployment settings");
+    _PrivacypolicyButton.Set(true);
+    return;
+  }
+  platform::Platform::Device().OpenURL(address);
+}
+
+void EntranceScene::OnApplicationFocus(bool focused) {
+  if (focused) _PrivacypolicyButton.Set(true);
+}
+
+}  // namespace torv::ui

@@ -1,0 +1,84 @@
+#pragma once
+// The app's header bar: a title, a back or menu button on the left, message and QR buttons on
+// the right. It lives across scene changes and starts hidden; each screen shows it with its
+// own title and controls and sets onClickBack.
+//
+// Drawn by the shell from its ViewState (component "Header", layer Header). Fields:
+//   visible         bool  the bar is shown
+//   title           text  the title, already localized by the screen
+//   backVisible     bool  the back button is shown (left control Back)
+//   menuVisible     bool  the menu button is shown (left control Menu)
+//   messageVisible  bool  the message button is shown (right controls contain Message and the
+//                         account has checked in to a shop at least once)
+//   qrVisible       bool  the QR button is shown (right controls contain QR)
+// Actions: "back", "menu", "message", "qr".
+
+#include <functional>
+#include <string>
+
+#include "core/app/component_singleton.h"
+#include "ui/view_state.h"
+
+namespace torv::ui {
+
+enum class LeftControlType { None = 0, Back = 1, Menu = 2 };
+
+// Flags; None is 1, as the controls are stored.
+enum class RightControlType { None = 1, Message = 2, QR = 4 };
+constexpr RightControlType operator|(RightControlType a, RightControlType b) {
+  return static_cast<RightControlType>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr bool HasFlag(RightControlType set, RightControlType flag) {
+  return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
+}
+
+class Header : public ComponentSingleton<Header> {
+ public:
+  Header();
+
+  // Stores the title and controls, remembering the ones before, and shows the bar.
+  void Show(const std::string& title, LeftControlType leftControlType, RightControlType rightControlType);
+  void Show();
+  void Hide();
+  // Back to the title and controls before the last Show; without any it logs and keeps them.
+  void ResetPrevious();
+
+  // Whether the account has checked in to a shop before; the message button waits for it.
+  // The signed-in user's check-in count drives it once the account model is wired here.
+  void SetHaveCheckedInBefore(bool checkedIn);
+
+  // What the back button does; screens set it when they show the header.
+  std::function<void()> onClickBack;
+
+  const std::string& Title() const { return mTitleValue; }
+  LeftControlType LeftControl() const { return mLeft; }
+  RightControlType RightControl() const { return mRight; }
+  bool IsVisible() const { return mVisible.Get(); }
+  ViewState& View() { return mView; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Apply();
+
+  ViewState mView{"Header", ViewLayer::Header};
+  Field<bool> mVisible;
+  Field<std::string> mTitle;
+  Field<bool> mBackVisible;
+  Field<bool> mMenuVisible;
+  Field<bool> mMessageVisible;
+  Field<bool> mQrVisible;
+
+  std::string mTitleValue;
+  LeftControlType mLeft = LeftControlType::None;
+  RightControlType mRight = RightControlType::None;
+  bool mHasPrevious = false;
+  std::string mPreviousTitle;
+  LeftControlType mPreviousLeft = LeftControlType::None;
+  RightControlType mPreviousRight = RightControlType::None;
+  bool mHaveCheckedInBefore = false;
+};
+
+}  // namespace torv::ui

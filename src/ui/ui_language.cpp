@@ -1,0 +1,9 @@
+#include "ui/ui_language.h"
+
+#include "core/app/gm.h"
+
+namespace torv::ui {
+
+PavoFramework::DBManager_Language& UiLanguage() { return PavoFramework::GM::DBMLan(); }
+
+}  // namespace torv::ui

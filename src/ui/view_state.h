@@ -1,0 +1,359 @@
+#pragma once
+// What a screen shows, as named values the shell can draw without knowing the screen.
+//
+// A screen (or a dialog, toast, header ...) owns one ViewState and declares each of its
+// fields and item lists once, where the screen is defined:
+//
+//   ViewState mView{"EntranceScene", ViewLayer::Scene};
+//   Field<bool> mLoginEnabled = mView.DeclareBool("loginEnabled", true);
+//   LocalizedField mTitle = mView.DeclareLocalized("title", "Login");
+//   ItemList& mRows = mView.DeclareList("players", {{"name", FieldKind::Text},
+//                                                   {"rating", FieldKind::Number}});
+//   mView.OnAction("login", [this] { ... });
+//   mView.Publish();
+//
+// The shell mirrors every published ViewState into a property map (one property per field,
+// the list models under their list names) and draws the QML component named by
+// Component(); taps come back as Invoke("login", args). Nothing here knows Qt.
+//
+// Field names are what QML binds to, so they are plain identifiers (letters, digits, '_',
+// starting with a letter) and must not be "invoke" or start with "_" — the shell's own.
+//
+// Localized fields hold a language key; their visible text is the lookup of that key
+// (SetTextLookup, installed by whoever owns the language data) and follows a language change
+// through RefreshLocalizedTexts(). The key is always the second argument of
+// DeclareLocalized/SetKey/LocalizedText, so a source scan can find the keys in use.
+//
+// Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/base/color.h"
+
+namespace torv::ui {
+
+// Decoded or encoded picture data an image field can carry.
+struct ImageData {
+  std::vector<std::uint8_t> encoded;  // PNG (or any format the shell decodes), or empty
+  int width = 0;                      // raw RGBA8 pixels when `encoded` is empty
+  int height = 0;
+  std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, rows top to bottom
+};
+
+// An image as a value: nothing, a file shipped with the app (by its name below the assets
+// folder, e.g. "Logo.png"), or picture data in memory. Copies share the data. Two handles
+// are equal when they name the same shipped file or share the same data, so setting a field
+// to the same picture again is not a change.
+class ImageHandle {
+ public:
+  ImageHandle() = default;
+  static ImageHandle Shipped(std::string relativeName);
+  static ImageHandle FromEncoded(std::vector<std::uint8_t> bytes);
+  static ImageHandle FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
+
+  bool Empty() const { return mId.empty(); }
+  // Unique per picture: "shipped/<name>" or "mem/<n>"; the shell builds its URL from it.
+  const std::string& Id() const { return mId; }
+  bool IsShipped() const { return !mShippedName.empty(); }
+  const std::string& ShippedName() const { return mShippedName; }
+  // The data of an in-memory picture, null for a shipped file or no image.
+  const std::shared_ptr<const ImageData>& Data() const { return mData; }
+
+  friend bool operator==(const ImageHandle& a, const ImageHandle& b) { return a.mId == b.mId; }
+
+ private:
+  std::string mId;
+  std::string mShippedName;
+  std::shared_ptr<const ImageData> mData;
+};
+
+enum class FieldKind { Text, Number, Bool, Image, Color, Localized };
+
+// A field's or cell's value. Localized values read as their looked-up text.
+using Value = std::variant<std::string, double, bool, ImageHandle, Color>;
+using Args = std::vector<Value>;
+
+// The value of a Localized column in a list row: the key, looked up when read.
+struct LocalizedText {
+  explicit LocalizedText(std::string languageKey) : key(std::move(languageKey)) {}
+  std::string key;
+};
+
+// Where on screen a published state is drawn; later layers are drawn above earlier ones.
+enum class ViewLayer { Scene, Header, Overlay, Popup, Toast, Dialog, Loading };
+
+class ViewState;
+
+// One change a state announces. `name` is the field's or list's name and stays valid for as
+// long as the state lives.
+struct ViewChange {
+  enum class Kind { Field, ListReset, ListInsert, ListRemove, ListChange };
+  Kind kind = Kind::Field;
+  std::string_view name;
+  int index = 0;  // list changes: first row concerned
+  int count = 0;  // list changes: number of rows concerned (0 for a reset)
+};
+
+// Ends a subscription when reset or destroyed; safe to outlive what it subscribed to.
+class ViewSubscription {
+ public:
+  ViewSubscription() = default;
+  explicit ViewSubscription(std::function<void()> cancel) : mCancel(std::move(cancel)) {}
+  ViewSubscription(ViewSubscription&& other) noexcept : mCancel(std::exchange(other.mCancel, {})) {}
+  ViewSubscription& operator=(ViewSubscription&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      mCancel = std::exchange(other.mCancel, {});
+    }
+    return *this;
+  }
+  ViewSubscription(const ViewSubscription&) = delete;
+  ViewSubscription& operator=(const ViewSubscription&) = delete;
+  ~ViewSubscription() { Reset(); }
+  void Reset() {
+    if (mCancel) std::exchange(mCancel, {})();
+  }
+  explicit operator bool() const { return static_cast<bool>(mCancel); }
+
+ private:
+  std::function<void()> mCancel;
+};
+
+// A typed handle to one declared field. Cheap to copy; valid while its state lives.
+template <class T>
+class Field {
+ public:
+  Field() = default;
+  T Get() const;
+  // Announces a change only when the value differs, so tweens may set it every frame.
+  void Set(const T& value) const;
+  const std::string& Name() const;
+  explicit operator bool() const { return mState != nullptr; }
+
+ private:
+  friend class ViewState;
+  Field(ViewState* state, std::size_t index) : mState(state), mIndex(index) {}
+  ViewState* mState = nullptr;
+  std::size_t mIndex = 0;
+};
+
+// A handle to a Localized field: set by key, read as text.
+class LocalizedField {
+ public:
+  LocalizedField() = default;
+  std::string Text() const;
+  std::string Key() const;
+  void SetKey(const std::string& languageKey) const;
+  const std::string& Name() const;
+  explicit operator bool() const { return mState != nullptr; }
+
+ private:
+  friend class ViewState;
+  LocalizedField(ViewState* state, std::size_t index) : mState(state), mIndex(index) {}
+  ViewState* mState = nullptr;
+  std::size_t mIndex = 0;
+};
+
+struct Column {
+  std::string name;
+  FieldKind kind = FieldKind::Text;
+};
+
+// Named cells of one list row; cells left out take their column's empty value
+// ("", 0, false, no image, transparent). A Localized cell is given as LocalizedText.
+class Row {
+ public:
+  using Cell = std::pair<std::string, std::variant<Value, LocalizedText>>;
+  Row() = default;
+  Row(std::initializer_list<Cell> cells) : mCells(cells) {}
+  Row& Add(std::string name, Value value);
+  Row& Add(std::string name, LocalizedText text);
+  const std::vector<Cell>& Cells() const { return mCells; }
+
+ private:
+  std::vector<Cell> mCells;
+};
+
+// A named list of rows with fixed columns; the shell shows it as one list model whose roles
+// are the column names.
+class ItemList {
+ public:
+  const std::string& Name() const { return mName; }
+  const std::vector<Column>& Columns() const { return mColumns; }
+  int ColumnIndex(std::string_view column) const;  // -1 when there is none
+  int Size() const { return static_cast<int>(mRows.size()); }
+
+  // A cell by row and column index or name; Localized cells read as their text.
+  Value At(int row, int column) const;
+  Value Get(int row, std::string_view column) const;
+  std::string KeyAt(int row, std::string_view column) const;  // Localized cells only
+
+  void Reset(const std::vector<Row>& rows);
+  void Insert(int index, const Row& row);  // index == Size() appends
+  void Append(const Row& row) { Insert(Size(), row); }
+  void Remove(int index, int count = 1);
+  void Clear();
+  // Replaces the named cells of one row (others keep their values).
+  void Update(int index, const Row& cells);
+
+ private:
+  friend class ViewState;
+  struct Cell {
+    Value value;
+    std::string key;  // Localized cells
+  };
+  ItemList(ViewState* owner, std::string name, std::vector<Column> columns);
+  std::vector<Cell> MakeCells(const Row& row, const std::vector<Cell>* base) const;
+  void CheckRow(int index, const char* what) const;
+  void RefreshLocalized();
+
+  ViewState* mOwner;
+  std::string mName;
+  std::vector<Column> mColumns;
+  std::vector<std::vector<Cell>> mRows;
+};
+
+class ViewState {
+ public:
+  using Handler = std::function<void(const Args&)>;
+  using Observer = std::function<void(const ViewChange&)>;
+  using TextLookup = std::function<std::string(const std::string& key)>;
+
+  // `component` names the QML component that draws this state (e.g. "EntranceScene").
+  explicit ViewState(std::string component, ViewLayer layer = ViewLayer::Scene);
+  ~ViewState();
+  ViewState(const ViewState&) = delete;
+  ViewState& operator=(const ViewState&) = delete;
+
+  const std::string& Component() const { return mComponent; }
+  ViewLayer Layer() const { return mLayer; }
+
+  // Declarations. A name may be declared once per state (fields and lists share the names);
+  // a second declaration or a bad name throws std::invalid_argument.
+  Field<std::string> DeclareText(const std::string& name, std::string initial = "");
+  Field<double> DeclareNumber(const std::string& name, double initial = 0.0);
+  Field<bool> DeclareBool(const std::string& name, bool initial = false);
+  Field<ImageHandle> DeclareImage(const std::string& name, ImageHandle initial = {});
+  Field<Color> DeclareColor(const std::string& name, Color initial = Color::Clear());
+  LocalizedField DeclareLocalized(const std::string& name, const std::string& languageKey);
+  ItemList& DeclareList(const std::string& name, std::vector<Column> columns);
+
+  // Fields the shell may write (text input, toggles); others refuse shell input.
+  void MakeEditable(const std::string& field);
+
+  // Generic access, as the shell uses it. Unknown names or a value of the wrong kind throw
+  // std::invalid_argument (a programming error); Get of a Localized field is its text.
+  bool HasField(std::string_view name) const;
+  FieldKind KindOf(std::string_view name) const;
+  Value Get(std::string_view name) const;
+  void Set(std::string_view name, const Value& value);
+  std::vector<std::string> FieldNames() const;  // in declaration order
+  ItemList* List(std::string_view name);
+  const ItemList* List(std::string_view name) const;
+  std::vector<std::string> ListNames() const;
+
+  // A value typed or toggled in the shell. Refused (false, warning logged) for unknown or
+  // non-editable fields and for a value of the wrong kind; numbers arrive for bool fields
+  // from some widgets and are not accepted either.
+  bool AcceptInput(std::string_view name, const Value& value);
+
+  // Taps. One handler per action; Invoke of an unknown action logs a warning and returns
+  // false. Handlers may publish, withdraw or change this state.
+  void OnAction(const std::string& action, Handler handler);
+  void OnAction(const std::string& action, std::function<void()> handler);
+  bool Invoke(std::string_view action, const Args& args = {});
+  std::vector<std::string> ActionNames() const;
+
+  // Every change of a field or list, in the order they happen.
+  ViewSubscription Subscribe(Observer observer);
+
+  // Makes the state visible to the shell (it draws published states only), and takes it
+  // back. The destructor withdraws.
+  void Publish();
+  void Withdraw();
+  bool IsPublished() const { return mPublished; }
+
+  // The language lookup for Localized fields (identity until installed), and the re-reading
+  // of every live state's Localized texts after the language changed.
+  static void SetTextLookup(TextLookup lookup);
+  static std::string LookupText(const std::string& key);
+  static void RefreshLocalizedTexts();
+
+ private:
+  template <class T>
+  friend class Field;
+  friend class LocalizedField;
+  friend class ItemList;
+
+  struct Slot {
+    std::string name;
+    FieldKind kind;
+    Value value;
+    std::string key;  // Localized fields
+    bool editable = false;
+    ItemList* list = nullptr;  // when the name is a list
+  };
+  struct ObserverSlot {
+    Observer observer;
+    bool active = true;
+  };
+
+  std::size_t Declare(const std::string& name, FieldKind kind, Value initial);
+  Slot& SlotOf(std::string_view name);
+  const Slot& SlotOf(std::string_view name) const;
+  void Store(std::size_t index, const Value& value);
+  void Notify(const ViewChange& change);
+  void RefreshLocalized();
+
+  std::string mComponent;
+  ViewLayer mLayer;
+  std::vector<std::unique_ptr<Slot>> mSlots;
+  std::vector<std::unique_ptr<ItemList>> mLists;
+  std::vector<std::pair<std::string, Handler>> mActions;
+  std::vector<std::shared_ptr<ObserverSlot>> mObservers;
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+  bool mPublished = false;
+};
+
+// The published states, which the shell draws. Ordered by layer, then by publish time.
+class ViewDirectory {
+ public:
+  using Observer = std::function<void(ViewState& state, bool published)>;
+  static std::vector<ViewState*> Published();
+  // Told of every Publish (true) and Withdraw (false) from now on.
+  static ViewSubscription Subscribe(Observer observer);
+
+ private:
+  friend class ViewState;
+  static void Add(ViewState& state);
+  static void Remove(ViewState& state);
+};
+
+// The empty value of a kind: "", 0, false, no image, transparent.
+Value EmptyValue(FieldKind kind);
+// Whether a value fits a kind (a Localized field holds text).
+bool Fits(const Value& value, FieldKind kind);
+
+template <class T>
+T Field<T>::Get() const {
+  return std::get<T>(mState->mSlots[mIndex]->value);
+}
+template <class T>
+void Field<T>::Set(const T& value) const {
+  mState->Store(mIndex, Value(value));
+}
+template <class T>
+const std::string& Field<T>::Name() const {
+  return mState->mSlots[mIndex]->name;
+}
+
+}  // namespace torv::ui

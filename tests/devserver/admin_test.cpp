@@ -1,0 +1,65 @@
+// The admin endpoint: nothing without the token from the data folder; with it, a simulated
+// game changes the stored play data and reaches the player's app as a push.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "devserver/admin_server.h"
+#include "server_fixture.h"
+
+namespace torv::devserver::test {
+namespace {
+
+class AdminTest : public DevServerTest {
+  void Configure(DevServerOptions& options) override { options.admin = true; }
+};
+
+TEST_F(AdminTest, CommandsNeedTheTokenAndPlayPushesToTheApp) {
+  const auto tokenFile = AdminServer::TokenFile(mServer->DataDir());
+  struct stat info {};
+  ASSERT_EQ(::stat(tokenFile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u) << "only the owner may read the token";
+  std::string token;
+  std::ifstream(tokenFile) >> token;
+  ASSERT_FALSE(token.empty());
+
+  httplib::Client admin("127.0.0.1", mServer->AdminPort());
+  admin.set_read_timeout(5, 0);
+  for (const httplib::Headers& headers :
+       {httplib::Headers{}, httplib::Headers{{"Authorization", "Bearer " + std::string(token.size(), '0')}},
+        httplib::Headers{{"Authorization", token}}}) {
+    auto res = admin.Get("/admin/sessions", headers);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 401);
+  }
+
+  auto demo = mServer->SeedDemo();
+  auto app = Connect();
+  const auto player = SignIn(*app, demo.mail, demo.password);
+  const httplib::Headers auth{{"Authorization", "Bearer " + token}};
+  const auto before = mServer->Storage().GetPlayData(player)->at("cricket");
+
+  auto res = admin.Post("/admin/play", auth, json{{"playerId", player}, {"game", "cricket"}}.dump(), "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(json::parse(res->body)["pushed"], 1);
+  EXPECT_TRUE(app->WaitFor("playerdata.changed.push"));
+  EXPECT_NE(mServer->Storage().GetPlayData(player)->at("cricket"), before);
+
+  res = admin.Get("/admin/sessions", auth);
+  ASSERT_TRUE(res);
+  auto sessions = json::parse(res->body)["sessions"];
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0]["playerId"], player);
+
+  res = admin.Post("/admin/other-login", auth, json{{"mail", demo.mail}}.dump(), "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_TRUE(app->WaitFor("other.login"));
+  EXPECT_TRUE(app->WaitClosed());
+}
+
+}  // namespace
+}  // namespace torv::devserver::test

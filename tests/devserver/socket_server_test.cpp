@@ -1,0 +1,263 @@
+// The socket side on real loopback TCP: the challenge, heartbeats, keep-alive and silence
+// rules, the envelope checks, sign-in elsewhere, and bad frames that must end only the
+// connection that sent them.
+
+#include <gtest/gtest.h>
+
+#include "net/transport/byte_util.h"
+#include "server_fixture.h"
+
+namespace torv::devserver::test {
+namespace {
+
+class SocketServerTest : public DevServerTest {
+ protected:
+  void SetUp() override {
+    DevServerTest::SetUp();
+    mServer->CreateAccount("ann@torvcard.test", "secret-1");
+  }
+};
+
+TEST_F(SocketServerTest, ChallengeAnsweredGivesAFreshSessionTokenAndHeartbeatsAreAnswered) {
+  AppClient first(mServer->SocketPort());
+  auto sync = first.WaitFor("sync");
+  ASSERT_TRUE(sync);
+  ASSERT_TRUE(sync->message["sign"].is_string());
+  EXPECT_GE(sync->message["sign"].get<std::string>().size(), 16u);
+
+  json answer{{"sign", TBNetCore::ByteUtil::GetFromString(sync->message["sign"].get<std::string>() +
+                                                          TBNetCore::ByteUtil::KEY)}};
+  first.SendInstruction("sync", answer.dump());
+  auto success = first.WaitFor("connect.success");
+  ASSERT_TRUE(success);
+  EXPECT_EQ(success->message["ret"], 1);
+  const std::string token = success->message["token"];
+  EXPECT_EQ(success->message["data"]["token"], token);
+
+  auto second = Connect();
+  EXPECT_NE(second->Token(), token) << "every connection gets its own token";
+
+  first.SendInstruction("heart", R"({"t":0,"r":0})");
+  auto back = first.WaitFor("heart.back");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->message["ret"], 1);
+}
+
+TEST_F(SocketServerTest, WrongChallengeAnswerClosesTheConnection) {
+  AppClient client(mServer->SocketPort());
+  ASSERT_TRUE(client.WaitFor("sync"));
+  client.SendInstruction("sync", R"({"sign":"00000000000000000000000000000000"})");
+  EXPECT_TRUE(client.WaitClosed());
+  EXPECT_FALSE(client.WaitFor("connect.success", std::chrono::milliseconds(50)));
+}
+
+TEST_F(SocketServerTest, RequestBeforeTheChallengeIsAnsweredClosesTheConnection) {
+  AppClient client(mServer->SocketPort());
+  ASSERT_TRUE(client.WaitFor("sync"));
+  client.Request("user.login", 0, {{"userNo", "ann@torvcard.test"}, {"password", "secret-1"}});
+  EXPECT_TRUE(client.WaitClosed());
+}
+
+TEST_F(SocketServerTest, UnansweredChallengeTimesOutUnderTheClock) {
+  AppClient client(mServer->SocketPort());
+  ASSERT_TRUE(client.WaitFor("sync"));
+  Advance(9999);
+  EXPECT_FALSE(client.WaitClosed(std::chrono::milliseconds(100)));
+  Advance(1);
+  EXPECT_TRUE(client.WaitClosed());
+}
+
+TEST_F(SocketServerTest, KeepAliveIsSentAndSilentSessionsAreClosed) {
+  auto quiet = Connect();
+  auto talking = Connect();
+
+  Advance(15000);
+  ASSERT_TRUE(quiet->WaitFor("keep.alive"));
+  ASSERT_TRUE(talking->WaitFor("keep.alive"));
+  talking->SendInstruction("alive", "");
+  // The answer is read at the current clock time; a heartbeat round trip shows it was read.
+  talking->SendInstruction("heart", R"({"t":1,"r":0})");
+  ASSERT_TRUE(talking->WaitFor("heart.back"));
+
+  Advance(30000);  // 45 s since the quiet one was last heard, 30 s for the other
+  EXPECT_TRUE(quiet->WaitClosed());
+  EXPECT_FALSE(talking->WaitClosed(std::chrono::milliseconds(100)));
+  talking->SendInstruction("heart", R"({"t":1,"r":0})");
+  EXPECT_TRUE(talking->WaitFor("heart.back"));
+}
+
+TEST_F(SocketServerTest, EnvelopeChecksRejectWithANotifyRecord) {
+  auto client = Connect();
+  struct Case {
+    const char* what;
+    std::function<void(AppClient&)> send;
+    std::string action;
+  };
+  const Case cases[] = {
+      {"unknown action", [](AppClient& c) { c.Request("no.such.action", 0); }, "no.such.action"},
+      {"request before sign-in", [](AppClient& c) { c.Request("player.list", 0); }, "player.list"},
+      {"unknown instruction", [](AppClient& c) { c.SendInstruction("forward", "{}"); }, "forward"},
+      {"damaged digest",
+       [](AppClient& c) {
+         auto instruction = MakeInstruction("zentra.app.action", EnvelopeMessage("player.list", 0, nullptr), c.Token());
+         instruction.md5 = std::string(32, '0');
+         TBNetCore::ProtocolData packet;
+         packet.addInstructs(instruction);
+         c.SendBytes(*packet.convert());
+       },
+       "player.list"},
+      {"wrong session token",
+       [](AppClient& c) {
+         auto frame = ClientFrame("zentra.app.action", EnvelopeMessage("player.list", 0, nullptr), "not-the-token");
+         c.SendBytes(*frame);
+       },
+       "player.list"},
+      {"data that is not JSON",
+       [](AppClient& c) { c.SendInstruction("zentra.app.action", R"({"name":"user.login","id":0,"data":"{oops"})"); },
+       "user.login"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.send(*client);
+    auto notify = client->WaitFor("notify");
+    ASSERT_TRUE(notify);
+    EXPECT_EQ(notify->message["ret"], 1);
+    const auto& data = notify->message["data"];
+    EXPECT_EQ(data["code"], c.action);
+    EXPECT_EQ(data["action"], c.action);
+    EXPECT_TRUE(data["msg"].is_string() && !data["msg"].get<std::string>().empty());
+  }
+  // The connection survives all of them.
+  EXPECT_TRUE(client->Call("user.login", 0, {{"userNo", "ann@torvcard.test"}, {"password", "secret-1"}}));
+}
+
+TEST_F(SocketServerTest, ForeignPlayerIdIsRejected) {
+  auto bob = mServer->CreateAccount("bob@torvcard.test", "secret-2");
+  auto client = Connect();
+  const auto annPlayer = SignIn(*client, "ann@torvcard.test", "secret-1");
+  ASSERT_NE(annPlayer, 0);
+  for (const char* action : {"playerdata.all", "player.list", "player.card"}) {
+    SCOPED_TRACE(action);
+    auto reply = client->Call(action, bob.playerId, {{"playerId", annPlayer}, {"dataType", 2}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->action, "notify");
+  }
+  // Naming another account's player inside the data is refused as well.
+  auto reply = client->Call("player.update", annPlayer, {{"playerId", bob.playerId}, {"torvId", "HIJACK01"}, {"nickname", "x"}});
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->action, "notify");
+  EXPECT_EQ(mServer->Storage().GetPlayer(bob.playerId)->nickname, "Player");
+}
+
+TEST_F(SocketServerTest, SecondSignInSendsOtherLoginToTheOlderSessionOnly) {
+  auto older = Connect();
+  auto other = Connect();
+  ASSERT_NE(SignIn(*older, "ann@torvcard.test", "secret-1"), 0);
+  mServer->CreateAccount("cy@torvcard.test", "secret-3");
+  ASSERT_NE(SignIn(*other, "cy@torvcard.test", "secret-3"), 0);
+
+  auto newer = Connect();
+  const auto player = SignIn(*newer, "ann@torvcard.test", "secret-1");
+  ASSERT_NE(player, 0);
+  auto notice = older->WaitFor("other.login");
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->message["ret"], 1);
+  EXPECT_TRUE(older->WaitClosed());
+
+  EXPECT_FALSE(other->WaitFor("other.login", std::chrono::milliseconds(100)));
+  auto list = newer->Call("player.list", player);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->action, "player.list.back");
+}
+
+// Bad input from one peer ends that connection only.
+struct BadFrame {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  bool needsSilence;  // the server can only tell by the silence rule
+};
+
+void PrintTo(const BadFrame& frame, std::ostream* os) { *os << frame.name; }
+
+class BadFrameTest : public DevServerTest, public ::testing::WithParamInterface<BadFrame> {};
+
+std::vector<std::uint8_t> HalfFrame() {
+  auto frame = ClientFrame("heart", R"({"t":0,"r":0})", "x");
+  frame->resize(frame->size() / 2);
+  return *frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BadFrameTest,
+    ::testing::Values(BadFrame{"garbage", {0x00, 0x00, 0x00, 0x20, 0x02, 0xde, 0xad, 0xbe, 0xef, 0x01, 0x02, 0x03,
+                                           0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+                                           0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b},
+                               false},
+                      BadFrame{"huge length", {0x7f, 0xff, 0xff, 0xff, 0x02, 0x00}, false},
+                      BadFrame{"length too small", {0x00, 0x00, 0x00, 0x01, 0x02}, false},
+                      BadFrame{"stops half-way", HalfFrame(), true}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (auto& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return n;
+    });
+
+TEST_P(BadFrameTest, ClosesOnlyThatConnection) {
+  mServer->CreateAccount("ann@torvcard.test", "secret-1");
+  auto good = Connect();
+  const auto player = SignIn(*good, "ann@torvcard.test", "secret-1");
+  ASSERT_NE(player, 0);
+  auto bad = Connect();
+  bad->SendBytes(GetParam().bytes);
+  if (GetParam().needsSilence) {
+    EXPECT_FALSE(bad->WaitClosed(std::chrono::milliseconds(100)));
+    good->SendInstruction("heart", R"({"t":1,"r":0})");
+    ASSERT_TRUE(good->WaitFor("heart.back"));
+    mNow += 30000;
+    good->SendInstruction("heart", R"({"t":1,"r":0})");
+    ASSERT_TRUE(good->WaitFor("heart.back"));
+    Advance(15000);
+  }
+  EXPECT_TRUE(bad->WaitClosed());
+  auto reply = good->Call("player.list", player);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->action, "player.list.back");
+}
+
+TEST_F(SocketServerTest, ReconnectedAppResumesItsSignInOnlyWithItsOwnConnectToken) {
+  std::int64_t player = 0;
+  {
+    auto first = Connect("install-A");
+    player = SignIn(*first, "ann@torvcard.test", "secret-1");
+    ASSERT_NE(player, 0);
+  }
+  auto stranger = Connect("install-B");
+  auto refused = stranger->Call("zeapp.init", player);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->action, "notify");
+  auto still = stranger->Call("playerdata.all", player);
+  ASSERT_TRUE(still);
+  EXPECT_EQ(still->action, "notify");
+
+  auto again = Connect("install-A");
+  auto resumed = again->Call("zeapp.init", player);
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(resumed->action, "zeapp.init.back");
+  auto data = again->Call("playerdata.all", player);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->action, "playerdata.all.back");
+}
+
+TEST_F(SocketServerTest, StoppedListenerDropsSessionsAndComesBackOnTheSamePort) {
+  auto client = Connect();
+  const auto port = mServer->SocketPort();
+  mServer->StopSocketListener();
+  EXPECT_TRUE(client->WaitClosed());
+  mServer->StartSocketListener();
+  EXPECT_EQ(mServer->SocketPort(), port);
+  auto back = Connect();
+  EXPECT_NE(SignIn(*back, "ann@torvcard.test", "secret-1"), 0);
+}
+
+}  // namespace
+}  // namespace torv::devserver::test

@@ -1,0 +1,136 @@
+// The store on a real SQLite file: migrations on reopen, rollback of half-done writes, and
+// the secrets that must never be kept in clear.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "devserver/play_data.h"
+#include "devserver/secrets.h"
+#include "devserver/sqlite_db.h"
+#include "devserver/store.h"
+
+namespace torv::devserver {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() / ("torv-store-test-" + RandomHex(6));
+    fs::create_directories(mDir);
+    mPath = (mDir / "db.sqlite").string();
+  }
+  void TearDown() override { fs::remove_all(mDir); }
+
+  static AccountRecord Account(const std::string& mail) {
+    AccountRecord a;
+    a.mail = mail;
+    a.passwordHash = HashPassword("pw", 1000);
+    return a;
+  }
+  static PlayerRecord Player(const std::string& torvId) {
+    PlayerRecord p;
+    p.torvId = torvId;
+    p.nickname = "N";
+    return p;
+  }
+
+  fs::path mDir;
+  std::string mPath;
+};
+
+TEST_F(StoreTest, ReopeningKeepsDataAndTheSchemaVersion) {
+  std::int64_t account = 0, player = 0;
+  {
+    Store store(mPath);
+    ASSERT_EQ(store.CreateAccount(Account("a@b.cd"), Player("TORV0001"), PlayData::Empty(), &account, &player),
+              StoreResult::Ok);
+  }
+  Store reopened(mPath);
+  ASSERT_TRUE(reopened.GetAccount(account));
+  EXPECT_EQ(reopened.GetAccount(account)->masterPlayerId, player);
+  SqliteDb raw(mPath);
+  auto s = raw.Prepare("PRAGMA user_version");
+  ASSERT_TRUE(s.Step());
+  EXPECT_EQ(s.Int(0), Store::SchemaVersion());
+  auto mode = raw.Prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.Step());
+  EXPECT_EQ(mode.Text(0), "wal");
+}
+
+TEST_F(StoreTest, ANewerSchemaIsRefusedRatherThanMisread) {
+  {
+    SqliteDb raw(mPath);
+    raw.Exec("PRAGMA user_version=99");
+  }
+  EXPECT_THROW(Store{mPath}, SqliteError);
+}
+
+TEST_F(StoreTest, FailedAccountCreationLeavesNothingBehind) {
+  Store store(mPath);
+  ASSERT_EQ(store.CreateAccount(Account("a@b.cd"), Player("TORV0001"), PlayData::Empty(), nullptr, nullptr),
+            StoreResult::Ok);
+  // Same public player id: the account row written first must be rolled back too.
+  EXPECT_EQ(store.CreateAccount(Account("other@b.cd"), Player("TORV0001"), PlayData::Empty(), nullptr, nullptr),
+            StoreResult::TorvIdTaken);
+  EXPECT_FALSE(store.FindAccountByMail("other@b.cd"));
+  EXPECT_EQ(store.CreateAccount(Account("A@B.CD"), Player("TORV0002"), PlayData::Empty(), nullptr, nullptr),
+            StoreResult::MailTaken);
+}
+
+TEST_F(StoreTest, DeletingAnAccountRemovesItsPlayersAndData) {
+  Store store(mPath);
+  std::int64_t account = 0, player = 0;
+  store.CreateAccount(Account("a@b.cd"), Player("TORV0001"), PlayData::Generate(1, 0.5), &account, &player);
+  store.BindDevice(TokenDigest("install"), account);
+  ASSERT_EQ(store.DeleteAccount(account), StoreResult::Ok);
+  EXPECT_FALSE(store.GetPlayer(player));
+  EXPECT_FALSE(store.GetPlayData(player));
+  EXPECT_FALSE(store.BoundAccount(TokenDigest("install")));
+}
+
+TEST(SecretsTest, PasswordHashesVerifyOnlyTheRightPassword) {
+  const std::string hash = HashPassword("correct horse", 1000);
+  EXPECT_NE(hash, HashPassword("correct horse", 1000)) << "salted";
+  EXPECT_TRUE(VerifyPassword("correct horse", hash));
+  for (const char* wrong : {"correct horsE", "", "correct horse "}) EXPECT_FALSE(VerifyPassword(wrong, hash)) << wrong;
+  for (const char* malformed : {"", "correct horse", "pbkdf2-sha256$x$00$00", "pbkdf2-sha256$1000$zz$00",
+                                "pbkdf2-sha256$0$0011$0011", "md5$1$00$00"}) {
+    EXPECT_FALSE(VerifyPassword("correct horse", malformed)) << malformed;
+  }
+}
+
+TEST(PlayDataTest, RankFollowsTheRatingBoundaries) {
+  auto withZeroOne = [](double ppr) {
+    auto data = PlayData::Empty();
+    data["zeroone"].push_back({ppr, ppr});
+    return data;
+  };
+  const std::pair<double, const char*> cases[] = {{10, "C"}, {15, "CC"}, {25, "B"},  {35, "BB"}, {45, "A"},
+                                                  {55, "AA"}, {65, "S"}, {75, "SS"}, {85, "SSS"}, {200, "SSS"}};
+  for (const auto& [ppr, rank] : cases) {
+    SCOPED_TRACE(ppr);
+    const auto r = PlayData::RatingOf(withZeroOne(ppr));
+    EXPECT_EQ(r.rank, rank);
+    EXPECT_GE(r.upVal, 0);
+  }
+  EXPECT_EQ(PlayData::RatingOf(withZeroOne(200)).upVal, 0);
+  EXPECT_EQ(PlayData::RatingOf(PlayData::Empty()).rank, "C");
+}
+
+TEST(PlayDataTest, RecordedGamesKeepTheLatestThirty) {
+  std::mt19937 random(7);
+  auto data = PlayData::Generate(3, 0.5);
+  for (int i = 0; i < 40; ++i) PlayData::RecordGame(data, SimulatedGame::Cricket, random);
+  EXPECT_EQ(data["cricket"].size(), 30u);
+  PlayData::RecordGame(data, SimulatedGame::Practice, random, 212);
+  EXPECT_EQ(data["practice"]["212"].size(), 30u);
+  auto fresh = PlayData::Empty();
+  PlayData::RecordGame(fresh, SimulatedGame::Practice, random, 201);
+  EXPECT_EQ(fresh["practice"]["201"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace torv::devserver

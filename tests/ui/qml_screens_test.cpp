@@ -1,0 +1,217 @@
+// Every QML component of the app, loaded offscreen against the real core screens: the walk
+// goes through each screen and each dialog, toast and indicator, drawing frames as it goes,
+// and any QML warning or error fails it (a misspelled field reads as undefined, which QML
+// reports when it lands in a typed property).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlApplicationEngine>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+#include "bridge/image_provider.h"
+#include "bridge/state_object.h"
+#include "bridge/view_host.h"
+#include "core/app/gm.h"
+#include "runtime/runtime.h"
+#include "shell/shell_app.h"
+#include "ui/dialog.h"
+#include "ui/dialog_manager.h"
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/header.h"
+
+namespace torv::shell {
+namespace {
+
+// Every message Qt reports at warning level or above, QML's included.
+class QtMessages {
+ public:
+  QtMessages() {
+    sCurrent = this;
+    mPrevious = qInstallMessageHandler(&QtMessages::Handle);
+  }
+  ~QtMessages() {
+    qInstallMessageHandler(mPrevious);
+    sCurrent = nullptr;
+  }
+  QStringList Take() {
+    std::lock_guard lock(mMutex);
+    return std::exchange(mWarnings, {});
+  }
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtDebugMsg || type == QtInfoMsg || !sCurrent) return;
+    std::lock_guard lock(sCurrent->mMutex);
+    sCurrent->mWarnings << QStringLiteral("%1 (%2:%3)").arg(text, QString::fromUtf8(context.file ? context.file : "?"))
+                               .arg(context.line);
+  }
+  static inline QtMessages* sCurrent = nullptr;
+  QtMessageHandler mPrevious = nullptr;
+  std::mutex mMutex;
+  QStringList mWarnings;
+};
+
+class QmlScreensTest : public ::testing::Test {
+ protected:
+  QmlScreensTest() {
+    ui::Dialog::ResetForTesting();
+    ui::DialogManager::ResetForTesting();
+    ui::SceneTransitionManager::ResetForTesting();
+    ui::Header::ResetForTesting();
+    PavoFramework::GM::ResetForTesting();
+    ShellOptions options;
+    options.dataDir = mData.path();
+    options.clock = clock;
+    options.driveFrames = false;
+    options.useKeychain = false;
+    options.opener = [this](const QUrl& url) {
+      opened << url;
+      return true;
+    };
+    shell = std::make_unique<ShellApp>(options);
+  }
+  ~QmlScreensTest() override {
+    shell.reset();
+    ui::Dialog::ResetForTesting();
+    ui::DialogManager::ResetForTesting();
+    ui::SceneTransitionManager::ResetForTesting();
+    ui::Header::ResetForTesting();
+    PavoFramework::GM::ResetForTesting();
+  }
+
+  // Frames of the core with the window drawn after each, as the app would run them.
+  void Run(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += runtime::Runtime::kAdvanceStep) {
+      shell->Runtime().Advance(runtime::Runtime::kAdvanceStep);
+      QCoreApplication::processEvents();
+      NoteDrawn();
+    }
+    shell->Window()->grabWindow();  // renders, so image and text problems show too
+  }
+  void RunUntil(const std::function<bool()>& done, double limit = 5.0) {
+    for (double t = 0; t < limit && !done(); t += runtime::Runtime::kAdvanceStep) Run(runtime::Runtime::kAdvanceStep);
+  }
+  bool Drawn(const char* component) {
+    QQuickItem* item = shell->Host().ItemOf(component);
+    return item && item->isVisible();
+  }
+  StateObject* Mirror(const char* component) { return shell->Host().MirrorOf(component); }
+  void NoteDrawn() {
+    for (const auto& shown : shell->Host().ShownStates()) drawn.insert(QString::fromStdString(shown.state->Component()));
+  }
+
+  QtMessages messages;
+  QTemporaryDir mData;
+  std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+  std::unique_ptr<ShellApp> shell;
+  QList<QUrl> opened;
+  QSet<QString> drawn;
+};
+
+TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  ASSERT_TRUE(Drawn("EntranceScene"));
+
+  ui::Dialog::Instance()->Show("Can't reach the board.", std::string("Retry"), std::string("Cancel"));
+  RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
+  ui::Dialog::Instance()->Hide();
+  ui::Dialog::Instance()->Show("Message only");
+  Run(0.6);
+  ui::Dialog::Instance()->Hide();
+  ui::DialogManager::Instance()->ShowLoadingDialog(true);
+  Run(0.3);
+  ui::DialogManager::Instance()->HideLoadingDialog();
+  ui::DialogManager::Instance()->ShowShopCheckInDialog("Bullseye Darts Bar", {});
+  ui::DialogManager::Instance()->ShowShopCouponUpdateDialog("Triple Twenty");
+  Run(0.8);
+  EXPECT_TRUE(Drawn("ShopToast"));
+  RunUntil([&] { return !Drawn("ShopToast"); }, 6.0);
+
+  Mirror("EntranceScene")->invoke(QStringLiteral("createAccount"));
+  RunUntil([&] { return Drawn("ArrivingSoonScene") && Mirror("Header")->value("visible").toBool(); });
+  Mirror("Header")->invoke(QStringLiteral("back"));
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  ui::Header::Instance()->Show("All controls", ui::LeftControlType::Menu,
+                               ui::RightControlType::Message | ui::RightControlType::QR);
+  ui::Header::Instance()->SetHaveCheckedInBefore(true);
+  Run(0.1);
+
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+
+  // The building blocks the screens are made of (buttons, marks, the theme) were loaded as
+  // parts of them; each also loads alone, and no component file is left out of the walk.
+  QQmlEngine& engine = shell->Engine();
+  for (auto it = shell->Host().Components().begin(); it != shell->Host().Components().end(); ++it) {
+    if (drawn.contains(it.key()) || it.key() == QLatin1String("Main")) continue;
+    QQmlComponent component(&engine, it.value());
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << it.key().toStdString() << ": " << component.errorString().toStdString();
+  }
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+  for (const char* state : {"SplashScene", "EntranceScene", "ArrivingSoonScene", "Header", "Dialog", "LoadingDialog",
+                            "ShopToast"}) {
+    EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
+  }
+}
+
+TEST_F(QmlScreensTest, TappingTheDrawnSignInButtonOpensTheSignInScreen) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  Run(0.1);
+  auto* button = shell->Host().ItemOf("EntranceScene")->findChild<QQuickItem*>(QStringLiteral("loginButton"));
+  ASSERT_NE(button, nullptr);
+  QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+  QTest::mouseClick(shell->Window(), Qt::LeftButton, {}, centre.toPoint());
+  QTest::mouseClick(shell->Window(), Qt::LeftButton, {}, centre.toPoint());
+  EXPECT_FALSE(Mirror("EntranceScene")->value("loginEnabled").toBool());
+  Run(0.2);
+  EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
+  EXPECT_THAT(ui::SceneTransitionManager::Instance()->History(), ::testing::ElementsAre("SplashScene", "EntranceScene"));
+  EXPECT_TRUE(Drawn("ArrivingSoonScene"));
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+}
+
+TEST_F(QmlScreensTest, AMisspelledFieldIsReported) {
+  // The guard of the walk above: binding a field that the state does not have must reach the
+  // message handler, or the walk would pass whatever the QML says.
+  ASSERT_TRUE(shell->Start());
+  Run(0.1);
+  QQmlComponent component(&shell->Engine());
+  component.setData("import QtQuick\nItem { required property var view; property string t: view.titel }", QUrl());
+  std::unique_ptr<QObject> object(
+      component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue<QObject*>(Mirror("Header"))}}));
+  ASSERT_TRUE(object) << component.errorString().toStdString();
+  EXPECT_THAT(messages.Take(), ::testing::Not(::testing::IsEmpty()));
+}
+
+TEST_F(QmlScreensTest, ImagesReachQmlThroughTheProviderAndLeaveWithTheirScreen) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  QString url = Mirror("EntranceScene")->value("logo").toString();
+  ASSERT_TRUE(url.startsWith(QStringLiteral("image://torv/shipped/")));
+  QSize size;
+  QImage logo = shell->Images()->requestImage(url.mid(QStringLiteral("image://torv/").size()), &size, {});
+  EXPECT_GT(logo.width(), 100);
+  EXPECT_EQ(size, logo.size());
+
+  Mirror("EntranceScene")->invoke(QStringLiteral("login"));
+  RunUntil([&] { return Drawn("ArrivingSoonScene"); });
+  // The entrance is gone, and so is its hold on the logo.
+  EXPECT_EQ(shell->Images()->EntryCount(), 0);
+}
+
+}  // namespace
+}  // namespace torv::shell

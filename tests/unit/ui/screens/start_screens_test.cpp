@@ -1,0 +1,339 @@
+// The start and entrance screens under the manual clock, with the real language file, a real
+// HTTP client and a real loopback HTTP server standing where the backend would be, so any
+// network traffic at start would show up as a request there.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/app/gm.h"
+#include "core/base/deployment_settings.h"
+#include "platform/curl_http_client.h"
+#include "platform/local_file_system.h"
+#include "platform/memory_preferences.h"
+#include "platform/platform.h"
+#include "runtime/runtime.h"
+#include "support/http_test_server.h"
+#include "support/log_capture.h"
+#include "support/memory_secure_store.h"
+#include "support/test_deployment.h"
+#include "ui/dialog.h"
+#include "ui/dialog_manager.h"
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/app_scenes.h"
+#include "ui/screens/arriving_soon_scene.h"
+#include "ui/screens/entrance_scene.h"
+#include "ui/screens/header.h"
+#include "ui/screens/splash_scene.h"
+#include "ui/ui_language.h"
+#include "ui/view_state.h"
+
+namespace torv::ui {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Remembers what the store held each time it was saved, so a test can tell "set and saved"
+// from "set and lost".
+class SavingPreferences : public platform::MemoryPreferences {
+ public:
+  bool Save() override {
+    saved.push_back(Snapshot());
+    return true;
+  }
+  std::vector<nlohmann::json> saved;
+};
+
+// The browser and mail program, which a test machine does not have: records what was opened.
+class RecordingDevice : public platform::IDeviceInfo {
+ public:
+  std::string UniqueIdentifier() const override { return "0123456789abcdef0123456789abcdef"; }
+  platform::SystemLanguage Language() const override { return platform::SystemLanguage::English; }
+  bool IsNetReachable() const override { return true; }
+  std::string PlatformName() const override { return "Desktop"; }
+  std::string AppVersion() const override { return "0.1.0"; }
+  void OpenURL(const std::string& url) override { opened.push_back(url); }
+  void ComposeMail(const std::string& to, const std::string&, const std::string&) override { opened.push_back(to); }
+  std::vector<std::string> opened;
+};
+
+class StartScreensTest : public ::testing::Test {
+ protected:
+  StartScreensTest() {
+    static int counter = 0;
+    mData = std::filesystem::temp_directory_path() /
+            ("torv-start-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::create_directories(mData);
+    mFiles = std::make_unique<platform::LocalFileSystem>(mData.string(), std::string(TORV_SOURCE_DIR) + "/assets");
+    platform::Platform::Install(&prefs, mFiles.get(), &device);
+    platform::Platform::InstallSecureStore(&secrets);
+    platform::Platform::InstallHttp(&http);
+
+    DeploymentSettings settings = test::MakeTestDeploymentSettings();
+    settings.apiBaseAddress = server.BaseUrl() + "Torvboard/inter/";
+    settings.privacyPolicyAddress = server.BaseUrl() + "Torvboard/privacy";
+    DeploymentSettings::Install(settings);
+
+    ResetServices();
+    runtime::Runtime::SetCurrent(&rt);
+    ViewState::SetTextLookup(UiLanguage().TextLookup());
+  }
+  ~StartScreensTest() override {
+    ResetServices();
+    ViewState::SetTextLookup({});
+    platform::Platform::InstallHttp(nullptr);
+    platform::Platform::InstallSecureStore(nullptr);
+    DeploymentSettings::Uninstall();
+    std::error_code ignored;
+    std::filesystem::remove_all(mData, ignored);
+  }
+
+  static void ResetServices() {
+    Dialog::ResetForTesting();
+    DialogManager::ResetForTesting();
+    SceneTransitionManager::ResetForTesting();
+    Header::ResetForTesting();
+    PavoFramework::GM::ResetForTesting();
+  }
+
+  void Launch(SplashScene::Startup startup = {}) {
+    RegisterAppScenes(rt, std::move(startup));
+    rt.LoadScene(kFirstSceneName);
+    Frame();  // the load happens at the end of a frame
+  }
+  void Frame() {
+    rt.Advance(runtime::Runtime::kAdvanceStep);
+    http.Pump();
+  }
+  void Run(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += runtime::Runtime::kAdvanceStep) Frame();
+  }
+  template <class T>
+  T& Screen() {
+    T* screen = rt.FindObjectOfType<T>();
+    if (!screen) throw std::runtime_error("screen not loaded");
+    return *screen;
+  }
+  bool Enabled(ViewState& view, const char* field) { return std::get<bool>(view.Get(field)); }
+
+  void StoreSignIn(const std::string& mail, const std::string& password) {
+    prefs.SetString("mailAddress", mail);
+    secrets.Write("password", password);
+  }
+
+  test::LogCapture log;
+  SavingPreferences prefs;
+  test::MemorySecureStore secrets;
+  RecordingDevice device;
+  test::HttpTestServer server;
+  platform::CurlHttpClient http;
+  std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
+  runtime::Runtime rt{clock};
+
+ private:
+  std::filesystem::path mData;
+  std::unique_ptr<platform::LocalFileSystem> mFiles;
+};
+
+TEST_F(StartScreensTest, WithoutAStoredSignInTheEntranceFollowsTheHalfSecondFadeWithoutNetwork) {
+  Launch();
+  ASSERT_EQ(rt.ActiveScene(), "SplashScene");
+  ViewState& splash = Screen<SplashScene>().View();
+  ASSERT_TRUE(splash.IsPublished());
+
+  // The logo follows a sine ease-out over 0.5 s: fifteen frames of 1/30 s, quick at first,
+  // settling at full opacity; the entrance screen follows at once.
+  std::vector<double> alphas;
+  ViewSubscription watch = splash.Subscribe([&](const ViewChange& change) {
+    if (change.name == "logoAlpha") alphas.push_back(std::get<double>(splash.Get("logoAlpha")));
+  });
+  const double start = rt.Time();
+  while (rt.ActiveScene() == "SplashScene" && rt.Time() - start < 2.0) Frame();
+  ASSERT_EQ(alphas.size(), 15u);
+  for (std::size_t i = 0; i < alphas.size(); ++i) {
+    EXPECT_NEAR(alphas[i], std::sin((i + 1) / 15.0 * M_PI / 2), 1e-4) << "frame " << i + 1;
+  }
+  EXPECT_EQ(rt.ActiveScene(), "EntranceScene");
+  EXPECT_LT(rt.Time() - start, 0.5 + 3 * runtime::Runtime::kAdvanceStep);
+  EXPECT_TRUE(Screen<EntranceScene>().View().IsPublished());
+
+  Run(1.0);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(http.ActiveCount(), 0u);
+}
+
+TEST_F(StartScreensTest, StartClearsTheMarkersOfTheLastRunAndSavesThem) {
+  prefs.SetString("QRCheckInCache", "shop-17");
+  prefs.SetString("IsLogin", "LOGIN");
+  prefs.SetString("PreviousSelectedMenu", "PlayData");
+  prefs.SetString("Language", "English");  // other keys stay
+
+  Launch();
+
+  EXPECT_EQ(prefs.GetString("QRCheckInCache", "absent"), "");
+  EXPECT_EQ(prefs.GetString("IsLogin", "absent"), "");
+  EXPECT_FALSE(prefs.HasKey("PreviousSelectedMenu"));
+  EXPECT_EQ(prefs.GetString("Language"), "English");
+  ASSERT_FALSE(prefs.saved.empty());
+  const auto& first = prefs.saved.front();
+  EXPECT_EQ(first.value("QRCheckInCache", "absent"), "");
+  EXPECT_EQ(first.value("IsLogin", "absent"), "");
+  EXPECT_FALSE(first.contains("PreviousSelectedMenu"));
+}
+
+TEST_F(StartScreensTest, AStoredSignInKeepsTheStartScreenUntilTheAccountServiceArrives) {
+  StoreSignIn("player@example.invalid", "darts180");
+  Launch();
+  Run(3.0);
+
+  EXPECT_EQ(rt.ActiveScene(), "SplashScene");
+  ViewState& splash = Screen<SplashScene>().View();
+  EXPECT_TRUE(std::get<bool>(splash.Get("signingIn")));
+  EXPECT_DOUBLE_EQ(std::get<double>(splash.Get("logoAlpha")), 1.0);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "automatic sign-in is not available yet"), 1);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+struct StoredSignInCase {
+  const char* name;
+  std::string mail;
+  std::string password;
+  bool keychain;
+  bool signsIn;
+};
+
+class StoredSignInTest : public StartScreensTest, public ::testing::WithParamInterface<StoredSignInCase> {};
+
+TEST_P(StoredSignInTest, OnlyAMailAndAPasswordThatAreNotBlankSignIn) {
+  const auto& c = GetParam();
+  StoreSignIn(c.mail, c.password);
+  secrets.available = c.keychain;
+  int autoLogins = 0;
+  Launch({.endCheckIns = {}, .isExistLoginInfo = {}, .autoLogin = [&] { ++autoLogins; }});
+  Run(1.0);
+  EXPECT_EQ(rt.ActiveScene(), c.signsIn ? "SplashScene" : "EntranceScene");
+  EXPECT_EQ(autoLogins, c.signsIn ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredSignInTest,
+    ::testing::Values(StoredSignInCase{"Nothing", "", "", true, false},
+                      StoredSignInCase{"MailOnly", "player@example.invalid", "", true, false},
+                      StoredSignInCase{"BlankPassword", "player@example.invalid", "   ", true, false},
+                      StoredSignInCase{"BlankMail", " \t", "darts180", true, false},
+                      StoredSignInCase{"NoKeychain", "player@example.invalid", "darts180", false, false},
+                      StoredSignInCase{"Both", "player@example.invalid", "darts180", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SplashSceneModelTest, RunsTheAutomaticSignInAtTheFirstExecutionOnly) {
+  int runs = 0;
+  SplashSceneModel model(true, [&] { ++runs; });
+  model.AutoLogin();
+  model.AutoLogin();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(model.IsNeedAutoLogin());
+}
+
+struct ButtonCase {
+  const char* action;
+  const char* enabledField;
+  const char* scene;
+  const char* title;  // the arriving page's title in English
+};
+
+class EntranceButtonTest : public StartScreensTest, public ::testing::WithParamInterface<ButtonCase> {
+ protected:
+  void ToEntrance() {
+    Launch();
+    Run(0.7);
+    ASSERT_EQ(rt.ActiveScene(), "EntranceScene");
+  }
+};
+
+TEST_P(EntranceButtonTest, ADoubleTapOpensItsScreenOnceAndBackReturns) {
+  const auto& c = GetParam();
+  ToEntrance();
+  ViewState& entrance = Screen<EntranceScene>().View();
+
+  EXPECT_TRUE(entrance.Invoke(c.action));
+  EXPECT_FALSE(Enabled(entrance, c.enabledField));
+  EXPECT_TRUE(entrance.Invoke(c.action));  // the second tap of a double tap, before the load
+  Frame();
+  EXPECT_EQ(rt.ActiveScene(), c.scene);
+  EXPECT_TRUE(Screen<ArrivingSoonScene>().View().IsPublished());
+  EXPECT_THAT(SceneTransitionManager::Instance()->History(), ElementsAre("SplashScene", "EntranceScene"));
+}
+
+TEST_P(EntranceButtonTest, TheArrivingPageShowsTheHeaderWithItsTitleAndGoesBack) {
+  const auto& c = GetParam();
+  ToEntrance();
+  Screen<EntranceScene>().View().Invoke(c.action);
+  Run(0.1);
+  ASSERT_EQ(rt.ActiveScene(), c.scene);
+
+  Header& header = *Header::Instance();
+  EXPECT_TRUE(header.IsVisible());
+  EXPECT_EQ(header.Title(), c.title);
+  EXPECT_TRUE(std::get<bool>(header.View().Get("backVisible")));
+  EXPECT_EQ(std::get<std::string>(Screen<ArrivingSoonScene>().View().Get("title")), c.title);
+
+  header.View().Invoke("back");
+  header.View().Invoke("back");  // once is enough; a second tap must not go back further
+  Run(0.1);
+  EXPECT_EQ(rt.ActiveScene(), "EntranceScene");
+  EXPECT_FALSE(header.IsVisible());
+  EXPECT_TRUE(Enabled(Screen<EntranceScene>().View(), c.enabledField));
+  EXPECT_THAT(SceneTransitionManager::Instance()->History(), ElementsAre("SplashScene"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, EntranceButtonTest,
+                         ::testing::Values(ButtonCase{"login", "loginEnabled", "LoginScene", "Sign In"},
+                                           ButtonCase{"createAccount", "createAccountEnabled", "CreateAccountScene",
+                                                      "Create Account"}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+TEST_F(StartScreensTest, ThePrivacyPolicyOpensOncePerVisitToTheBrowser) {
+  Launch();
+  Run(0.7);
+  ViewState& entrance = Screen<EntranceScene>().View();
+  const std::string privacy = server.BaseUrl() + "Torvboard/privacy";
+
+  entrance.Invoke("privacyPolicy");
+  entrance.Invoke("privacyPolicy");
+  EXPECT_THAT(device.opened, ElementsAre(privacy));
+  EXPECT_FALSE(Enabled(entrance, "privacyPolicyEnabled"));
+  EXPECT_EQ(rt.ActiveScene(), "EntranceScene");
+
+  rt.NotifyApplicationFocus(false);  // away in the browser
+  rt.NotifyApplicationFocus(true);   // and back
+  EXPECT_TRUE(Enabled(entrance, "privacyPolicyEnabled"));
+  entrance.Invoke("privacyPolicy");
+  EXPECT_THAT(device.opened, ElementsAre(privacy, privacy));
+  EXPECT_TRUE(server.Requests().empty());  // the app itself fetched nothing
+}
+
+TEST_F(StartScreensTest, TheEntranceHidesTheHeaderAndShowsLocalizedTexts) {
+  Launch();
+  Header::Instance()->Show("Left over", LeftControlType::Back, RightControlType::None);
+  Run(0.7);
+  ASSERT_EQ(rt.ActiveScene(), "EntranceScene");
+  EXPECT_FALSE(Header::Instance()->IsVisible());
+
+  ViewState& entrance = Screen<EntranceScene>().View();
+  for (const char* field : {"lead", "createAccountText", "loginText", "privacyPolicyText"}) {
+    EXPECT_EQ(entrance.KindOf(field), FieldKind::Localized) << field;
+    EXPECT_FALSE(std::get<std::string>(entrance.Get(field)).empty()) << field;
+  }
+  EXPECT_EQ(std::get<std::string>(entrance.Get("loginText")), "Sign In");
+  EXPECT_EQ(log.Count(LogLevel::Warning, "key not found"), 0);
+}
+
+}  // namespace
+}  // namespace torv::ui
