@@ -54,6 +54,12 @@ AdminServer::~AdminServer() { Stop(); }
 void AdminServer::Start() {
   mToken = RandomHex(32);
   mServer = std::make_unique<httplib::Server>();
+  // Without SO_REUSEPORT (which the library sets by default) a second server on a busy port
+  // fails to start instead of silently sharing the port.
+  mServer->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+  });
   mServer->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     const std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";

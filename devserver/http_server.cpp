@@ -86,6 +86,12 @@ HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Start() {
   mServer = std::make_unique<httplib::Server>();
+  // Without SO_REUSEPORT (which the library sets by default) a second server on a busy port
+  // fails to start instead of silently sharing the port.
+  mServer->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+  });
   mServer->set_payload_max_length(mOptions.maxImageBytes * 2 + (64u << 10));
   mServer->set_read_timeout(15, 0);
   mServer->set_write_timeout(15, 0);

@@ -33,6 +33,9 @@ ordered_json Rejection(const std::string& action, const std::string& message) {
 
 class SocketSession : public std::enable_shared_from_this<SocketSession> {
  public:
+  static constexpr std::size_t kMaxQueuedRequests = 256;
+  static constexpr std::size_t kMaxUnsentBytes = 8u << 20;
+
   SocketSession(SocketServer& server, tcp::socket socket, std::uint64_t id)
       : mServer(server),
         mSocket(std::move(socket)),
@@ -62,6 +65,9 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(*frame));
     asio::dispatch(mStrand, [self = shared_from_this(), bytes] {
       if (self->mClosed) return;
+      // A peer that stops reading must not make the server hold its replies without end.
+      self->mOutboxBytes += bytes->size();
+      if (self->mOutboxBytes > kMaxUnsentBytes) return self->Close("peer does not read its replies");
       self->mOutbox.push_back(bytes);
       if (self->mOutbox.size() == 1) self->WriteNext();
     });
@@ -224,13 +230,18 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       return Send("notify", Rejection(name, "The request is not well formed."));
     }
     const std::int64_t playerId = envelope["id"].get<std::int64_t>();
-    bool start = false;
+    bool start = false, flooded = false;
     {
       std::lock_guard lock(mRequestsMutex);
-      mRequests.push_back(PendingRequest{name, playerId, std::move(data)});
-      start = !mRequestRunning;
-      mRequestRunning = true;
+      // An app waits for its replies; a peer that only piles up requests is dropped.
+      flooded = mRequests.size() >= kMaxQueuedRequests;
+      if (!flooded) {
+        mRequests.push_back(PendingRequest{name, playerId, std::move(data)});
+        start = !mRequestRunning;
+        mRequestRunning = true;
+      }
     }
+    if (flooded) return Close("too many requests waiting");
     if (start) RunNextRequest();
   }
 
@@ -264,12 +275,14 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       result = mServer.Handler().Handle(mState, name, playerId, data);
       accountId = mState.accountId;
     }
+    // The sign-in is complete (older sessions told, the device bound) before the app hears
+    // of it, so whatever the app does next already finds it.
+    if (result.signedIn) mServer.AfterSignIn(shared_from_this(), accountId);
     if (result.ok) {
       Send(name + ".back", Ok(std::move(result.data)));
     } else {
       Send("notify", Rejection(name, result.message));
     }
-    if (result.signedIn) mServer.AfterSignIn(shared_from_this(), accountId);
     for (const auto& push : result.pushes) mServer.PushToAccount(push.accountId, push.action, push.message);
   }
 
@@ -281,6 +294,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
                           self->mOutbox.clear();
                           return self->Close(nullptr);
                         }
+                        self->mOutboxBytes -= self->mOutbox.front()->size();
                         self->mOutbox.pop_front();
                         if (!self->mOutbox.empty()) {
                           self->WriteNext();
@@ -324,6 +338,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   std::array<std::uint8_t, 4> mHeader{};
   std::vector<std::uint8_t> mBody;
   std::deque<std::shared_ptr<std::vector<std::uint8_t>>> mOutbox;
+  std::size_t mOutboxBytes = 0;
   std::string mSign;
   bool mClosed = false;
   bool mCloseWhenFlushed = false;
@@ -350,7 +365,13 @@ SocketServer::~SocketServer() { Stop(); }
 void SocketServer::Start() {
   if (mRunning.exchange(true)) return;
   mWork = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(mIo.get_executor());
-  StartListener();
+  try {
+    StartListener();
+  } catch (...) {
+    mWork.reset();
+    mRunning = false;
+    throw;
+  }
   mSweepTimer = std::make_unique<asio::steady_timer>(mIo);
   ScheduleSweep();
   for (int i = 0; i < std::max(1, mOptions.ioThreads); ++i) {
@@ -460,7 +481,7 @@ void SocketServer::CloseAllSessions() {
 void SocketServer::Stop() {
   if (!mRunning.exchange(false)) return;
   StopListener();
-  {
+  if (!mThreads.empty()) {
     std::promise<void> cancelled;
     auto done = cancelled.get_future();
     asio::dispatch(mIo, [this, &cancelled] {

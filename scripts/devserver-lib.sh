@@ -20,6 +20,8 @@ start_devserver() {
     return 1
   fi
   scripts/make-deployment >/dev/null
+  # The folder holds this run's settings (shared key, salt) and the devserver's log.
+  mkdir -p -m 700 "$RUN_DIR"
   mkdir -p "$RUN_DIR/media"
   RUN_DEPLOYMENT="$RUN_DIR/deployment.json"
   (umask 077 && cp config/deployment.local.json "$RUN_DEPLOYMENT")
@@ -52,5 +54,10 @@ start_devserver() {
   # The app finds the backend through the addresses in its settings.
   sed -E -i "s#\"https?://[^/\"]+/#\"http://127.0.0.1:$port/#g" "$RUN_DEPLOYMENT"
   sed -n -e 's/^  \(http\|socket\) /devserver \1 /p' "$log"
-  grep '^demo account:' "$log" || true
+  DEVSERVER_LOG="$log"
+}
+
+# The demo account's mail address and this run's password, for signing in by hand.
+print_demo_account() {
+  grep '^demo account:' "$DEVSERVER_LOG" || true
 }

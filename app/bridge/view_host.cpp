@@ -1,5 +1,6 @@
 #include "bridge/view_host.h"
 
+#include <QDebug>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QQmlComponent>
@@ -63,6 +64,14 @@ QQmlComponent* ViewHost::ComponentFor(const QString& name) {
   return component;
 }
 
+namespace {
+// Told both ways: to the app's log, and to Qt's, where the UI test listens.
+void ReportDrawFailure(const QString& why) {
+  Log::e(why.toStdString());
+  qWarning().noquote() << why;
+}
+}  // namespace
+
 void ViewHost::Add(ui::ViewState& state) {
   for (const auto& shown : mShown) {
     if (shown.state == &state) return;
@@ -71,13 +80,13 @@ void ViewHost::Add(ui::ViewState& state) {
   QQmlComponent* component = ComponentFor(name);
   if (!component) {
     QString why = QStringLiteral("no QML component for view state ") + name;
-    Log::e(why.toStdString());
+    ReportDrawFailure(why);
     emit drawFailed(why);
     return;
   }
   if (component->isError()) {
     QString why = QStringLiteral("QML component ") + name + QStringLiteral(" failed: ") + component->errorString();
-    Log::e(why.toStdString());
+    ReportDrawFailure(why);
     emit drawFailed(why);
     return;
   }
@@ -93,7 +102,7 @@ void ViewHost::Add(ui::ViewState& state) {
       why += QStringLiteral(": ") + component->errorString();
     }
     delete mirror;
-    Log::e(why.toStdString());
+    ReportDrawFailure(why);
     emit drawFailed(why);
     return;
   }

@@ -60,6 +60,10 @@ void Runtime::Frame() {
   // A frame started from inside a frame (a handler calling Frame) would run phases twice.
   if (mInFrame) return;
   mInFrame = true;
+  struct FrameEnd {
+    bool& inFrame;
+    ~FrameEnd() { inFrame = false; }
+  } frameEnd{mInFrame};
   ++mFrameCount;
   double real = mClock->RealTime();
   double scaled = mClock->Time();
@@ -78,7 +82,6 @@ void Runtime::Frame() {
   RunDestruction();
   RunSceneLoad();
   CollectSequences();
-  mInFrame = false;
 }
 
 void Runtime::Advance(double seconds) {

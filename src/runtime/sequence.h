@@ -94,6 +94,11 @@ detail::WaitAwaiter NextFrame();
 // Resumes at the end of this frame, after tweens and before deferred destruction.
 detail::WaitAwaiter EndOfFrame();
 // Checks the predicate once a frame, starting with the next frame, and resumes when it holds.
+// GCC 12 destroys the captures of a lambda written inside the co_await expression twice
+// (a temporary-lifetime bug in its coroutine lowering), which frees captured shared_ptrs
+// early. Name the awaiter first when the predicate captures by value:
+//   auto ready = WaitUntil([p = shared] { return p->Done(); });
+//   co_await ready;
 detail::WaitAwaiter WaitUntil(std::function<bool()> predicate);
 
 }  // namespace torv::runtime

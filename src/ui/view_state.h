@@ -17,7 +17,9 @@
 // Component(); taps come back as Invoke("login", args). Nothing here knows Qt.
 //
 // Field names are what QML binds to, so they are plain identifiers (letters, digits, '_',
-// starting with a letter) and must not be "invoke" or start with "_" — the shell's own.
+// starting with a letter) and not "invoke". Nor may they be a name the shell's property map
+// answers to itself ("keys", "value", "count", "objectName" ...); the shell refuses those
+// with a QML warning, which the UI test turns into a failure.
 //
 // Localized fields hold a language key; their visible text is the lookup of that key
 // (SetTextLookup, installed by whoever owns the language data) and follows a language change

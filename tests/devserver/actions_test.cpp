@@ -114,6 +114,8 @@ TEST_F(ActionsTest, GuestGetsServerChosenSignInAndOnePlayerUntilUpgraded) {
 
   EXPECT_FALSE(Rejected(*client, "player.create", player, {{"torvId", "SECOND01"}, {"nickname", "Two"}}).empty());
 
+  mServer->CreateAccount("taken@torvcard.test", "other");
+  EXPECT_FALSE(Rejected(*client, "account.user.update", player, {{"email", "Taken@torvcard.test"}, {"password", "x"}}).empty());
   json upgraded = Ok(*client, "account.user.update", player, {{"email", "kept@torvcard.test"}, {"password", "mine-1"}});
   ExpectShape(upgraded, {{"msg", T::Str}, {"email", T::Str}, {"password", T::Str}});
   EXPECT_EQ(upgraded["msg"], "ok");

@@ -170,6 +170,22 @@ TEST_F(SocketServerTest, SecondSignInSendsOtherLoginToTheOlderSessionOnly) {
   EXPECT_EQ(list->action, "player.list.back");
 }
 
+TEST_F(SocketServerTest, PeerThatFloodsRequestsWithoutReadingIsDroppedAlone) {
+  auto demo = mServer->SeedDemo();
+  auto flood = Connect();
+  const auto player = SignIn(*flood, demo.mail, demo.password);
+  auto calm = Connect();
+  const auto annPlayer = SignIn(*calm, "ann@torvcard.test", "secret-1");
+
+  // Thousands of large replies asked for and never read: either the request queue or the
+  // unsent replies outgrow what the server keeps for one peer.
+  for (int i = 0; i < 4000 && !flood->PeerClosed(); ++i) flood->Request("playerdata.all", player);
+  EXPECT_TRUE(flood->WaitClosed(std::chrono::milliseconds(10000)));
+  auto reply = calm->Call("player.list", annPlayer);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->action, "player.list.back");
+}
+
 // Bad input from one peer ends that connection only.
 struct BadFrame {
   const char* name;

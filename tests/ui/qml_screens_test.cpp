@@ -197,6 +197,18 @@ TEST_F(QmlScreensTest, AMisspelledFieldIsReported) {
   EXPECT_THAT(messages.Take(), ::testing::Not(::testing::IsEmpty()));
 }
 
+TEST_F(QmlScreensTest, AStateWithoutItsComponentIsReported) {
+  ASSERT_TRUE(shell->Start());
+  Run(0.1);
+  messages.Take();
+  ui::ViewState orphan("NoSuchScreen");
+  orphan.Publish();
+  QStringList warnings = messages.Take();
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("NoSuchScreen"))) << warnings[0].toStdString();
+  EXPECT_EQ(shell->Host().ItemOf("NoSuchScreen"), nullptr);
+}
+
 TEST_F(QmlScreensTest, ImagesReachQmlThroughTheProviderAndLeaveWithTheirScreen) {
   ASSERT_TRUE(shell->Start());
   RunUntil([&] { return Drawn("EntranceScene"); });

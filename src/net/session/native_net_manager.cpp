@@ -1,5 +1,429 @@
 #include "net/session/native_net_manager.h"
 
+#include <utility>
+
+#include "core/app/common_data_manager.h"
+#include "core/app/gm.h"
+#include "core/base/color.h"
+#include "core/base/conster.h"
+#include "core/base/log.h"
+#include "net/session/local_date_time.h"
+#include "net/session/log_masking.h"
+#include "net/session/server_route_cache.h"
+#include "platform/platform.h"
+#include "runtime/runtime.h"
+
+using Json = nlohmann::ordered_json;
+using torv::net::SocketValue;
+using Action = Conster::SocketAction;
+using Back = Conster::SocketBackAction;
+
+namespace {
+
+constexpr const char* kGatewayRoutes = "gateway/routes";
+
+bool IsConnectionFailure(const std::string& code) {
+  return code == Back::Timeout || code == Back::Disconnection || code == Back::ConnectFail;
+}
+
+}  // namespace
+
+NativeNetManager::NativeNetManager() : mHttp(std::make_unique<torv::net::HttpRequester>()) { HookHttp(); }
+
 NativeNetManager::~NativeNetManager() = default;
 
-void NativeNetManager::Dispose() {}
+// ---- Routes and connection ----
+
+std::string NativeNetManager::ServerTag() const {
+  return torv::platform::Platform::Preferences().GetString(kOnlineServerTag, "");
+}
+
+void NativeNetManager::ServerTag(const std::string& tag) {
+  torv::platform::Platform::Preferences().SetString(kOnlineServerTag, tag);
+}
+
+void NativeNetManager::GetServers() {
+  if (auto stored = torv::net::ServerRouteCache::Stored(); stored && torv::net::ServerRouteCache::IsFresh()) {
+    Log::i("本地服务器数据");
+    ParseServerData(*stored);
+    return;
+  }
+  const std::string deviceToken = torv::platform::Platform::Device().UniqueIdentifier();
+  CallNet(
+      kGatewayRoutes, MakeURLData({"deviceToken", deviceToken}), [this](const Json& data) { OnGatewayReply(data); },
+      false, 0.0f, nullptr, {}, [this](const Json&) { OnGatewayFailed(); });
+}
+
+void NativeNetManager::OnGatewayReply(const Json& data) {
+  const auto routes = torv::net::UsableRoutes(data);
+  // A list with nothing to connect to is not kept: the next start asks the gateway again
+  // instead of sitting on it for an hour.
+  if (!routes.empty()) torv::net::ServerRouteCache::Store(data);
+  ParseServerData(data);
+}
+
+void NativeNetManager::OnGatewayFailed() {
+  if (mServerIndex + 1 < static_cast<int>(Servers.size())) {
+    ++mServerIndex;
+    InitOnlineScocket(Servers[static_cast<std::size_t>(mServerIndex)]);
+    return;
+  }
+  if (!Servers.empty()) return;
+  // The gateway is out of reach: an older stored list is still better than no connection.
+  if (auto stored = torv::net::ServerRouteCache::Stored()) {
+    Log::w("gateway unreachable; using the stored server list");
+    ParseServerData(*stored);
+  }
+}
+
+void NativeNetManager::ParseServerData(const Json& data) {
+  Servers = torv::net::UsableRoutes(data);
+  mServerIndex = 0;
+  if (Servers.empty()) {
+    Log::w("no usable server in the route list");
+    return;
+  }
+  InitOnlineScocket(Servers.front());
+}
+
+void NativeNetManager::InitOnlineScocket(const TBServerEntity& server) {
+  Log::i("init socket", torv::Color::Red());
+  ServerTag(server.tag);
+  // The reconnect loop disposes the previous worker first; any other caller replaces it here,
+  // which disposes it too, so no old worker keeps delivering next to the new one.
+  mSocket = std::make_unique<TBNetCore::BridgeSocket>();
+  mSocket->Init(server.ip, server.port, server.tokenId, this);
+}
+
+void NativeNetManager::InitOnlineScocket() {
+  if (Servers.empty()) {
+    Log::w("no server to connect to");
+    return;
+  }
+  const std::string tag = ServerTag();
+  if (!tag.empty()) {
+    for (const auto& server : Servers) {
+      if (server.tag == tag) {
+        InitOnlineScocket(server);
+        return;
+      }
+    }
+  }
+  mServerIndex = 0;
+  InitOnlineScocket(Servers.front());
+}
+
+void NativeNetManager::Dispose() { OnlineNetController::Dispose(); }
+
+// ---- Requests ----
+
+std::int64_t NativeNetManager::CurrentPlayerId() {
+  const CommonDataManager* common = CommonDataManager::Instance();
+  const auto user = common ? common->User() : nullptr;
+  return user ? user->CurrentPlayerId() : 0;
+}
+
+void NativeNetManager::MakeSocketCall(const std::string& action, const SocketPairs& datas) {
+  Log::i("call NativeNetManager:MakeSocketCall " + action);
+  MakeSocketCall(action, CurrentPlayerId(), datas);
+}
+
+void NativeNetManager::MakeSocketCall(const std::string& action, std::int64_t playerId, const SocketPairs& datas) {
+  if (!mSocket && !IsSocketConnected.Value()) return;
+  const auto message = torv::net::MakeEnvelopeMessage(action, playerId, datas);
+  if (!message) {
+    Log::e("sorry, wrong URL data lenght");
+    return;
+  }
+  Log::i(torv::net::LongTimeText() + " : Send To Socket: **** <'" + action + "'> by time with" +
+             torv::net::MaskSecretsInText(*message),
+         torv::Color::Green());
+  if (mSocket) mSocket->Send(torv::net::kAppActionName, *message);
+}
+
+torv::rx::Observable<Json> NativeNetManager::Login(const std::string& userNo, const std::string& password,
+                                                   const std::string& language) {
+  MakeSocketCall(Action::Login, {"userNo", userNo, "password", password, "language", language});
+  return mSocktSubject.AsObservable()
+      .Where([](const TBNetCore::SubjectForPavoSocket& item) {
+        return item.action == Back::Login && item.result == 1;
+      })
+      .Select([](const TBNetCore::SubjectForPavoSocket& item) { return item.data; });
+}
+
+torv::rx::Observable<Json> NativeNetManager::CheckAppVersion(int version) {
+  MakeSocketCall(Action::CheckAppVersion, {"version", version});
+  return mSocktSubject.AsObservable()
+      .Where([](const TBNetCore::SubjectForPavoSocket& item) { return item.action == Back::CheckAppVersion; })
+      .Select([](const TBNetCore::SubjectForPavoSocket& item) { return item.data; });
+}
+
+void NativeNetManager::RegisterNotification(const std::string& token) {
+  MakeSocketCall(Action::PushNotifications::RegistNotification, {"deviceToken", token, "device", "android"});
+}
+
+void NativeNetManager::SendActionToMachine(int id, const std::string& data) {
+  MakeSocketCall(Action::M2C_Message, {"machineId", id, "data", data});
+}
+
+void NativeNetManager::RegisterUser(const std::string& lang, const std::string& deviceToken, const std::string& email,
+                                    const std::string& password) {
+  MakeSocketCall(Action::UserRegister,
+                 {"language", lang, "deviceToken", deviceToken, "email", email, "password", password});
+}
+
+void NativeNetManager::RegisterGuestAccount(const std::string& email, const std::string& password) {
+  MakeSocketCall(Action::UserUpdate, {"email", email, "password", password});
+}
+
+void NativeNetManager::RegisterGuestAccount(const std::string& deviceToken) {
+  MakeSocketCall(Action::GusetUserRegister, {"deviceToken", deviceToken});
+}
+
+void NativeNetManager::ClearAccount() { MakeSocketCall(Action::AccountClean); }
+
+void NativeNetManager::GetPlayerCard(int playerId) {
+  MakeSocketCall(Action::PlayerCard, {"playerId", playerId, "dataType", 2});
+}
+
+void NativeNetManager::GetPlayerDataAll() { MakeSocketCall(Action::PlayerDataAll); }
+
+void NativeNetManager::GetPlayerDataScoreHistory(int scoreType) {
+  MakeSocketCall(Action::PlayerDataScoreHistory, {"scoreType", scoreType});
+}
+
+void NativeNetManager::CreatePlayer(const std::string& torvId, const std::string& nickname) {
+  MakeSocketCall(Action::PlayerCreate, {"torvId", torvId, "nickname", nickname});
+}
+
+void NativeNetManager::UpdatePlayer(int playerId, const std::string& torvId, const std::string& nickname) {
+  MakeSocketCall(Action::PlayerUpdate, {"playerId", playerId, "torvId", torvId, "nickname", nickname});
+}
+
+void NativeNetManager::DeletePlayer(int playerId, int newCurrentPlayerId) {
+  MakeSocketCall(Action::PlayerDelete, {"delPlayerId", playerId, "switchPlayerId", newCurrentPlayerId});
+}
+
+void NativeNetManager::SwitchPlayer(int currentPlayerId, int newPlayerId) {
+  MakeSocketCall(Action::PlayerSwitch, currentPlayerId, {"switchPlayerId", newPlayerId});
+}
+
+void NativeNetManager::SwitchMasterPlayer(int playerId) {
+  MakeSocketCall(Action::SwitchMasterPlayer, {"playerId", playerId});
+}
+
+void NativeNetManager::GetPlayerList() { MakeSocketCall(Action::PlayerList); }
+
+void NativeNetManager::PushTest() { MakeSocketCall(Action::Test::PushTest); }
+
+void NativeNetManager::GetShopBeacon(const std::string& torvId, const std::string& beaconId) {
+  MakeSocketCall(Action::Beacon::GetShop, {"torvId", torvId, "beaconId", beaconId});
+}
+
+void NativeNetManager::GetShopQRCode(const std::string& torvId, const std::string& shopId) {
+  MakeSocketCall(Action::Beacon::GetShop, {"torvId", torvId, "qrcode", shopId});
+}
+
+void NativeNetManager::GetTorvBoardBeacon(int beaconId) {
+  MakeSocketCall(Action::Beacon::GetTorvBoardBeacon, {"beaconId", beaconId});
+}
+
+void NativeNetManager::LoginByBeacon(const std::string& torvId, int machineId) {
+  MakeSocketCall(Action::Beacon::Login, {"torvId", torvId, "machineId", machineId});
+}
+
+void NativeNetManager::LogoutByBeacon(int machineId) {
+  MakeSocketCall(Action::Beacon::Logout, {"machineId", machineId});
+}
+
+void NativeNetManager::LoginByTorvBoardBeacon(int beaconId, const std::string& loginType) {
+  MakeSocketCall(Action::Beacon::TorvBoardBeaconLogin, {"beaconId", beaconId, "loginType", loginType});
+}
+
+void NativeNetManager::QRCodeConfirm(const std::string& qrcode, const std::string& torvId) {
+  MakeSocketCall(Action::QRCodeConfirm, {"qrcode", qrcode, "torvId", torvId});
+}
+
+void NativeNetManager::GetShopMessages() { MakeSocketCall(Action::ShopMessages); }
+
+void NativeNetManager::GetDisableShops() { MakeSocketCall(Action::DisableShops); }
+
+void NativeNetManager::ChangeShopReceiveStatus(int shopId, int status) {
+  MakeSocketCall(Action::ChangeShopReceiveStatus, {"shopId", shopId, "status", status});
+}
+
+void NativeNetManager::GetShopMessageDetails(int shopId) {
+  MakeSocketCall(Action::ShopMessageDetails, {"shopId", shopId});
+}
+
+void NativeNetManager::GetCoupons(int shopId) { MakeSocketCall(Action::Coupons, {"shopId", shopId}); }
+
+void NativeNetManager::UseCoupon(int couponId) { MakeSocketCall(Action::UseCoupon, {"couponId", couponId}); }
+
+void NativeNetManager::FetchFriendList(int page) { MakeSocketCall(Action::FriendList, {"page", page}); }
+
+void NativeNetManager::FetchRequestSentFriends() { MakeSocketCall(Action::FriendRequestSent); }
+
+void NativeNetManager::ReplyFriendRequest(int playerId, int statusCode) {
+  MakeSocketCall(Action::FriendReply, {"replyPlayerId", playerId, "status", statusCode});
+}
+
+void NativeNetManager::FriendInviteByQrCode(int playerId) {
+  MakeSocketCall(Action::FriendQrInvite, {"invitePlayerId", playerId});
+}
+
+void NativeNetManager::DeleteFriend(int playerId) { MakeSocketCall(Action::DeleteFriend, {"playerId", playerId}); }
+
+void NativeNetManager::ModifyFriendSetting(int playerId, int status) {
+  MakeSocketCall(Action::FriendChatSet, {"playerId", playerId, "status", status});
+}
+
+void NativeNetManager::SearchFriend(const std::string& rank, int countryCode, const std::string& torvId, int page) {
+  MakeSocketCall(Action::SearchFriend, {"rank", rank, "country", countryCode, "torvId", torvId, "page", page});
+}
+
+void NativeNetManager::RequestToBeFriend(int playerId) {
+  MakeSocketCall(Action::FriendRequest, {"invitePlayerId", playerId});
+}
+
+void NativeNetManager::FetchChatMessages(int playerId) {
+  MakeSocketCall(Action::ChatMsgList, {"playerId", playerId});
+}
+
+void NativeNetManager::SendChatMessage(int receiveId, const std::string& content, int type) {
+  MakeSocketCall(Action::ChatMsgSend, {"receiveId", receiveId, "content", content, "type", type});
+}
+
+void NativeNetManager::ChatMessageRead(int sendPlayerId) {
+  MakeSocketCall(Action::ChatMsgRead, {"sendPlayerId", sendPlayerId});
+}
+
+// ---- Session reactions ----
+
+void NativeNetManager::DecodeData(int /*result*/, const std::string& action, const Json& data) {
+  if (action == Back::ConnectSuccess) {
+    IsSocketConnected.SetValue(true);
+    if (IsReconnecting.Value()) {
+      // The server learns who this connection speaks for before anything else is sent on it.
+      MakeSocketCall(Action::InitOnline);
+      OnSelfReLoginCallback.Raise(data);
+    }
+    StopReconnect();
+    onSuccessConnectServer.Raise();
+    _connectionTryCount = 0;
+  } else if (action == Back::Login_Other) {
+    StopReconnect();
+    IsLoginOther.SetValue(true);
+    Dispose();
+    onLoginedOther.Raise();
+  } else if (action == Back::VersionPush) {
+    if (torv::net::JsonMemberText(data, "verStatus") == "upgrade_must") onRequireUpgrade.Raise();
+  } else if (action == Action::Notify) {
+    const auto error = torv::net::ErrorResponse::FromJson(data);
+    const bool hasCode = data.is_object() && data.contains("code");
+    if (hasCode && data.contains("msg")) Log::w(error.msg);
+    if (error.code == Conster::SocketAction::Beacon::GetShop) OnBeaconShopFail.Raise();
+    if (IsConnectionFailure(error.code)) {
+      RaiseConnectionFailure(data);
+    } else if (error.code == "restart") {
+      onNeedRestart.Raise();
+    } else {
+      onFailRequest.Raise(error.msg);
+    }
+  } else if (action == Back::Login) {
+    StopReconnect();
+    if (data.is_object() && data.contains("player") && data["player"].is_object()) {
+      PavoFramework::GM::DBM().Account = Native::AccountEntity::FromJson(data["player"]);
+      auto& prefs = torv::platform::Platform::Preferences();
+      prefs.SetBool(kAutoLogin, true);
+      prefs.SetString(kLastLoginTime, torv::net::FormatLocalDateTime(std::chrono::system_clock::now()));
+      prefs.Save();
+      OnSelfReLoginCallback.Raise(data);
+    }
+  } else if (action == "zentra.player.logout.push") {
+    torv::platform::Platform::Preferences().SetString(Conster::Info::ISLOGIN, "");
+    OnMachinelogoutCallBack.Raise();
+  } else if (action == "version.back") {
+    if (torv::net::JsonMemberText(data, "verStatus") != "nomal") {
+      Log::w("you have to upgrade application now!");
+      onRequireUpgrade.Raise();
+      // The next GM::NM() makes a fresh session manager.
+      torv::runtime::Destroy(Object());
+    }
+  }
+  // "game.result.back", "game.result1.back" and everything else: the listeners' business.
+}
+
+void NativeNetManager::RaiseConnectionFailure(const Json& data) {
+  IsSocketConnected.SetValue(false);
+  ++_connectionTryCount;
+  if (_connectionTryCount > 4) {
+    onFailedReconnectServerServer.Raise();
+    return;
+  }
+  OnSelfOfflineCallback.Raise(data);
+  if (IsLoginOther.Value()) {
+    Log::i("已經異地登陸，不予理會");
+  } else {
+    Reconnect();
+  }
+  onDisconnect.Raise();
+}
+
+// ---- HTTP ----
+
+void NativeNetManager::ConfigureHttp(torv::platform::IHttpClient* client, torv::net::HttpRequester::Options options) {
+  mHttp = std::make_unique<torv::net::HttpRequester>(client, std::move(options));
+  HookHttp();
+}
+
+void NativeNetManager::HookHttp() {
+  mHttp->OnNetWorking.Add([this](const std::string& text) { OnNetWorking.Raise(text); });
+  mHttp->OnNetWorkDone.Add([this](const std::string& text) { OnNetWorkDone.Raise(text); });
+  mHttp->OnNetWorkError.Add([this](const std::string& text) { OnNetWorkError.Raise(text); });
+}
+
+void NativeNetManager::CallNet(const std::string& api, const TBNetCore::FormTable& fields,
+                               torv::net::Del_RequestBack callback, bool needLoading, float time,
+                               const torv::net::BinaryTable* conditionData, torv::net::Del_RequestBack conditionAction,
+                               torv::net::Del_RequestBack exceptionAction) {
+  mHttp->CallNet(api, fields, std::move(callback), needLoading, time, conditionData, std::move(conditionAction),
+                 std::move(exceptionAction));
+}
+
+torv::runtime::Sequence NativeNetManager::IeCallNet(std::string api, TBNetCore::FormTable fields,
+                                                    torv::net::Del_RequestBack callback, bool needLoading, float ctime,
+                                                    std::optional<torv::net::BinaryTable> conditionData,
+                                                    torv::net::Del_RequestBack conditionAction,
+                                                    torv::net::Del_RequestBack exceptionAction) {
+  return mHttp->IeCallNet(std::move(api), std::move(fields), std::move(callback), needLoading, ctime,
+                          std::move(conditionData), std::move(conditionAction), std::move(exceptionAction));
+}
+
+void NativeNetManager::UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,
+                                        torv::net::Del_RequestBack callback) {
+  mHttp->UploadPlayerIcon(playerId, imagePass, std::move(callback));
+}
+
+void NativeNetManager::UploadPlayerCardBackGround(int playerId, int color, const std::string& backgroundType,
+                                                  const std::string& backgroundIndex,
+                                                  const std::optional<std::vector<std::uint8_t>>& backgroundPass,
+                                                  torv::net::Del_RequestBack callback) {
+  mHttp->UploadPlayerCardBackGround(playerId, color, backgroundType, backgroundIndex, backgroundPass,
+                                    std::move(callback));
+}
+
+void NativeNetManager::ForgetPwd(const std::string& email, torv::net::Del_RequestBack callback) {
+  mHttp->ForgetPwd(email, std::move(callback));
+}
+
+torv::runtime::Sequence NativeNetManager::LoadTexture(std::string path, torv::net::TextureCallback onSuccess,
+                                                      torv::net::TextureFailCallback onFail) {
+  return mHttp->LoadTexture(std::move(path), std::move(onSuccess), std::move(onFail));
+}
+
+bool NativeNetManager::IsNetReachable() {
+  const bool reachable = mHttp->IsNetReachable();
+  mCurrentNetworkType = mHttp->mCurrentNetworkType;
+  return reachable;
+}

@@ -1,12 +1,197 @@
 #pragma once
-// The session manager: holds the server connection for the whole run, on its own scene
-// object under the root manager.
+// The app's single server session, on its own scene object "CloudNetManager" under the root
+// manager: it finds the socket servers (gateway or stored list), connects and reconnects,
+// wraps every request in the app's envelope, reacts to the session instructions (accepted
+// connection, sign-in, sign-in elsewhere, versions, machine logout, failure notices) by
+// raising its events, and offers the HTTP form posts and picture downloads.
+//
+// Failure notices in a row ("connect.fail", "distconnection", "timeout"), counted until the
+// next accepted connection:
+//
+//   connected ──notice 1..4──▶ onDisconnect, reconnect loop (unless signed in elsewhere)
+//       ▲                          │ every round: dispose, 1 s, connect to the saved route, 6 s
+//       │                          ▼
+//       └──"connect.success"── reconnecting ──notice 5, 6, ...──▶ onFailedReconnectServerServer
+//          (sends "zeapp.init" first when it ends a reconnect; the count starts again)
 
-#include "runtime/component.h"
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-class NativeNetManager : public torv::runtime::Component {
+#include <nlohmann/json.hpp>
+
+#include "net/session/error_response.h"
+#include "net/session/http_requester.h"
+#include "net/session/http_work_hooks.h"
+#include "net/session/session_event.h"
+#include "net/session/socket_envelope.h"
+#include "net/session/tb_server_entity.h"
+#include "net/transport/online_net_controller.h"
+#include "platform/device_info.h"
+#include "rx/observable.h"
+
+class NativeNetManager : public TBNetCore::OnlineNetController {
  public:
+  using Json = nlohmann::ordered_json;
+  using TBServerEntity = torv::net::TBServerEntity;
+  using SocketPairs = torv::net::SocketPairs;
+
+  // Preference keys written here.
+  static constexpr const char* kOnlineServerTag = "OnlineServerTag";
+  static constexpr const char* kAutoLogin = "AutoLogin";
+  static constexpr const char* kLastLoginTime = "LastLoginTime";
+
+  NativeNetManager();
   ~NativeNetManager() override;
-  // Ends the session and releases the connection.
-  virtual void Dispose();
+
+  // ---- Routes and connection ----
+
+  // The usable routes; empty until a list was read.
+  std::vector<TBServerEntity> Servers;
+  // Index in Servers of the route last connected from the list.
+  int mServerIndex = 0;
+
+  // Connects from the stored route list while it is fresh, else asks the gateway first
+  // ("gateway/routes" signed over "deviceToken" = this device's identifier). When the gateway
+  // fails: the next route of a list already in use, or else the stored list.
+  void GetServers();
+  // Takes the routes of a gateway "data" object (without "route01") and connects to the first.
+  void ParseServerData(const Json& data);
+  // Connects to one route with a new socket worker; remembers its tag.
+  void InitOnlineScocket(const TBServerEntity& server);
+  // The reconnect loop's hook: the route with the saved tag, else the first one.
+  void InitOnlineScocket() override;
+  // Ends the connection: no longer connected, socket worker disposed.
+  void Dispose() override;
+
+  // Tag of the route last connected, kept in the preferences.
+  std::string ServerTag() const;
+  void ServerTag(const std::string& tag);
+
+  // Failure notices in a row since the last accepted connection.
+  int ConnectionTryCount() const { return _connectionTryCount; }
+
+  // ---- Requests ----
+
+  // Sends `action` with the key/value pairs in the envelope on behalf of the current player
+  // (0 with nobody signed in), or of `playerId`. Dropped while there is neither a socket
+  // worker nor an accepted connection.
+  void MakeSocketCall(const std::string& action, const SocketPairs& datas = {});
+  void MakeSocketCall(const std::string& action, std::int64_t playerId, const SocketPairs& datas);
+
+  // Sends "user.login"; the stream gives the whole reply of a successful sign-in.
+  torv::rx::Observable<Json> Login(const std::string& userNo, const std::string& password,
+                                   const std::string& language);
+  // Sends "zeapp.version"; the stream gives the whole "zeapp.version.back" reply.
+  torv::rx::Observable<Json> CheckAppVersion(int version);
+  void RegisterNotification(const std::string& token);
+  void SendActionToMachine(int id, const std::string& data);
+
+  // Account and players.
+  void RegisterUser(const std::string& lang, const std::string& deviceToken, const std::string& email,
+                    const std::string& password);
+  void RegisterGuestAccount(const std::string& email, const std::string& password);
+  void RegisterGuestAccount(const std::string& deviceToken);
+  void ClearAccount();
+  void GetPlayerCard(int playerId);
+  void GetPlayerDataAll();
+  void GetPlayerDataScoreHistory(int scoreType);
+  void CreatePlayer(const std::string& torvId, const std::string& nickname);
+  void UpdatePlayer(int playerId, const std::string& torvId, const std::string& nickname);
+  void DeletePlayer(int playerId, int newCurrentPlayerId);
+  // Sent on behalf of currentPlayerId, whoever the current player is.
+  void SwitchPlayer(int currentPlayerId, int newPlayerId);
+  void SwitchMasterPlayer(int playerId);
+  void GetPlayerList();
+  void PushTest();
+
+  // Shops, machines, boards, QR codes and coupons.
+  void GetShopBeacon(const std::string& torvId, const std::string& beaconId);
+  void GetShopQRCode(const std::string& torvId, const std::string& shopId);
+  void GetTorvBoardBeacon(int beaconId);
+  void LoginByBeacon(const std::string& torvId, int machineId);
+  void LogoutByBeacon(int machineId);
+  void LoginByTorvBoardBeacon(int beaconId, const std::string& loginType);
+  void QRCodeConfirm(const std::string& qrcode, const std::string& torvId);
+  void GetShopMessages();
+  void GetDisableShops();
+  void ChangeShopReceiveStatus(int shopId, int status);
+  void GetShopMessageDetails(int shopId);
+  void GetCoupons(int shopId);
+  void UseCoupon(int couponId);
+
+  // Friends and chat.
+  void FetchFriendList(int page);
+  void FetchRequestSentFriends();
+  void ReplyFriendRequest(int playerId, int statusCode);
+  void FriendInviteByQrCode(int playerId);
+  void DeleteFriend(int playerId);
+  void ModifyFriendSetting(int playerId, int status);
+  void SearchFriend(const std::string& rank, int countryCode, const std::string& torvId, int page);
+  void RequestToBeFriend(int playerId);
+  void FetchChatMessages(int playerId);
+  void SendChatMessage(int receiveId, const std::string& content, int type);
+  void ChatMessageRead(int sendPlayerId);
+
+  // ---- Session events, raised on the main thread ----
+
+  torv::net::SessionEvent<> onSuccessConnectServer;
+  torv::net::SessionEvent<> onDisconnect;
+  torv::net::SessionEvent<Json> OnSelfOfflineCallback;
+  torv::net::SessionEvent<> onFailedReconnectServerServer;
+  torv::net::SessionEvent<Json> OnSelfReLoginCallback;
+  torv::net::SessionEvent<> onLoginedOther;
+  torv::net::SessionEvent<> onRequireUpgrade;
+  torv::net::SessionEvent<> onNeedRestart;
+  torv::net::SessionEvent<std::string> onFailRequest;
+  torv::net::SessionEvent<> OnBeaconShopFail;
+  torv::net::SessionEvent<> OnMachinelogoutCallBack;
+  torv::net::SessionEvent<int> onRetryConnectServer;  // nothing raises it
+
+  void DecodeData(int result, const std::string& action, const Json& data) override;
+
+  // ---- HTTP ----
+
+  // Work-state hooks of the HTTP requests made with needLoading.
+  torv::net::WorkStateHook OnNetWorking;
+  torv::net::WorkStateHook OnNetWorkDone;
+  torv::net::WorkStateHook OnNetWorkError;
+
+  void CallNet(const std::string& api, const TBNetCore::FormTable& fields, torv::net::Del_RequestBack callback,
+               bool needLoading = false, float time = 0.0f, const torv::net::BinaryTable* conditionData = nullptr,
+               torv::net::Del_RequestBack conditionAction = {}, torv::net::Del_RequestBack exceptionAction = {});
+  torv::runtime::Sequence IeCallNet(std::string api, TBNetCore::FormTable fields, torv::net::Del_RequestBack callback,
+                                    bool needLoading, float ctime, std::optional<torv::net::BinaryTable> conditionData,
+                                    torv::net::Del_RequestBack conditionAction,
+                                    torv::net::Del_RequestBack exceptionAction);
+  void UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,
+                        torv::net::Del_RequestBack callback);
+  void UploadPlayerCardBackGround(int playerId, int color, const std::string& backgroundType,
+                                  const std::string& backgroundIndex,
+                                  const std::optional<std::vector<std::uint8_t>>& backgroundPass,
+                                  torv::net::Del_RequestBack callback);
+  void ForgetPwd(const std::string& email, torv::net::Del_RequestBack callback);
+  // A sequence the caller starts. After a failed download onSuccess still runs, with no
+  // image (and a log line saying so): callers must handle the absent image.
+  torv::runtime::Sequence LoadTexture(std::string path, torv::net::TextureCallback onSuccess,
+                                      torv::net::TextureFailCallback onFail = {});
+  bool IsNetReachable();
+  torv::platform::NetworkReachability mCurrentNetworkType = torv::platform::NetworkReachability::NotReachable;
+
+  // Which HTTP client the requests use (null: the platform's) and their options, such as a
+  // shorter time-out. Requests already in flight are abandoned.
+  void ConfigureHttp(torv::platform::IHttpClient* client, torv::net::HttpRequester::Options options = {});
+  torv::net::HttpRequester& Http() { return *mHttp; }
+
+ private:
+  void RaiseConnectionFailure(const Json& data);
+  void OnGatewayReply(const Json& data);
+  void OnGatewayFailed();
+  void HookHttp();
+  static std::int64_t CurrentPlayerId();
+
+  int _connectionTryCount = 0;
+  std::unique_ptr<torv::net::HttpRequester> mHttp;
 };

@@ -183,24 +183,28 @@ bool BridgeSocket::ReceiveData(const std::vector<uint8_t>& bytes) {
 }
 
 void BridgeSocket::RestartHeartbeat() {
-  std::lock_guard lock(mHeartThreadMutex);
-  if (mDisposed) return;
-  if (mHeartThread.joinable()) {
-    if (mHeartAlive) Log::i("停止当前心跳包！");
+  bool stoppedOne = false;
+  {
+    std::lock_guard lock(mHeartThreadMutex);
+    if (mDisposed) return;
+    if (mHeartThread.joinable()) {
+      stoppedOne = mHeartAlive;
+      {
+        std::lock_guard wait(mHeartWaitMutex);
+        mIsHeartThreadRunning = false;
+      }
+      mHeartWake.notify_all();
+      mHeartThread.join();
+    }
     {
       std::lock_guard wait(mHeartWaitMutex);
-      mIsHeartThreadRunning = false;
+      mIsHeartThreadRunning = true;
     }
-    mHeartWake.notify_all();
-    mHeartThread.join();
+    mHeart.MarkAnswered();
+    mHeartAlive = true;
+    mHeartThread = std::thread(&BridgeSocket::runSendHeartThread, this);
   }
-  {
-    std::lock_guard wait(mHeartWaitMutex);
-    mIsHeartThreadRunning = true;
-  }
-  mHeart.MarkAnswered();
-  mHeartAlive = true;
-  mHeartThread = std::thread(&BridgeSocket::runSendHeartThread, this);
+  if (stoppedOne) Log::i("停止当前心跳包！");
   Log::i("开启新的心跳包！");
 }
 
@@ -229,20 +233,18 @@ void BridgeSocket::runSendHeartThread() {
 void BridgeSocket::RunSendThread() {
   // The end mark queued by Dispose, not the running flag, ends this worker, so everything
   // queued before disposal still goes out.
+  bool endMark = false;
   for (;;) {
     InstructData cmd;
     {
       std::unique_lock lock(mSendMutex);
       mSendWake.wait(lock, [this] { return !mSendProcess.empty() || mAborting; });
-      if (mAborting) {
-        Log::w("停止发送线程");
-        break;
-      }
+      if (mAborting) break;
       cmd = std::move(mSendProcess.front());
       mSendProcess.pop_front();
     }
     if (cmd.action.empty()) {
-      Log::w("空数据，停止发送线程");
+      endMark = true;
       break;
     }
     try {
@@ -256,6 +258,7 @@ void BridgeSocket::RunSendThread() {
     }
     mSendWake.notify_all();
   }
+  Log::w(endMark ? "空数据，停止发送线程" : "停止发送线程");
   {
     std::lock_guard lock(mSendMutex);
     mSendDone = true;
@@ -264,31 +267,35 @@ void BridgeSocket::RunSendThread() {
 }
 
 void BridgeSocket::RunReceiveThread() {
+  // Logs are written outside the queue's lock, so the log sink never runs under it.
+  const char* endLine = "停止接收线程";
   for (;;) {
-    std::unique_lock lock(mReceiveMutex);
-    mReceiveWake.wait(lock, [this] { return !mReceiveProcess.empty() || mAborting; });
-    if (mAborting) {
-      Log::w("停止接收线程");
-      break;
+    std::string dropped;
+    {
+      std::unique_lock lock(mReceiveMutex);
+      mReceiveWake.wait(lock, [this] { return !mReceiveProcess.empty() || mAborting; });
+      if (mAborting) break;
+      InstructData cmd = std::move(mReceiveProcess.front());
+      mReceiveProcess.pop_front();
+      if (cmd.action.empty()) {
+        endLine = "空数据，停止接收线程";
+        break;
+      }
+      if (mReceiveHandle) {
+        // Under the queue's lock, so Dispose, which clears the handler under the same lock,
+        // knows that no call is in flight once it has done so.
+        try {
+          mReceiveHandle->SocketDataCallback(cmd.action, cmd.message.value_or(""));
+        } catch (const std::exception& e) {
+          dropped = cmd.action + ": " + e.what();
+        }
+      } else {
+        dropped = cmd.action;
+      }
     }
-    InstructData cmd = std::move(mReceiveProcess.front());
-    mReceiveProcess.pop_front();
-    if (cmd.action.empty()) {
-      Log::w("空数据，停止接收线程");
-      break;
-    }
-    if (!mReceiveHandle) {
-      Log::e("接收处理已清除，丢弃: " + cmd.action);
-      continue;
-    }
-    // Under the queue's lock, so Dispose, which clears the handler under the same lock,
-    // knows that no call is in flight once it has done so.
-    try {
-      mReceiveHandle->SocketDataCallback(cmd.action, cmd.message.value_or(""));
-    } catch (const std::exception& e) {
-      Log::e(e.what());
-    }
+    if (!dropped.empty()) Log::e("接收处理失败，丢弃: " + dropped);
   }
+  Log::w(endLine);
   {
     std::lock_guard lock(mReceiveMutex);
     mReceiveDone = true;
@@ -311,15 +318,15 @@ void BridgeSocket::Dispose() {
   mHeartWake.notify_all();
 
   const bool started = mSendThread.joinable();
+  Log::i("清除发送队列！");
   {
     std::lock_guard lock(mSendMutex);
-    Log::i("清除发送队列！");
     mSendProcess.push_back(InstructData{});
   }
   mSendWake.notify_all();
+  Log::i("清除接收队列！");
   {
     std::lock_guard lock(mReceiveMutex);
-    Log::i("清除接收队列！");
     mReceiveProcess.push_back(InstructData{});
   }
   mReceiveWake.notify_all();

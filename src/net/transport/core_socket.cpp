@@ -201,25 +201,37 @@ void CoreSocket::RunReader() {
 
 bool CoreSocket::SendData(const std::vector<uint8_t>& data) {
   if (data.empty() || !mIsThreadRunning) return false;
-  std::lock_guard lock(mWriteMutex);
-  size_t sent = 0;
-  while (sent < data.size()) {
-    if (!mIsThreadRunning) return false;
-    const ssize_t r = ::send(mSocket.load(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (r > 0) {
-      sent += static_cast<size_t>(r);
-    } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (WaitFor(POLLOUT) != Wait::Ready) return false;
-    } else if (r < 0 && errno == EINTR) {
-      continue;
-    } else {
-      Log::e(std::string("socket 发送失败: ") + (r < 0 ? std::strerror(errno) : "0 bytes"));
-      mConnected = false;
-      Disconnect();
-      return false;
+  if (!mConnected) {
+    // Still connecting: there is nothing to write to yet, and the connection is not broken,
+    // so no notice; the connect step reports its own outcome.
+    Log::e("socket 尚未连接，数据未发送");
+    return false;
+  }
+  std::string failure;
+  {
+    // One whole frame at a time: the send worker, the reader and the heartbeat all write.
+    std::lock_guard lock(mWriteMutex);
+    size_t sent = 0;
+    while (sent < data.size()) {
+      if (!mIsThreadRunning) return false;
+      const ssize_t r = ::send(mSocket.load(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      if (r > 0) {
+        sent += static_cast<size_t>(r);
+      } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (WaitFor(POLLOUT) != Wait::Ready) return false;
+      } else if (r < 0 && errno == EINTR) {
+        continue;
+      } else {
+        failure = r < 0 ? std::strerror(errno) : "0 bytes";
+        break;
+      }
     }
   }
-  return true;
+  if (failure.empty()) return true;
+  Log::e("socket 发送失败: " + failure);
+  mConnected = false;
+  Disconnect();
+  return false;
 }
 
 void CoreSocket::Disconnect() {

@@ -4,6 +4,10 @@
 // session manager's own reactions) and to the listeners registered for its action name.
 // It also owns the reconnect loop and the signed form helpers. The session manager derives
 // from it.
+//
+// Threads: SocketDataCallback is the only operation called off the main thread, and it only
+// posts. Everything else, listener callbacks included, runs on the main thread; the registry
+// lock is re-entrant so a callback may register or remove listeners.
 
 #include <cstdint>
 #include <functional>

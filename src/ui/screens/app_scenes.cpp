@@ -1,5 +1,6 @@
 #include "ui/screens/app_scenes.h"
 
+#include "core/app/common_data_manager.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_name.h"
@@ -21,6 +22,7 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
   runtime.RegisterScene(kFirstSceneName, [startup](runtime::Runtime& rt) {
     // The long-lived services first: they keep their objects across scene loads, and a
     // second load of this scene finds them and drops its duplicates.
+    AddObject<CommonDataManager>(rt, "CommonDataManager");
     AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");

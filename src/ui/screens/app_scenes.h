@@ -1,7 +1,7 @@
 #pragma once
 // The scenes of the app as the runtime loads them: the first scene ("SplashScene") with the
-// services that live for the whole run (scene transitions, message dialog, pop-ups, header)
-// and the start screen; then every screen a transition can open. The shell, the demo and
+// services that live for the whole run (session holder, scene transitions, message dialog,
+// pop-ups, header) and the start screen; then every screen a transition can open. The shell, the demo and
 // the tests all start the app through here, so they run the same screens.
 
 #include "runtime/runtime.h"

@@ -18,7 +18,10 @@ void ArrivingSoonScene::OnDisable() { mView.Withdraw(); }
 void ArrivingSoonScene::Start() {
   if (auto* header = Header::Instance()) {
     header->Show(mTitle.Text(), LeftControlType::Back, RightControlType::None);
-    header->onClickBack = [this] { Back(); };
+    // The header outlives this screen; a tap after the screen is gone must find nothing.
+    header->onClickBack = [self = GetRef<ArrivingSoonScene>()] {
+      if (auto* screen = self.Get()) screen->Back();
+    };
   }
 }
 

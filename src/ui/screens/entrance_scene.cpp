@@ -10,6 +10,12 @@ namespace torv::ui {
 
 EntranceScene::EntranceScene() {
   mLogo = mView.DeclareImage("logo", ImageHandle::Shipped("LogoLight.png"));
+  mAvatar = mView.DeclareImage("avatar", ImageHandle::Shipped("DefaultPlayerIcon.png"));
+  // A few of the card backgrounds a player can choose, as a taste of the card to come.
+  auto& showcase = mView.DeclareList("showcase", {{"background", FieldKind::Image}});
+  for (const char* photo : {"CardBackground/Photo5.png", "CardBackground/Photo2.png", "CardBackground/Photo3.png"}) {
+    showcase.Append(Row{{"background", ImageHandle::Shipped(photo)}});
+  }
   mLead = mView.DeclareLocalized("lead", "EntranceLead");
   mCreateAccountText = mView.DeclareLocalized("createAccountText", "SignUp");
   mLoginText = mView.DeclareLocalized("loginText", "Login");

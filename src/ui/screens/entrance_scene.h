@@ -6,6 +6,9 @@
 //
 // Drawn by the shell from its ViewState (component "EntranceScene", layer Scene). Fields:
 //   logo                  image  the app's logo
+//   avatar                image  the default player icon, on the showcase cards
+//   showcase              list   player cards fanned out under the logo, back to front;
+//                                column: background (image)
 //   lead                  text   the line under the logo (localized)
 //   createAccountText     text   label of the account creation button (localized)
 //   loginText             text   label of the sign-in button (localized)
@@ -40,6 +43,7 @@ class EntranceScene : public runtime::Component {
 
   ViewState mView{"EntranceScene"};
   Field<ImageHandle> mLogo;
+  Field<ImageHandle> mAvatar;
   LocalizedField mLead;
   LocalizedField mCreateAccountText;
   LocalizedField mLoginText;

@@ -189,6 +189,26 @@ TEST_F(SequenceTest, AnExceptionEndsOnlyThatSequence) {
   EXPECT_EQ(events, (Events{"inner begin", "inner end"}));
 }
 
+Sequence Failing() {
+  co_await NextFrame();
+  throw std::runtime_error("inner broke");
+}
+
+TEST_F(SequenceTest, AnInnerSequencesErrorReachesTheAwaitingOne) {
+  owner.StartSequence([](Events& e) -> Sequence {
+    try {
+      co_await Failing();
+    } catch (const std::exception& ex) {
+      e.push_back(std::string("caught ") + ex.what());
+    }
+    co_await NextFrame();
+    e.push_back("went on");
+  }(events));
+  rt.Frame();
+  rt.Frame();
+  EXPECT_EQ(events, (Events{"caught inner broke", "went on"}));
+}
+
 TEST_F(SequenceTest, StartingOnAnObjectBeingDestroyedDoesNothing) {
   rt.Destroy(owner);
   EXPECT_EQ(owner.StartSequence(Inner(events)), 0u);

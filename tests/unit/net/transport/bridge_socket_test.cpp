@@ -139,6 +139,8 @@ TEST_F(BridgeSocketTest, ConnectFailureRaisesOneNoticeWithTheAddress) {
     RecordingHandle failures;
     BridgeSocket s;
     s.Init(c.ip, c.port, "t", &failures);
+    // Sends while connecting are not a broken connection: they raise no notice of their own.
+    for (int i = 0; i < 3; ++i) s.Send("early", "{}");
     auto notice = failures.WaitFor("notify");
     ASSERT_TRUE(notice) << c.ip << ":" << c.port;
     EXPECT_EQ(notice->data, R"({"ret":1,"data":{"code":"connect.fail","msg":"connect ip [)" + c.ip +
@@ -291,7 +293,7 @@ TEST_F(BridgeSocketTest, BrokenConnectionRaisesOneNoticeForAllFailures) {
 }
 
 TEST_F(BridgeSocketTest, HeartbeatStartsOnConnectSuccessAndCarriesTheRoundTrip) {
-  Connect(/*interval*/ 100, /*timeout*/ 400);
+  Connect(/*interval*/ 100, /*timeout*/ 600);
   EXPECT_FALSE(peer.WaitFor("heart", 250ms)) << "no heartbeat before the server accepts";
   Accept();
   auto first = peer.WaitFor("heart");
@@ -303,7 +305,7 @@ TEST_F(BridgeSocketTest, HeartbeatStartsOnConnectSuccessAndCarriesTheRoundTrip) 
   EXPECT_GE(body["t"].get<int64_t>(), 0);
   EXPECT_EQ(body["r"], 0);
   // Answered heartbeats keep the connection alive well past the time-out.
-  std::this_thread::sleep_for(600ms);
+  std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(handle.Count("notify"), 0);
   EXPECT_GE(handle.Count("heart.back"), 2);
 }
@@ -365,6 +367,34 @@ TEST_F(BridgeSocketTest, DisposeDoesNotHangOnAServerThatStopsReading) {
   socket->Dispose();  // returns: the blocked write is woken
   EXPECT_TRUE(log.Has(LogLevel::Warning, "停止发送线程"));
   peer.PauseReading(false);
+}
+
+TEST_F(BridgeSocketTest, DisposeInterruptsAConnectThatHangs) {
+  // A listener whose accept queue is full: the kernel drops further connection attempts,
+  // so the connect step waits on its own until the platform gives up.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+  RecordingHandle h;
+  {
+    BridgeSocket s;
+    s.Init("127.0.0.1", ntohs(a.sin_port), "t", &h);
+    s.Send("waiting", "{}");
+    std::this_thread::sleep_for(100ms);
+    s.Dispose();  // returns although the connect is still pending
+  }
+  EXPECT_TRUE(log.Has(LogLevel::Error, "socket 尚未连接，数据未发送")) << "the send found the connect pending";
+  EXPECT_EQ(h.Count("notify"), 0) << "a connect stopped by disposal is not a failure to report";
+  ::close(filler);
+  ::close(listener);
 }
 
 TEST_F(BridgeSocketTest, UnusedWorkerDisposesCleanly) {

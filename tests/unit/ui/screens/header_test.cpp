@@ -39,6 +39,10 @@ struct ControlsCase {
   bool checkedInBefore;
   bool back, menu, message, qr;
 };
+void PrintTo(const ControlsCase& c, std::ostream* os) {
+  *os << "left " << static_cast<int>(c.left) << " right " << static_cast<int>(c.right)
+      << (c.checkedInBefore ? " checked in before" : "");
+}
 
 class HeaderControlsTest : public HeaderTest, public ::testing::WithParamInterface<ControlsCase> {};
 

@@ -208,6 +208,7 @@ struct StoredSignInCase {
   bool keychain;
   bool signsIn;
 };
+void PrintTo(const StoredSignInCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredSignInTest : public StartScreensTest, public ::testing::WithParamInterface<StoredSignInCase> {};
 
@@ -247,6 +248,7 @@ struct ButtonCase {
   const char* scene;
   const char* title;  // the arriving page's title in English
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.action; }
 
 class EntranceButtonTest : public StartScreensTest, public ::testing::WithParamInterface<ButtonCase> {
  protected:
@@ -291,6 +293,18 @@ TEST_P(EntranceButtonTest, TheArrivingPageShowsTheHeaderWithItsTitleAndGoesBack)
   EXPECT_FALSE(header.IsVisible());
   EXPECT_TRUE(Enabled(Screen<EntranceScene>().View(), c.enabledField));
   EXPECT_THAT(SceneTransitionManager::Instance()->History(), ElementsAre("SplashScene"));
+}
+
+TEST_P(EntranceButtonTest, TheHeaderBackOfAPageLeftAnotherWayDoesNothing) {
+  ToEntrance();
+  Screen<EntranceScene>().View().Invoke(GetParam().action);
+  Run(0.1);
+  SceneTransitionManager::Instance()->ToEntrance();  // e.g. a dialog's action
+  Run(0.1);
+  ASSERT_EQ(rt.ActiveScene(), "EntranceScene");
+  Header::Instance()->View().Invoke("back");  // the page that set it is gone
+  Run(0.1);
+  EXPECT_EQ(rt.ActiveScene(), "EntranceScene");
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, EntranceButtonTest,

@@ -1,0 +1,71 @@
+#include "net/session/server_connection_service.h"
+
+#include <memory>
+
+#include "core/app/gm.h"
+#include "net/session/native_net_manager.h"
+
+namespace {
+std::unique_ptr<ServerConnectionService>& Slot() {
+  static std::unique_ptr<ServerConnectionService> instance;
+  return instance;
+}
+}  // namespace
+
+ServerConnectionService& ServerConnectionService::Instance() {
+  auto& slot = Slot();
+  if (!slot) {
+    slot.reset(new ServerConnectionService());
+    slot->Bind();
+  }
+  return *slot;
+}
+
+void ServerConnectionService::ResetForTesting() { Slot().reset(); }
+
+ServerConnectionService::~ServerConnectionService() {
+  if (NativeNetManager* nm = mBound.Get()) {
+    nm->onSuccessConnectServer.Remove(mConnectHandler);
+    nm->onFailedReconnectServerServer.Remove(mFailHandler);
+  }
+}
+
+NativeNetManager& ServerConnectionService::Bind() {
+  NativeNetManager& nm = PavoFramework::GM::NM();
+  if (mBound.Get() != &nm) {
+    mBound = nm.GetRef<NativeNetManager>();
+    mConnectHandler = nm.onSuccessConnectServer.Add([this] { OnSuccessConnect(); });
+    mFailHandler = nm.onFailedReconnectServerServer.Add([this] { OnFailedReconnect(); });
+  }
+  return nm;
+}
+
+void ServerConnectionService::ConnectToServer() { Bind().GetServers(); }
+
+void ServerConnectionService::DisconnectServer() {
+  Bind().Dispose();
+  mIsConnectionEstablished = false;
+}
+
+void ServerConnectionService::OnSuccessConnect() {
+  mIsConnectionEstablished = true;
+  OnConnected.OnNext(torv::rx::unit);
+  if (IPushSubscriptions* push = mPushSubscriptions) {
+    push->SubscribeToFriendRequestedSent();
+    push->SubscribeToFriendReply();
+    push->SubscribeToChatMessageReceive();
+    push->SubscribeToCouponReceive();
+    push->SubscribePlayerDataChanged();
+  }
+}
+
+void ServerConnectionService::OnFailedReconnect() {
+  OnConnectedFailed.OnNext(torv::rx::unit);
+  if (IPushSubscriptions* push = mPushSubscriptions) {
+    push->CancelSubscribeToFriendRequestedSent();
+    push->CancelSubscribeToFriendReply();
+    push->CancelSubscribeToChatMessageReceive();
+    push->CancelSubscribeToCouponReceive();
+    push->CancelSubscrivePlayerDataChanged();
+  }
+}

@@ -1,0 +1,41 @@
+// The in-process server as tests and the command line start it: busy ports are reported,
+// not hung on, and the settings handed to an app reach this very server.
+
+#include <gtest/gtest.h>
+
+#include "devserver/dev_server.h"
+#include "server_fixture.h"
+
+namespace torv::devserver::test {
+namespace {
+
+TEST(DevServerStartTest, BusyPortsFailToStartWithoutHanging) {
+  DevServerOptions options;
+  options.passwordIterations = 1000;
+  DevServer first(options);
+  first.Start();
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which == 0 ? "socket port" : "http port");
+    DevServerOptions clash = options;
+    (which == 0 ? clash.socketPort : clash.httpPort) = which == 0 ? first.SocketPort() : first.HttpPort();
+    DevServer second(clash);
+    EXPECT_THROW(second.Start(), std::exception);
+    second.Stop();
+  }
+}
+
+class DevServerSettingsTest : public DevServerTest {};
+
+TEST_F(DevServerSettingsTest, SettingsNameThisServerAndItsSecrets) {
+  const auto settings = mServer->Settings();
+  EXPECT_EQ(ValidateDeploymentSettings(settings), "");
+  EXPECT_EQ(settings.apiBaseAddress, mServer->ApiBase());
+  EXPECT_EQ(settings.apiBaseAddress,
+            "http://127.0.0.1:" + std::to_string(mServer->HttpPort()) + "/Torvboard/inter/");
+  // The codec was configured with the same salt: a client built on it gets through.
+  auto client = Connect();
+  EXPECT_TRUE(client->Call("user.login", 0, {{"userNo", "x@y.zz"}, {"password", "p"}}));
+}
+
+}  // namespace
+}  // namespace torv::devserver::test

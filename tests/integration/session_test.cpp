@@ -1,0 +1,265 @@
+// The session manager and the connection service against the devserver: routes from the
+// gateway or the stored list, connecting, signing in over the socket, the failure count and
+// the reconnect loop, sign-in elsewhere.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/session/local_date_time.h"
+#include "net/session/server_route_cache.h"
+#include "session_fixture.h"
+#include "support/http_test_server.h"
+
+namespace torv::integration {
+namespace {
+
+using Cache = net::ServerRouteCache;
+
+class SessionTest : public SessionFixture {};
+
+TEST_F(SessionTest, FirstRunAsksTheGatewayAndTheNextStartUsesTheStoredRoutes) {
+  ASSERT_FALSE(prefs.HasKey(Cache::kServerNodes));
+  ASSERT_TRUE(Connect());
+  EXPECT_TRUE(nm->IsSocketConnected.Value());
+  EXPECT_EQ(nm->ServerTag(), "route02");
+
+  const std::string stored = prefs.GetString(Cache::kServerNodes);
+  const Json storedData = Json::parse(stored);
+  ASSERT_EQ(storedData["servers"].size(), 1u);
+  EXPECT_EQ(storedData["servers"][0]["port"], server->SocketPort());
+  // Every route carries the gateway's token.
+  ASSERT_EQ(nm->Servers.size(), 1u);
+  EXPECT_EQ(nm->Servers[0].tokenId, storedData["tokenid"].get<std::string>());
+  const auto storedAt = net::ParseLocalDateTime(prefs.GetString(Cache::kLastGetServerNodeTime));
+  ASSERT_TRUE(storedAt.has_value());
+  EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - *storedAt), std::chrono::minutes(1));
+  EXPECT_FALSE(logs.Has(LogLevel::Info, "本地服务器数据"));
+
+  RestartManager();
+  ASSERT_TRUE(Connect());
+  EXPECT_TRUE(logs.Has(LogLevel::Info, "本地服务器数据"));
+  // The gateway hands out a new token with every reply: an unchanged list means no request.
+  EXPECT_EQ(prefs.GetString(Cache::kServerNodes), stored);
+  EXPECT_EQ(server->Sessions().size(), 1u);
+}
+
+TEST_F(SessionTest, UnreachableGatewayFallsBackToTheStoredRoutes) {
+  net::HttpRequester::Options unreachable;
+  unreachable.apiBase = "http://127.0.0.1:" + std::to_string(test::HttpTestServer::UnusedLoopbackPort()) +
+                        "/Torvboard/inter/";
+  unreachable.timeoutSeconds = 3.0;
+
+  // Nothing stored and no gateway: nothing to connect to, and nothing breaks.
+  nm->ConfigureHttp(nullptr, unreachable);
+  nm->GetServers();
+  ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
+  ASSERT_TRUE(PassTime(1.0));
+  EXPECT_FALSE(nm->mSocket);
+  EXPECT_TRUE(nm->Servers.empty());
+
+  nm->ConfigureHttp(nullptr);
+  ASSERT_TRUE(Connect());
+  const std::string stored = prefs.GetString(Cache::kServerNodes);
+
+  // Two hours later the list is due for a refresh, but the gateway is gone.
+  prefs.SetString(Cache::kLastGetServerNodeTime,
+                  net::FormatLocalDateTime(std::chrono::system_clock::now() - std::chrono::hours(2)));
+  RestartManager();
+  nm->ConfigureHttp(nullptr, unreachable);
+  ASSERT_TRUE(Connect());
+  EXPECT_TRUE(logs.Has(LogLevel::Warning, "gateway unreachable; using the stored server list"));
+  EXPECT_EQ(prefs.GetString(Cache::kServerNodes), stored);
+}
+
+TEST_F(SessionTest, StaleStoredRoutesAreFetchedAgain) {
+  ASSERT_TRUE(Connect());
+  const std::string first = prefs.GetString(Cache::kServerNodes);
+  prefs.SetString(Cache::kLastGetServerNodeTime,
+                  net::FormatLocalDateTime(std::chrono::system_clock::now() - std::chrono::hours(2)));
+  RestartManager();
+  ASSERT_TRUE(Connect());
+  EXPECT_NE(prefs.GetString(Cache::kServerNodes), first);
+  const auto storedAt = net::ParseLocalDateTime(prefs.GetString(Cache::kLastGetServerNodeTime));
+  ASSERT_TRUE(storedAt.has_value());
+  EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - *storedAt), std::chrono::minutes(1));
+}
+
+TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothing) {
+  test::HttpTestServer gateway;
+  const Json route{{"port", server->SocketPort()}, {"status", 0},   {"tag", "route01"}, {"name", "reserved"},
+                   {"ip", "127.0.0.1"},          {"group", "JP"}, {"authCode", ""}};
+  gateway.SetJsonReply("/Torvboard/inter/gateway/routes",
+                       Json{{"result", 1}, {"data", {{"servers", Json::array({route})}, {"tokenid", "t-1"}}}}.dump());
+  net::HttpRequester::Options options;
+  options.apiBase = gateway.BaseUrl() + "Torvboard/inter/";
+  nm->ConfigureHttp(nullptr, options);
+
+  nm->GetServers();
+  ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
+  ASSERT_TRUE(PassTime(2.0));
+  EXPECT_EQ(gateway.Requests().size(), 1u);
+  EXPECT_TRUE(nm->Servers.empty());
+  EXPECT_FALSE(nm->mSocket);
+  EXPECT_EQ(logs.Count(LogLevel::Info, "init socket"), 0);
+  EXPECT_TRUE(server->Sessions().empty());
+  // Nothing usable is kept, so the next start asks the gateway again.
+  EXPECT_FALSE(prefs.HasKey(Cache::kServerNodes));
+}
+
+TEST_F(SessionTest, SignInOverTheSocketComesBackThroughLogin) {
+  const std::string mail = "ann@example.com";
+  const std::string password = "correct horse 7";
+  const auto ids = server->CreateAccount(mail, password);
+  ASSERT_TRUE(Connect());
+  const std::string connectToken = nm->Servers.at(0).tokenId;
+
+  const Json reply = SignIn(mail, password);
+  ASSERT_TRUE(reply.is_object());
+  EXPECT_EQ(reply["ret"], 1);
+  EXPECT_EQ(JsonText(reply["data"]["player"]["playerId"]), std::to_string(ids.playerId));
+  // The session keeps the account record and remembers the sign-in.
+  EXPECT_EQ(PavoFramework::GM::DBM().Account.torvId, reply["data"]["player"]["torvId"].get<std::string>());
+  EXPECT_TRUE(prefs.GetBool(NativeNetManager::kAutoLogin));
+  EXPECT_TRUE(net::ParseLocalDateTime(prefs.GetString(NativeNetManager::kLastLoginTime)).has_value());
+
+  // Neither the password nor the connection's token reaches the log.
+  for (const auto& line : logs.Lines()) {
+    EXPECT_EQ(line.text.find(password), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(connectToken), std::string::npos) << line.text;
+  }
+  EXPECT_TRUE(logs.Has(LogLevel::Info, "'user.login'"));
+}
+
+TEST_F(SessionTest, RejectedSignInReachesTheFailureEventAndNotLogin) {
+  server->CreateAccount("bo@example.com", "right-one");
+  ASSERT_TRUE(Connect());
+  bool replied = false;
+  auto subscription = nm->Login("bo@example.com", "wrong-one", "English").Subscribe([&](const Json&) { replied = true; });
+  ASSERT_TRUE(PumpUntil([&] { return Count("fail:The mail address or the password is not correct.") == 1; }));
+  EXPECT_FALSE(replied);
+  subscription.Dispose();
+}
+
+// Stops and restarts the devserver's socket listener to make real failure notices.
+TEST_F(SessionTest, FiveFailuresInARowEndInTheFinalFailureAndAnAcceptedConnectionResetsTheCount) {
+  RecordingPushSubscriptions push;
+  ServerConnectionService& service = ServerConnectionService::Instance();
+  service.SetPushSubscriptions(&push);
+  int connected = 0;
+  int failed = 0;
+  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; });
+  service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; });
+
+  service.ConnectToServer();
+  ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 1; }));
+
+  server->StopSocketListener();
+  ASSERT_TRUE(PumpUntil([&] { return Count("disconnect") == 3; }));
+  EXPECT_EQ(nm->ConnectionTryCount(), 3);
+  EXPECT_TRUE(nm->IsReconnecting.Value());
+  server->StartSocketListener();
+  ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 2; }));
+  EXPECT_EQ(nm->ConnectionTryCount(), 0);
+  EXPECT_FALSE(nm->IsReconnecting.Value());
+
+  server->StopSocketListener();
+  ASSERT_TRUE(PumpUntil([&] { return Count("failed") == 1; }));
+  const std::vector<std::string> expected{"connected",  "disconnect", "disconnect", "disconnect", "connected",
+                                          "disconnect", "disconnect", "disconnect", "disconnect", "failed"};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(connected, 2);
+  EXPECT_EQ(failed, 1);
+  std::vector<std::string> calls = kSubscribeAll;
+  calls.insert(calls.end(), kSubscribeAll.begin(), kSubscribeAll.end());
+  calls.insert(calls.end(), kCancelAll.begin(), kCancelAll.end());
+  EXPECT_EQ(push.calls, calls);
+  // A broken connection does not clear the service's flag; the loop itself keeps trying.
+  EXPECT_TRUE(service.IsConnectionEstablished());
+  EXPECT_TRUE(nm->IsReconnecting.Value());
+}
+
+TEST_F(SessionTest, AcceptedReconnectAnnouncesTheSessionWithZeappInitFirst) {
+  // The send line, as the coloured log writes it.
+  const char* kInitSent = "'zeapp.init'</color>> by time with";
+  const auto ids = server->CreateAccount("cy@example.com", "pw-cy-123");
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(SignIn("cy@example.com", "pw-cy-123").is_object());
+
+  auto& listener = rt->CreateObject("Listener");
+  Json initReply;
+  nm->Reg_Callback("zeapp.init", listener, [&](const Json& tree) { initReply = tree; });
+  bool initSentBeforeConnectEvent = false;
+  nm->onSuccessConnectServer.Add(
+      [&] { initSentBeforeConnectEvent = logs.Has(LogLevel::Info, kInitSent); });
+  // A first connection announces nothing.
+  EXPECT_FALSE(logs.Has(LogLevel::Info, kInitSent));
+
+  server->StopSocketListener();
+  ASSERT_TRUE(PumpUntil([&] { return Count("disconnect") == 1; }));
+  server->StartSocketListener();
+  ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 2 && !initReply.is_null(); }));
+  EXPECT_TRUE(initSentBeforeConnectEvent);
+  EXPECT_EQ(logs.Count(LogLevel::Info, kInitSent), 1);
+  // The server took the announcement: the new connection speaks for the signed-in player.
+  EXPECT_EQ(initReply["ret"], 1);
+  const auto sessions = server->Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].accountId, ids.accountId);
+}
+
+TEST_F(SessionTest, AfterSignInElsewhereAFailureNoticeStartsNoReconnect) {
+  const auto ids = server->CreateAccount("di@example.com", "pw-di-123");
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(SignIn("di@example.com", "pw-di-123").is_object());
+
+  EXPECT_EQ(server->SendOtherLogin(ids.accountId), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Count("other.login") == 1; }));
+  EXPECT_TRUE(nm->IsLoginOther.Value());
+  EXPECT_FALSE(nm->mSocket);
+  EXPECT_FALSE(nm->IsSocketConnected.Value());
+
+  // A late notice, handed over as the socket worker hands over its own. (The server's close
+  // may have made one already, which must not have started the loop either.)
+  ASSERT_TRUE(PassTime(0.5));
+  EXPECT_FALSE(nm->IsReconnecting.Value());
+  const int attempts = logs.Count(LogLevel::Info, "init socket");
+  const int disconnects = Count("disconnect");
+  nm->SocketDataCallback("notify", R"({"ret":1,"data":{"code":"timeout","msg":"heartbeat lost"}})");
+  ASSERT_TRUE(PumpUntil([&] { return Count("disconnect") == disconnects + 1; }));
+  EXPECT_TRUE(logs.Has(LogLevel::Info, "已經異地登陸，不予理會"));
+  EXPECT_FALSE(nm->IsReconnecting.Value());
+  ASSERT_TRUE(PassTime(10.0));
+  EXPECT_EQ(logs.Count(LogLevel::Info, "init socket"), attempts);
+  EXPECT_FALSE(nm->mSocket);
+}
+
+TEST_F(SessionTest, ConnectionServiceConnectsAgainAfterDisconnecting) {
+  RecordingPushSubscriptions push;
+  ServerConnectionService& service = ServerConnectionService::Instance();
+  service.SetPushSubscriptions(&push);
+  int connected = 0;
+  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; });
+  EXPECT_FALSE(service.IsConnectionEstablished());
+
+  service.ConnectToServer();
+  ASSERT_TRUE(PumpUntil([&] { return connected == 1; }));
+  EXPECT_TRUE(service.IsConnectionEstablished());
+  EXPECT_EQ(push.calls, kSubscribeAll);
+
+  service.DisconnectServer();
+  EXPECT_FALSE(service.IsConnectionEstablished());
+  EXPECT_FALSE(nm->mSocket);
+  EXPECT_FALSE(nm->IsSocketConnected.Value());
+
+  service.ConnectToServer();
+  ASSERT_TRUE(PumpUntil([&] { return connected == 2; }));
+  EXPECT_TRUE(service.IsConnectionEstablished());
+  EXPECT_EQ(push.calls.size(), 2 * kSubscribeAll.size());
+  // Each accepted connection counts once, for the service as for the session manager.
+  EXPECT_EQ(Count("connected"), 2);
+}
+
+}  // namespace
+}  // namespace torv::integration
