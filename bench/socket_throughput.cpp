@@ -18,8 +18,6 @@
 #include "net/transport/online_net_controller.h"
 #include "runtime/runtime.h"
 #include "support/scripted_peer.h"
-// Benchmarks build without the test libraries, so the loopback peer is compiled in here.
-#include "support/scripted_peer.cpp"  // NOLINT(bugprone-suspicious-include)
 #include "support/test_deployment.h"
 
 namespace {

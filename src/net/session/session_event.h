@@ -38,7 +38,8 @@ class SessionEvent {
   // session's own bookkeeping after the event still happens.
   void Raise(const Args&... args) const {
     const auto handlers = mHandlers;
-    for (const auto& [id, handler] : handlers) {
+    for (const auto& entry : handlers) {
+      const Handler& handler = entry.second;
       if (handler) runtime::Runtime::Guard("session event", [&] { handler(args...); });
     }
   }
