@@ -46,13 +46,20 @@ int main(int argc, char* argv[]) {
   torv::shell::ShellApp shell(options);
   if (!shell.Start()) return 1;
 
+  // The start screen's first frame tells the cost of starting; the entrance adds the logo's
+  // half-second fade to it.
+  torv::shell::StartupProbe splashProbe(*shell.Window(), shell.Host(), QStringLiteral("SplashScene"));
   torv::shell::StartupProbe probe(*shell.Window(), shell.Host());
-  QObject::connect(&probe, &torv::shell::StartupProbe::measured, [&](double seconds, long kib) {
-    if (parser.isSet(measure)) {
-      std::fprintf(stderr, "startup: entrance drawn %.0f ms after launch; resident memory %.1f MiB\n", seconds * 1000.0,
-                   kib / 1024.0);
-    }
-  });
+  if (parser.isSet(measure)) {
+    QObject::connect(&splashProbe, &torv::shell::StartupProbe::measured, [](double seconds, long kib) {
+      std::fprintf(stderr, "startup: start screen drawn %.0f ms after launch; resident memory %.1f MiB\n",
+                   seconds * 1000.0, kib / 1024.0);
+    });
+    QObject::connect(&probe, &torv::shell::StartupProbe::measured, [](double seconds, long kib) {
+      std::fprintf(stderr, "startup: entrance drawn %.0f ms after launch; resident memory %.1f MiB\n",
+                   seconds * 1000.0, kib / 1024.0);
+    });
+  }
 
   std::unique_ptr<torv::shell::DemoWalk> walk;
   if (parser.isSet(demo)) {

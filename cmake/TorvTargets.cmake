@@ -22,6 +22,7 @@ function(torv_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   torv_warnings(${name})
+  torv_pch(${name})
 endfunction()
 
 # A GoogleTest executable made of every .cpp below the given test folders; each test case
@@ -42,5 +43,22 @@ function(torv_test name)
   target_compile_definitions(${name} PRIVATE
     TORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   torv_warnings(${name})
+  torv_pch(${name} TEST)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS ${name})
+endfunction()
+
+# Precompiled headers: the JSON library and GoogleTest dominate compile time, and CI builds
+# the tree three times on two cores.
+option(TORV_PCH "Use precompiled headers" ON)
+function(torv_pch target)
+  if(NOT TORV_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(P "TEST" "" "EXTRA" ${ARGN})
+  set(headers <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map>
+              <unordered_map> <optional> <mutex> <atomic> <thread> <chrono> ${P_EXTRA})
+  if(P_TEST)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()

@@ -117,6 +117,9 @@ TEST_F(SessionTest, SignInOverTheSocketComesBackThroughLogin) {
 
   const Json reply = SignIn(mail, password);
   ASSERT_TRUE(reply.is_object());
+  ASSERT_TRUE(nm->mSocket);
+  const std::string sessionToken = nm->mSocket->SessionId();
+  ASSERT_FALSE(sessionToken.empty());
   EXPECT_EQ(reply["ret"], 1);
   EXPECT_EQ(JsonText(reply["data"]["player"]["playerId"]), std::to_string(ids.playerId));
   // The session keeps the account record and remembers the sign-in.
@@ -124,10 +127,11 @@ TEST_F(SessionTest, SignInOverTheSocketComesBackThroughLogin) {
   EXPECT_TRUE(prefs.GetBool(NativeNetManager::kAutoLogin));
   EXPECT_TRUE(net::ParseLocalDateTime(prefs.GetString(NativeNetManager::kLastLoginTime)).has_value());
 
-  // Neither the password nor the connection's token reaches the log.
+  // Neither the password nor the connection's tokens reach the log.
   for (const auto& line : logs.Lines()) {
     EXPECT_EQ(line.text.find(password), std::string::npos) << line.text;
     EXPECT_EQ(line.text.find(connectToken), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(sessionToken), std::string::npos) << line.text;
   }
   EXPECT_TRUE(logs.Has(LogLevel::Info, "'user.login'"));
 }

@@ -39,7 +39,10 @@ std::string NativeNetManager::ServerTag() const {
 }
 
 void NativeNetManager::ServerTag(const std::string& tag) {
-  torv::platform::Platform::Preferences().SetString(kOnlineServerTag, tag);
+  auto& prefs = torv::platform::Platform::Preferences();
+  if (prefs.HasKey(kOnlineServerTag) && prefs.GetString(kOnlineServerTag) == tag) return;
+  prefs.SetString(kOnlineServerTag, tag);
+  prefs.Save();  // the reconnect loop reads it back, also after a restart of the app
 }
 
 void NativeNetManager::GetServers() {

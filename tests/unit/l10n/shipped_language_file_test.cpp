@@ -38,7 +38,7 @@ class RealFiles {
   RealFiles()
       : mDir(fs::temp_directory_path() / ("l10n-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        mFiles((fs::create_directories(mDir), mDir.string()), std::string(TORV_SOURCE_DIR) + "/assets") {
+        mFiles((fs::create_directories(mDir), mDir.string()), (fs::path(TORV_SOURCE_DIR) / "assets").string()) {
     torv::platform::Platform::Install(nullptr, &mFiles, nullptr);
   }
   ~RealFiles() {

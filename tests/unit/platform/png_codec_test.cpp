@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(TORV_SOURCE_DIR) + "/tests/unit/platform/png_fixtures/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(TORV_SOURCE_DIR) / "tests/unit/platform/png_fixtures" / name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -212,6 +212,27 @@ TEST_F(NativeNetManagerTest, NoticesRaiseTheirEvents) {
   }
 }
 
+TEST_F(NativeNetManagerTest, AcceptedConnectionEndsReconnectingAndResetsTheFailureCount) {
+  Deliver("notify", R"({"ret":1,"data":{"code":"connect.fail"}})");
+  Deliver("notify", R"({"ret":1,"data":{"code":"timeout"}})");
+  EXPECT_EQ(nm->ConnectionTryCount(), 2);
+  ASSERT_TRUE(nm->IsReconnecting.Value());
+  events.clear();
+
+  Deliver("connect.success", R"({"ret":1,"data":{"token":"s-1"}})");
+  EXPECT_EQ(events, (std::vector<std::string>{R"(relogin:{"token":"s-1"})", "connected"}));
+  EXPECT_TRUE(nm->IsSocketConnected.Value());
+  EXPECT_FALSE(nm->IsReconnecting.Value());
+  EXPECT_EQ(nm->ConnectionTryCount(), 0);
+  EXPECT_TRUE(logs.Has(LogLevel::Info, "call NativeNetManager:MakeSocketCall zeapp.init"));
+
+  // Outside a reconnect an accepted connection only says so.
+  events.clear();
+  Deliver("connect.success", R"({"ret":1,"data":{}})");
+  EXPECT_EQ(events, std::vector<std::string>{"connected"});
+  EXPECT_EQ(logs.Count(LogLevel::Info, "call NativeNetManager:MakeSocketCall zeapp.init"), 1);
+}
+
 TEST_F(NativeNetManagerTest, SignInReplyKeepsTheAccountAndEndsReconnecting) {
   nm->IsReconnecting.SetValue(true);
   Deliver("user.login.back", R"({"ret":0,"data":{"msg":"no"}})");
