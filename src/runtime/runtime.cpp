@@ -140,18 +140,24 @@ void Runtime::ForEachComponent(const std::function<void(Component&)>& visit) {
     if (life->alive && !life->destroying) visit(*c);
 }
 
+// Start runs before a component's first step of either kind; true when the component is
+// still active afterwards and so should take the step.
+bool Runtime::StartIfNeeded(Component& c) {
+  if (!c.IsActiveAndEnabled()) return false;
+  if (!c.mStarted) {
+    c.mStarted = true;
+    Guard("Start", [&] { c.Start(); });
+    return c.IsActiveAndEnabled();
+  }
+  return true;
+}
+
 void Runtime::RunFixedSteps() {
   mFixedAccumulator = std::min(mFixedAccumulator + mUnscaledDeltaTime, kMaxCatchUp);
   while (mFixedAccumulator + 1e-9 >= kFixedStep) {
     mFixedAccumulator -= kFixedStep;
     ForEachComponent([](Component& c) {
-      if (!c.IsActiveAndEnabled()) return;
-      if (!c.mStarted) {
-        c.mStarted = true;
-        Guard("Start", [&] { c.Start(); });
-        if (!c.IsActiveAndEnabled()) return;
-      }
-      Guard("FixedUpdate", [&] { c.FixedUpdate(); });
+      if (StartIfNeeded(c)) Guard("FixedUpdate", [&] { c.FixedUpdate(); });
     });
   }
   if (mFixedAccumulator < 0.0) mFixedAccumulator = 0.0;
@@ -159,13 +165,7 @@ void Runtime::RunFixedSteps() {
 
 void Runtime::RunUpdates() {
   ForEachComponent([](Component& c) {
-    if (!c.IsActiveAndEnabled()) return;
-    if (!c.mStarted) {
-      c.mStarted = true;
-      Guard("Start", [&] { c.Start(); });
-      if (!c.IsActiveAndEnabled()) return;
-    }
-    Guard("Update", [&] { c.Update(); });
+    if (StartIfNeeded(c)) Guard("Update", [&] { c.Update(); });
   });
 }
 

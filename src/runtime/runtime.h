@@ -165,6 +165,7 @@ class Runtime {
   void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
   void ForEachComponent(const std::function<void(Component&)>& visit);
   void RunPosted();
+  static bool StartIfNeeded(Component& c);
   void RunFixedSteps();
   void RunUpdates();
   void RunSequences(bool endOfFrame);

@@ -127,33 +127,54 @@ Observable<Out> Lift(Observable<In> source, MakeObserver make) {
     return Disposable([link] { link->Stop(); });
   });
 }
+
+// The upstream observer of an operator: `onNext` is the operator's own work; an error or the
+// completion passes down once (or runs `onCompleted` instead), and nothing passes once the
+// link has stopped.
+template <class In, class Out, class OnNext>
+Observer<In> Relay(std::shared_ptr<OperatorLink> link, Observer<Out> down, OnNext onNext,
+                   std::function<void()> onCompleted = {}) {
+  return Observer<In>{[link, onNext](const In& v) {
+                        if (!link->stopped) onNext(v);
+                      },
+                      [link, down](std::exception_ptr e) {
+                        if (link->stopped) return;
+                        link->stopped = true;
+                        down.OnError(e);
+                      },
+                      [link, down, onCompleted] {
+                        if (link->stopped) return;
+                        link->stopped = true;
+                        if (onCompleted) {
+                          onCompleted();
+                        } else {
+                          down.OnCompleted();
+                        }
+                      }};
+}
+
+// Runs a caller's predicate or selector; a throw stops the link and becomes the error
+// downstream. True when it returned normally.
+template <class Out, class F>
+bool Guarded(OperatorLink& link, const Observer<Out>& down, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (...) {
+    link.Stop();
+    down.OnError(std::current_exception());
+    return false;
+  }
+}
 }  // namespace detail
 
 template <class Derived, class T>
 Observable<T> ObservableOps<Derived, T>::Where(std::function<bool(const T&)> predicate) const {
   return detail::Lift<T, T>(Self(), [predicate](std::shared_ptr<detail::OperatorLink> link, Observer<T> down) {
-    return Observer<T>{[link, predicate, down](const T& v) {
-                         if (link->stopped) return;
-                         bool pass = false;
-                         try {
-                           pass = predicate(v);
-                         } catch (...) {
-                           link->Stop();
-                           down.OnError(std::current_exception());
-                           return;
-                         }
-                         if (pass) down.OnNext(v);
-                       },
-                       [link, down](std::exception_ptr e) {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnError(e);
-                       },
-                       [link, down] {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnCompleted();
-                       }};
+    return detail::Relay<T>(link, down, [link, predicate, down](const T& v) {
+      bool pass = false;
+      if (detail::Guarded(*link, down, [&] { pass = predicate(v); }) && pass) down.OnNext(v);
+    });
   });
 }
 
@@ -162,61 +183,28 @@ template <class F>
 Observable<std::decay_t<std::invoke_result_t<F, const T&>>> ObservableOps<Derived, T>::Select(F selector) const {
   using R = std::decay_t<std::invoke_result_t<F, const T&>>;
   return detail::Lift<T, R>(Self(), [selector](std::shared_ptr<detail::OperatorLink> link, Observer<R> down) {
-    return Observer<T>{[link, selector, down](const T& v) {
-                         if (link->stopped) return;
-                         std::optional<R> mapped;
-                         try {
-                           mapped.emplace(selector(v));
-                         } catch (...) {
-                           link->Stop();
-                           down.OnError(std::current_exception());
-                           return;
-                         }
-                         down.OnNext(*mapped);
-                       },
-                       [link, down](std::exception_ptr e) {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnError(e);
-                       },
-                       [link, down] {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnCompleted();
-                       }};
+    return detail::Relay<T>(link, down, [link, selector, down](const T& v) {
+      std::optional<R> mapped;
+      if (detail::Guarded(*link, down, [&] { mapped.emplace(selector(v)); })) down.OnNext(*mapped);
+    });
   });
 }
 
 template <class Derived, class T>
 Observable<T> ObservableOps<Derived, T>::First(std::function<bool(const T&)> predicate) const {
   return detail::Lift<T, T>(Self(), [predicate](std::shared_ptr<detail::OperatorLink> link, Observer<T> down) {
-    return Observer<T>{[link, predicate, down](const T& v) {
-                         if (link->stopped) return;
-                         if (predicate) {
-                           bool pass = false;
-                           try {
-                             pass = predicate(v);
-                           } catch (...) {
-                             link->Stop();
-                             down.OnError(std::current_exception());
-                             return;
-                           }
-                           if (!pass) return;
-                         }
-                         link->Stop();
-                         down.OnNext(v);
-                         down.OnCompleted();
-                       },
-                       [link, down](std::exception_ptr e) {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnError(e);
-                       },
-                       [link, down] {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnError(std::make_exception_ptr(EmptySequenceError()));
-                       }};
+    return detail::Relay<T>(
+        link, down,
+        [link, predicate, down](const T& v) {
+          if (predicate) {
+            bool pass = false;
+            if (!detail::Guarded(*link, down, [&] { pass = predicate(v); }) || !pass) return;
+          }
+          link->Stop();
+          down.OnNext(v);
+          down.OnCompleted();
+        },
+        [down] { down.OnError(std::make_exception_ptr(EmptySequenceError())); });
   });
 }
 
@@ -224,22 +212,11 @@ template <class Derived, class T>
 Observable<T> ObservableOps<Derived, T>::DistinctUntilChanged() const {
   return detail::Lift<T, T>(Self(), [](std::shared_ptr<detail::OperatorLink> link, Observer<T> down) {
     auto last = std::make_shared<std::optional<T>>();
-    return Observer<T>{[link, last, down](const T& v) {
-                         if (link->stopped) return;
-                         if (*last && **last == v) return;
-                         *last = v;
-                         down.OnNext(v);
-                       },
-                       [link, down](std::exception_ptr e) {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnError(e);
-                       },
-                       [link, down] {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnCompleted();
-                       }};
+    return detail::Relay<T>(link, down, [last, down](const T& v) {
+      if (*last && **last == v) return;
+      *last = v;
+      down.OnNext(v);
+    });
   });
 }
 
@@ -247,24 +224,13 @@ template <class Derived, class T>
 Observable<T> ObservableOps<Derived, T>::Skip(int count) const {
   return detail::Lift<T, T>(Self(), [count](std::shared_ptr<detail::OperatorLink> link, Observer<T> down) {
     auto left = std::make_shared<int>(count);
-    return Observer<T>{[link, left, down](const T& v) {
-                         if (link->stopped) return;
-                         if (*left > 0) {
-                           --*left;
-                           return;
-                         }
-                         down.OnNext(v);
-                       },
-                       [link, down](std::exception_ptr e) {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnError(e);
-                       },
-                       [link, down] {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnCompleted();
-                       }};
+    return detail::Relay<T>(link, down, [left, down](const T& v) {
+      if (*left > 0) {
+        --*left;
+        return;
+      }
+      down.OnNext(v);
+    });
   });
 }
 
@@ -273,26 +239,15 @@ Observable<T> ObservableOps<Derived, T>::Take(int count) const {
   if (count <= 0) return Observable<T>::Empty();
   return detail::Lift<T, T>(Self(), [count](std::shared_ptr<detail::OperatorLink> link, Observer<T> down) {
     auto left = std::make_shared<int>(count);
-    return Observer<T>{[link, left, down](const T& v) {
-                         if (link->stopped) return;
-                         if (--*left == 0) {
-                           link->Stop();
-                           down.OnNext(v);
-                           down.OnCompleted();
-                           return;
-                         }
-                         down.OnNext(v);
-                       },
-                       [link, down](std::exception_ptr e) {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnError(e);
-                       },
-                       [link, down] {
-                         if (link->stopped) return;
-                         link->stopped = true;
-                         down.OnCompleted();
-                       }};
+    return detail::Relay<T>(link, down, [link, left, down](const T& v) {
+      if (--*left == 0) {
+        link->Stop();
+        down.OnNext(v);
+        down.OnCompleted();
+        return;
+      }
+      down.OnNext(v);
+    });
   });
 }
 
