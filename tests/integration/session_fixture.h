@@ -196,6 +196,7 @@ class SessionFixture : public ::testing::Test {
                             .First()
                             .Subscribe([&](const Json& r) { reply = r; }, [&](std::exception_ptr) { failed = true; });
     PumpUntil([&] { return !reply.is_null() || failed; });
+    subscription.Dispose();  // a late reply must not reach this frame's locals
     if (reply.is_object()) {
       auto user = std::make_shared<::User>();
       user->SetCurrentPlayerId(std::stoi(JsonText(reply["data"]["player"]["playerId"])));
