@@ -6,7 +6,7 @@
 #include "core/base/conster.h"
 #include "core/base/deployment_settings.h"
 #include "core/base/log.h"
-#include "net/session/log_masking.h"
+#include "net/transport/log_masking.h"
 #include "platform/platform.h"
 #include "platform/png_codec.h"
 #include "runtime/runtime.h"

@@ -8,7 +8,7 @@
 #include "core/base/conster.h"
 #include "core/base/log.h"
 #include "net/session/local_date_time.h"
-#include "net/session/log_masking.h"
+#include "net/transport/log_masking.h"
 #include "net/session/server_route_cache.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"

@@ -7,7 +7,7 @@
 
 #include "core/base/log.h"
 #include "net/transport/byte_util.h"
-#include "net/transport/log_secrets.h"
+#include "net/transport/log_masking.h"
 #include "net/transport/protocol_data.h"
 
 namespace TBNetCore {
@@ -54,7 +54,7 @@ void BridgeSocket::Init(const std::string& pIp, int pPort, const std::string& to
     return;
   }
   Log::i("初始化socket ip: " + pIp + " 端口：" + std::to_string(pPort) + " 识别码：" +
-         MaskLogSecret(token));
+         torv::net::MaskSecret(token));
   {
     std::lock_guard lock(mReceiveMutex);
     mReceiveHandle = pReceiveHandle;

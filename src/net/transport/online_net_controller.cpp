@@ -9,7 +9,7 @@
 #include "core/base/deployment_settings.h"
 #include "core/base/log.h"
 #include "net/transport/digests.h"
-#include "net/transport/log_secrets.h"
+#include "net/transport/log_masking.h"
 #include "runtime/runtime.h"
 
 namespace TBNetCore {
@@ -130,7 +130,7 @@ void OnlineNetController::UpdateMainThread(const ActionData& actionData) {
     if (d != tree.end()) data = *d;
   }
 
-  Log::i(LongTime() + " : < '" + action + "' > back data: " + MaskLogSecrets(actionData.msg),
+  Log::i(LongTime() + " : < '" + action + "' > back data: " + torv::net::MaskSecretsInText(actionData.msg),
          torv::Color::Red());
 
   if (ret == 1) {
@@ -226,7 +226,7 @@ torv::runtime::Sequence OnlineNetController::ReconnectLoop() {
 }
 
 void OnlineNetController::LogSendToSocket(const std::string& action, const std::string& message) {
-  Log::i(LongTime() + " : Send To Socket: **** <'" + action + "'> by time with" + MaskLogSecrets(message),
+  Log::i(LongTime() + " : Send To Socket: **** <'" + action + "'> by time with" + torv::net::MaskSecretsInText(message),
          torv::Color::Green());
 }
 

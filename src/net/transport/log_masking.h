@@ -15,7 +15,7 @@ namespace torv::net {
 inline constexpr const char* kMaskedValue = "***";
 
 // Whether values under this key are secret ("password", "pwd", "token", "tokenid",
-// "deviceToken", "key" and their relatives), ignoring case.
+// "deviceToken", "key", "secret", "sessionid" and their relatives), ignoring case.
 bool IsSecretKey(std::string_view key);
 
 // A copy with every secret value replaced by kMaskedValue.
@@ -24,6 +24,9 @@ nlohmann::ordered_json MaskSecrets(const nlohmann::ordered_json& value);
 // JSON text with its secrets masked, written back compactly. Text that is not JSON, and
 // JSON without secrets, comes back unchanged.
 std::string MaskSecretsInText(std::string_view text);
+
+// A secret on its own: only whether one was given, and its length.
+std::string MaskSecret(std::string_view secret);
 
 // "name=value&name=value" with secret values masked, for logging a form.
 std::string MaskedFormText(const std::vector<std::pair<std::string, std::string>>& fields);

@@ -1,4 +1,4 @@
-#include "net/session/log_masking.h"
+#include "net/transport/log_masking.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,8 +14,10 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// Returns the masked copy; `changed` tells whether anything was masked.
-Json Mask(const Json& value, bool& changed) {
+// Returns the masked copy; `changed` tells whether anything was masked. Depth-limited so a
+// hostile, deeply nested message cannot exhaust the stack while it is being logged.
+Json Mask(const Json& value, bool& changed, int depth = 0) {
+  if (depth > 32) return value;
   if (value.is_object()) {
     Json out = Json::object();
     for (const auto& [key, item] : value.items()) {
@@ -23,14 +25,14 @@ Json Mask(const Json& value, bool& changed) {
         out[key] = kMaskedValue;
         changed = true;
       } else {
-        out[key] = Mask(item, changed);
+        out[key] = Mask(item, changed, depth + 1);
       }
     }
     return out;
   }
   if (value.is_array()) {
     Json out = Json::array();
-    for (const auto& item : value) out.push_back(Mask(item, changed));
+    for (const auto& item : value) out.push_back(Mask(item, changed, depth + 1));
     return out;
   }
   if (value.is_string()) {
@@ -41,7 +43,7 @@ Json Mask(const Json& value, bool& changed) {
       Json inner = Json::parse(text, nullptr, false);
       if (!inner.is_discarded()) {
         bool innerChanged = false;
-        Json masked = Mask(inner, innerChanged);
+        Json masked = Mask(inner, innerChanged, depth + 1);
         if (innerChanged) {
           changed = true;
           return masked.dump();
@@ -57,7 +59,8 @@ Json Mask(const Json& value, bool& changed) {
 bool IsSecretKey(std::string_view key) {
   const std::string k = Lower(key);
   return k.find("password") != std::string::npos || k.find("pwd") != std::string::npos ||
-         k.find("token") != std::string::npos || k == "key" || k == "sharedkey" || k == "salt" ||
+         k.find("token") != std::string::npos || k.find("secret") != std::string::npos ||
+         k.find("sessionid") != std::string::npos || k == "key" || k == "sharedkey" || k == "salt" ||
          k == "authcode";
 }
 
@@ -72,6 +75,11 @@ std::string MaskSecretsInText(std::string_view text) {
   bool changed = false;
   Json masked = Mask(parsed, changed);
   return changed ? masked.dump() : std::string(text);
+}
+
+std::string MaskSecret(std::string_view secret) {
+  if (secret.empty()) return "";
+  return std::string(kMaskedValue) + "(" + std::to_string(secret.size()) + ")";
 }
 
 std::string MaskedFormText(const std::vector<std::pair<std::string, std::string>>& fields) {

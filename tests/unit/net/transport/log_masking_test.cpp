@@ -1,4 +1,4 @@
-#include "net/session/log_masking.h"
+#include "net/transport/log_masking.h"
 
 #include <gtest/gtest.h>
 
