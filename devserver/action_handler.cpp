@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 
@@ -16,8 +18,11 @@ std::optional<std::int64_t> IntField(const nlohmann::json& data, const char* key
   if (v.is_number_integer()) return v.get<std::int64_t>();
   if (v.is_number_float()) {
     const double d = v.get<double>();
-    if (d == static_cast<double>(static_cast<std::int64_t>(d))) return static_cast<std::int64_t>(d);
-    return std::nullopt;
+    // Casting a double outside the range of int64 is undefined, so the range comes first
+    // (2^63 itself is just outside it).
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(d) || d < -kLimit || d >= kLimit || d != std::trunc(d)) return std::nullopt;
+    return static_cast<std::int64_t>(d);
   }
   if (v.is_string()) {
     const std::string& s = v.get_ref<const std::string&>();
@@ -143,11 +148,32 @@ std::string ActionHandler::VersionStatus(int version, int minimumVersion, int la
 }
 
 int ActionHandler::CountryFromLanguage(const std::string& language) {
+  // Every country the app knows: 1000 plus the ISO 3166-1 numeric code.
   static const std::pair<const char*, int> table[] = {
-      {"Japan", 1392},     {"UnitedStates", 1840}, {"China", 1156},   {"Taiwan", 1158},      {"HongKong", 1344},
-      {"SouthKorea", 1410}, {"UnitedKingdom", 1826}, {"Germany", 1276}, {"France", 1250},     {"Spain", 1724},
-      {"Italy", 1380},     {"Netherlands", 1528},  {"Australia", 1036}, {"Canada", 1124},    {"Singapore", 1702},
-      {"Thailand", 1764},  {"Philippines", 1608},  {"Malaysia", 1458}, {"Indonesia", 1360}, {"VietNam", 1704},
+      {"None", 0},
+      {"AmericanSamoa", 1016}, {"Andorra", 1020}, {"AntiguaandBarbuda", 1028}, {"Argentina", 1032},
+      {"Australia", 1036}, {"Austria", 1040}, {"Bahamas", 1044}, {"Armenia", 1051}, {"Barbados", 1052},
+      {"Belgium", 1056}, {"Bermuda", 1060}, {"Bolivia", 1068}, {"Botswana", 1072}, {"Brazil", 1076},
+      {"Belize", 1084}, {"VirginIslandsBritish", 1092}, {"Cameroon", 1120}, {"Canada", 1124}, {"Chile", 1152},
+      {"China", 1156}, {"Taiwan", 1158}, {"Colombia", 1170}, {"CostaRica", 1188}, {"Czechia", 1203},
+      {"Denmark", 1208}, {"Dominica", 1212}, {"Ecuador", 1218}, {"Ethiopia", 1231}, {"Eritrea", 1232},
+      {"Estonia", 1233}, {"France", 1250}, {"Germany", 1276}, {"Greece", 1300}, {"Greenland", 1304},
+      {"Grenada", 1308}, {"Honduras", 1340}, {"HongKong", 1344}, {"India", 1356}, {"Indonesia", 1360},
+      {"Ireland", 1372}, {"Israel", 1376}, {"Italy", 1380}, {"C\u00f4tedIvoire", 1384}, {"Jamaica", 1388},
+      {"Japan", 1392}, {"Jordan", 1400}, {"Kenya", 1404}, {"NorthKorea", 1408}, {"SouthKorea", 1410},
+      {"Kuwait", 1414}, {"Latvia", 1428}, {"Liechtenstein", 1438}, {"Lithuania", 1440}, {"Luxembourg", 1442},
+      {"Macao", 1446}, {"Madagascar", 1450}, {"Malaysia", 1458}, {"Mali", 1466}, {"Malta", 1470},
+      {"Mexico", 1484}, {"Monaco", 1492}, {"Moldova", 1498}, {"Montserrat", 1500}, {"Oman", 1512},
+      {"Netherlands", 1528}, {"NewZealand", 1554}, {"Nicaragua", 1558}, {"Niger", 1562}, {"Nigeria", 1566},
+      {"Norway", 1578}, {"Panama", 1591}, {"Paraguay", 1600}, {"Peru", 1604}, {"Philippines", 1608},
+      {"Poland", 1616}, {"Portugal", 1620}, {"PuertoRico", 1630}, {"Qatar", 1634}, {"Romania", 1642},
+      {"Russian", 1643}, {"StKittsAndNevis", 1659}, {"Anguilla", 1660}, {"StLucia", 1662},
+      {"StVincentandtheGrenadines", 1670}, {"SaudiArabia", 1682}, {"Senegal", 1686}, {"Singapore", 1702},
+      {"Slovakia", 1703}, {"VietNam", 1704}, {"Slovenia", 1705}, {"SouthAfrica", 1710}, {"Spain", 1724},
+      {"SouthSudan", 1728}, {"Suriname", 1740}, {"Sweden", 1752}, {"Switzerland", 1756}, {"Thailand", 1764},
+      {"TrinidadandTobago", 1780}, {"UnitedArabEmirates", 1784}, {"Tunisia", 1788}, {"Turkey", 1792},
+      {"Uganda", 1800}, {"Ukraina", 1804}, {"Macedonia", 1807}, {"Egypt", 1818}, {"UnitedKingdom", 1826},
+      {"UnitedStates", 1840}, {"Uruguay", 1858}, {"OtherCountry", 9999},
   };
   for (const auto& [n, code] : table) {
     if (language == n) return code;
@@ -162,8 +188,13 @@ bool ActionHandler::IsValidMail(const std::string& mail) {
 }
 
 bool ActionHandler::IsValidTorvId(const std::string& torvId) {
-  const std::string trimmed = Trim(torvId);
-  return !trimmed.empty() && torvId.size() >= 6 && torvId.size() <= 15;
+  // Characters, not bytes: a TORV ID in Japanese script takes three bytes a character.
+  // The text arrived as JSON, so it is valid UTF-8; every byte that does not continue a
+  // sequence starts a code point.
+  const auto characters = std::count_if(torvId.begin(), torvId.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+  return !Trim(torvId).empty() && characters >= 6 && characters <= 15;
 }
 
 std::string ActionHandler::NewTorvId() {
@@ -444,6 +475,8 @@ ActionResult ActionHandler::ScoreHistory(SessionState&, std::int64_t playerId, c
 ActionResult ActionHandler::Version(SessionState&, std::int64_t, const nlohmann::json& data) {
   const auto version = IntField(data, "version");
   if (!version) return ActionResult::Reject("The app version is missing.");
+  // Not narrowed: a wrapped value could pass for a current version.
+  if (*version < INT_MIN || *version > INT_MAX) return ActionResult::Reject("The app version is not valid.");
   const auto settings = Settings();
   return ActionResult::Ok(ordered_json{
       {"verStatus", VersionStatus(static_cast<int>(*version), settings.minimumVersion, settings.latestVersion)}});
@@ -453,6 +486,8 @@ ActionResult ActionHandler::Init(SessionState& state, std::int64_t playerId, con
   // After a reconnect the app announces itself again without signing in. Only a connection
   // whose connect token once signed in to the account that owns the player may resume it.
   if (state.accountId == 0) {
+    // The entrance screen announces the app before anyone signs in; that claims nobody.
+    if (playerId == 0) return ActionResult::Ok(ordered_json::object());
     auto player = playerId > 0 ? mStore.GetPlayer(playerId) : std::nullopt;
     auto bound = state.connectTokenDigest.empty() ? std::nullopt : mStore.BoundAccount(state.connectTokenDigest);
     if (!player || !bound || *bound != player->accountId) return ActionResult::Reject(kNotSignedIn);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "core/base/log.h"
@@ -48,6 +49,16 @@ std::optional<std::int64_t> IntegerField(const httplib::Request& req, const char
   }
   if (*text == "-") return std::nullopt;
   return std::stoll(*text);
+}
+
+// Route patterns are regular expressions; the configured paths are literal text.
+std::string RegexLiteral(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
 }
 
 std::string FilePart(const httplib::Request& req, const char* name) {
@@ -119,12 +130,12 @@ void HttpServer::Stop() {
 }
 
 void HttpServer::Routes() {
-  const std::string api = mOptions.apiPath;
+  const std::string api = RegexLiteral(mOptions.apiPath);
   mServer->Post(api + "gateway/routes", [this](const auto& req, auto& res) { Gateway(req, res); });
   mServer->Post(api + "image/zeappPass", [this](const auto& req, auto& res) { UploadIcon(req, res); });
   mServer->Post(api + "image/zeappBg", [this](const auto& req, auto& res) { UploadBackground(req, res); });
   mServer->Post(api + "email/password", [this](const auto& req, auto& res) { PasswordReset(req, res); });
-  mServer->Get(mOptions.mediaPath + "(.*)", [this](const auto& req, auto& res) { ServeMedia(req, res); });
+  mServer->Get(RegexLiteral(mOptions.mediaPath) + "(.*)", [this](const auto& req, auto& res) { ServeMedia(req, res); });
   mServer->set_exception_handler([](const auto&, auto& res, std::exception_ptr) {
     res.status = 500;
     Refuse(res, "The server could not complete the request.");

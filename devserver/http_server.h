@@ -29,7 +29,7 @@ struct HttpOptions {
   std::function<std::uint16_t()> socketPort;
   // Puts a route tagged "route01" first in the route list, which apps must skip.
   bool route01 = false;
-  std::size_t maxImageBytes = 2u << 20;
+  std::size_t maxImageBytes = 8u << 20;  // a camera-roll photo as a card background
   // Whether the account has a signed-in socket session; uploads are only taken then.
   std::function<bool(std::int64_t accountId)> accountSignedIn;
 };

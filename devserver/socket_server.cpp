@@ -29,11 +29,18 @@ ordered_json Rejection(const std::string& action, const std::string& message) {
   return Ok(ordered_json{{"code", action}, {"msg", message}, {"action", action}});
 }
 
+// The app waits for the reply of these requests itself; a "notify" alone would leave that
+// wait open, so a refusal also answers with "<name>.back" and "ret" 0.
+bool CallerWaitsForTheReply(const std::string& action) { return action == "user.login" || action == "zeapp.version"; }
+
 }  // namespace
 
 class SocketSession : public std::enable_shared_from_this<SocketSession> {
  public:
   static constexpr std::size_t kMaxQueuedRequests = 256;
+  // Instructions an app sends before its connection is live (it may queue requests as soon
+  // as the socket opens); they run once "connect.success" is out.
+  static constexpr std::size_t kMaxHeldInstructions = 32;
   static constexpr std::size_t kMaxUnsentBytes = 8u << 20;
 
   SocketSession(SocketServer& server, tcp::socket socket, std::uint64_t id)
@@ -105,6 +112,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
     std::lock_guard lock(mStateMutex);
     mState.accountId = 0;
     mState.currentPlayerId = 0;
+    ++mSignOuts;
   }
 
   void Sweep(std::int64_t now) {
@@ -168,8 +176,14 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       live = mLive;
     }
     if (!live) {
-      if (instruction.action != "sync") return Close("instruction before the challenge was answered");
-      return OnSyncAnswer(instruction);
+      if (instruction.action == "sync") return OnSyncAnswer(instruction);
+      if (mHeld.size() >= kMaxHeldInstructions) {
+        Log::w("devserver: connection " + std::to_string(mId) + " dropped \"" + instruction.action +
+               "\" sent before the connection was live");
+        return;
+      }
+      mHeld.push_back(instruction);
+      return;
     }
     if (instruction.action == "heart") return Send("heart.back", Ok(ordered_json{{"t", mServer.Now()}}));
     if (instruction.action == "alive" || instruction.action == "sync") return;
@@ -191,10 +205,17 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       mToken = token;
       if (!instruction.token.empty()) mState.connectTokenDigest = TokenDigest(instruction.token);
     }
+    mConnectToken = instruction.token;
     mLastKeepAlive = mServer.Now();
     ordered_json success = Ok(ordered_json{{"token", token}});
     success["token"] = token;
     Send("connect.success", success);
+    auto held = std::move(mHeld);
+    mHeld.clear();
+    for (const auto& instruction : held) {
+      if (mClosed) return;
+      OnInstruction(instruction);
+    }
   }
 
   void OnEnvelope(const TBNetCore::InstructData& instruction) {
@@ -205,17 +226,22 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       name = envelope["name"].get<std::string>();
     }
     if (!ConstantTimeEquals(instruction.md5, TBNetCore::HexDigest(text + mServer.Options().messageSalt))) {
-      return Send("notify", Rejection(name, "The request was damaged on the way."));
+      return Refuse(name, "The request was damaged on the way.");
     }
     {
       std::lock_guard lock(mStateMutex);
-      if (!ConstantTimeEquals(instruction.token, mToken)) {
-        return Send("notify", Rejection(name, "The session token is not valid."));
+      if (ConstantTimeEquals(instruction.token, mToken)) {
+        mSessionTokenSeen = true;
+      } else if (mSessionTokenSeen || mConnectToken.empty() || !ConstantTimeEquals(instruction.token, mConnectToken)) {
+        // Until the app has read "connect.success" its requests carry the connect token it
+        // answered the challenge with; that token, on this connection, stands in for the
+        // session token until the app first uses the latter.
+        return Refuse(name, "The session token is not valid.");
       }
     }
     if (!envelope.is_object() || !envelope.contains("name") || !envelope["name"].is_string() ||
         !envelope.contains("id") || !envelope["id"].is_number_integer()) {
-      return Send("notify", Rejection(name, "The request is not well formed."));
+      return Refuse(name, "The request is not well formed.");
     }
     nlohmann::json data = nlohmann::json::object();
     if (envelope.contains("data")) {
@@ -226,9 +252,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
         data = nlohmann::json(nlohmann::json::value_t::discarded);  // not a JSON text
       }
     }
-    if (data.is_discarded() || !data.is_object()) {
-      return Send("notify", Rejection(name, "The request is not well formed."));
-    }
+    if (data.is_discarded() || !data.is_object()) return Refuse(name, "The request is not well formed.");
     const std::int64_t playerId = envelope["id"].get<std::int64_t>();
     bool start = false, flooded = false;
     {
@@ -267,12 +291,26 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   }
 
   // On the worker pool, one request at a time for this connection.
+  // The handler works on a copy of the state: it may hash a password for a long while, and
+  // the state lock is what the I/O strand, the timer sweep and pushes to this session take.
   void RunAction(const std::string& name, std::int64_t playerId, const nlohmann::json& data) {
-    ActionResult result;
+    SessionState state;
+    std::uint64_t signOuts;
+    {
+      std::lock_guard lock(mStateMutex);
+      state = mState;
+      signOuts = mSignOuts;
+    }
+    ActionResult result = mServer.Handler().Handle(state, name, playerId, data);
     std::int64_t accountId;
     {
       std::lock_guard lock(mStateMutex);
-      result = mServer.Handler().Handle(mState, name, playerId, data);
+      // Signed out elsewhere meanwhile: that stands, unless this request signed in anew.
+      if (mSignOuts != signOuts && !result.signedIn) {
+        state.accountId = 0;
+        state.currentPlayerId = 0;
+      }
+      mState = state;
       accountId = mState.accountId;
     }
     // The sign-in is complete (older sessions told, the device bound) before the app hears
@@ -281,9 +319,16 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
     if (result.ok) {
       Send(name + ".back", Ok(std::move(result.data)));
     } else {
-      Send("notify", Rejection(name, result.message));
+      Refuse(name, result.message);
     }
     for (const auto& push : result.pushes) mServer.PushToAccount(push.accountId, push.action, push.message);
+  }
+
+  void Refuse(const std::string& name, const std::string& message) {
+    Send("notify", Rejection(name, message));
+    if (CallerWaitsForTheReply(name)) {
+      Send(name + ".back", ordered_json{{"ret", 0}, {"data", ordered_json{{"msg", message}}}});
+    }
   }
 
   void WriteNext() {
@@ -340,6 +385,9 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   std::deque<std::shared_ptr<std::vector<std::uint8_t>>> mOutbox;
   std::size_t mOutboxBytes = 0;
   std::string mSign;
+  std::string mConnectToken;  // the token the challenge answer carried
+  bool mSessionTokenSeen = false;
+  std::vector<TBNetCore::InstructData> mHeld;
   bool mClosed = false;
   bool mCloseWhenFlushed = false;
   std::int64_t mAcceptedAt = 0, mLastHeard = 0, mLastKeepAlive = 0;
@@ -349,6 +397,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   bool mLive = false;
   std::string mToken;
   SessionState mState;
+  std::uint64_t mSignOuts = 0;  // counts SignOut() calls
 };
 
 SocketServer::SocketServer(SocketOptions options, ActionHandler& handler, Store& store)

@@ -56,7 +56,17 @@ class ActionsTest : public DevServerTest {
     if (!reply) return {};
     EXPECT_EQ(reply->action, "notify") << reply->message.dump();
     EXPECT_EQ(reply->message["data"]["code"], name);
-    return reply->message["data"].value("msg", "");
+    const std::string msg = reply->message["data"].value("msg", "");
+    if (name == "user.login" || name == "zeapp.version") {
+      // The app waits for these replies; the refusal must end that wait.
+      auto back = client.WaitFor(name + ".back");
+      EXPECT_TRUE(back) << name << ": the refusal leaves the app waiting";
+      if (back) {
+        EXPECT_EQ(back->message["ret"], 0);
+        EXPECT_EQ(back->message["data"]["msg"], msg);
+      }
+    }
+    return msg;
   }
 };
 
@@ -337,6 +347,62 @@ TEST_F(ActionsTest, PushesReachSignedInSessions) {
   auto restart = client->WaitFor("notify");
   ASSERT_TRUE(restart);
   EXPECT_EQ(restart->message["data"]["code"], "restart");
+}
+
+TEST_F(ActionsTest, RegistrationTakesTheCountryOfEveryKnownMember) {
+  const std::pair<const char*, int> cases[] = {
+      {"Japan", 1392},        {"Armenia", 1051},  {"AmericanSamoa", 1016}, {"C\u00f4tedIvoire", 1384},
+      {"StKittsAndNevis", 1659}, {"Macedonia", 1807}, {"Uruguay", 1858},     {"Taiwan", 1158},
+      {"OtherCountry", 9999}, {"Atlantis", 9999}, {"None", 0},             {"", 0},
+  };
+  for (const auto& [language, code] : cases) {
+    SCOPED_TRACE(language);
+    EXPECT_EQ(ActionHandler::CountryFromLanguage(language), code);
+  }
+  auto client = Connect();
+  json data = Ok(*client, "account.user.register", 0,
+                 {{"language", "Armenia"}, {"deviceToken", "d"}, {"email", "am@torvcard.test"}, {"password", "pw-1"}});
+  EXPECT_EQ(data["player"]["countryCode"], "1051");
+}
+
+TEST_F(ActionsTest, TorvIdLengthCountsCharactersNotBytes) {
+  struct Case {
+    const char* torvId;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"\u30c0\u30fc\u30c4\u597d\u304d\u3067", true},  // six characters, eighteen bytes
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", true},  // 15
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", false},
+      {"\u30c0\u30fc\u30c4\u597d\u304d", false},  // five characters
+      {"ABCDEF", true},
+      {"ABCDEFGHIJKLMNOP", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.torvId);
+    EXPECT_EQ(ActionHandler::IsValidTorvId(c.torvId), c.valid);
+  }
+  mServer->CreateAccount("ann@torvcard.test", "secret-1");
+  auto client = Connect();
+  const auto main = SignIn(*client, "ann@torvcard.test", "secret-1");
+  json created = Ok(*client, "player.create", main, {{"torvId", "\u30c0\u30fc\u30c4\u597d\u304d\u3067"}, {"nickname", "JP"}});
+  EXPECT_EQ(mServer->Storage().GetPlayer(created["playerId"].get<std::int64_t>())->torvId,
+            "\u30c0\u30fc\u30c4\u597d\u304d\u3067");
+}
+
+// Numbers outside what the server can hold are invalid input, not undefined behaviour.
+TEST_F(ActionsTest, NumbersOutOfRangeAreRefused) {
+  mServer->CreateAccount("ann@torvcard.test", "secret-1");
+  auto client = Connect();
+  const auto main = SignIn(*client, "ann@torvcard.test", "secret-1");
+  for (const json& version : {json(1e300), json(-1e300), json(9223372036854775808.0), json(4294968496LL),
+                              json(-4294966096LL)}) {
+    SCOPED_TRACE(version.dump());
+    Rejected(*client, "zeapp.version", main, {{"version", version}});
+  }
+  EXPECT_EQ(Ok(*client, "zeapp.version", main, {{"version", 1300.0}})["verStatus"], "nomal");
+  Rejected(*client, "player.card", main, {{"playerId", 1e19}, {"dataType", 2}});
+  Rejected(*client, "player.card", main, {{"playerId", -1e19}, {"dataType", 2}});
 }
 
 }  // namespace

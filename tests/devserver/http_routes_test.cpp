@@ -138,7 +138,7 @@ TEST_F(HttpRoutesTest, IconUploadIsStoredUnderAServerNameAndServed) {
 
   EXPECT_EQ(PostMultipart("image/zeappPass", fields, "imagePass", "not a png at all")["result"], 0);
   EXPECT_EQ(PostMultipart("image/zeappPass", fields, "imagePass", "")["result"], 0);
-  EXPECT_EQ(PostMultipart("image/zeappPass", fields, "imagePass", kPng + std::string(3u << 20, 'x'))["result"], 0);
+  EXPECT_EQ(PostMultipart("image/zeappPass", fields, "imagePass", kPng + std::string(9u << 20, 'x'))["result"], 0);
 
   json reply = PostMultipart("image/zeappPass", fields, "imagePass", kPng);
   ASSERT_EQ(reply["result"], 1) << reply.dump();
@@ -214,6 +214,44 @@ TEST_F(HttpRoutesTest, FileServerNeverLeavesTheMediaFolder) {
   EXPECT_EQ(SafeMediaPath(media.string(), "../secret.txt"), "");
   EXPECT_EQ(SafeMediaPath(media.string(), "a\\b.png"), "");
   EXPECT_NE(SafeMediaPath(media.string(), "icon/x.png"), "");
+}
+
+// A card background from the camera roll easily passes 2 MiB as a PNG.
+TEST_F(HttpRoutesTest, CameraRollSizedCardBackgroundIsTaken) {
+  mServer->CreateAccount("ann@torvcard.test", "secret-1");
+  auto app = Connect();
+  const auto player = SignIn(*app, "ann@torvcard.test", "secret-1");
+  auto photo = Signed({{"playerId", std::to_string(player)}, {"color", "2"}, {"backgroundType", "2"}, {"backgroundIndex", "0"}});
+  const std::string big = kPng + std::string((6u << 20) + 123, 'x');
+  json reply = PostMultipart("image/zeappBg", photo, "backgroundPass", big);
+  ASSERT_EQ(reply["result"], 1) << reply.dump();
+  auto served = mClient->Get(("/Torvboard/media/" + reply["data"]["backgroundIndex"].get<std::string>()).c_str());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->body.size(), big.size());
+}
+
+// The configured paths are literal text, whatever characters they hold.
+class LiteralPathsTest : public HttpRoutesTest {
+  void Configure(DevServerOptions& options) override {
+    options.settings = LocalDeploymentSettings("http://127.0.0.1:0/api.v2+(x)/", "http://127.0.0.1:0/media+(v2)/");
+  }
+};
+
+TEST_F(LiteralPathsTest, RoutesAndMediaMatchTheConfiguredPathsExactly) {
+  namespace fs = std::filesystem;
+  { std::ofstream(mServer->DataDir() / "media" / "inside.png") << "in"; }
+  auto get = [&](const std::string& path) {
+    auto res = mClient->Get(path.c_str());
+    return res ? res->status : -1;
+  };
+  EXPECT_EQ(get("/media+(v2)/inside.png"), 200);
+  EXPECT_EQ(get("/mediaaav2/inside.png"), 404);
+
+  mApiPath = "/api.v2+(x)/";
+  EXPECT_EQ(PostForm("gateway/routes", Signed({{"deviceToken", "d"}}))["result"], 1);
+  auto lookalike = mClient->Post("/apiXv22x/gateway/routes", Signed({{"deviceToken", "d"}}));
+  ASSERT_TRUE(lookalike);
+  EXPECT_EQ(lookalike->status, 404);
 }
 
 }  // namespace

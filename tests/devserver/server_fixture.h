@@ -44,9 +44,15 @@ class DevServerTest : public ::testing::Test {
   }
 
   // A connected app signed in to the account; returns the main player's id (0 on failure).
+  // A refusal ends, as for the app, with "user.login.back" and "ret" 0 after its notice.
   std::int64_t SignIn(AppClient& client, const std::string& mail, const std::string& password) {
-    auto reply = client.Call("user.login", 0, {{"userNo", mail}, {"password", password}, {"language", "English"}});
-    if (!reply || reply->action != "user.login.back") return 0;
+    client.Request("user.login", 0, {{"userNo", mail}, {"password", password}, {"language", "English"}});
+    auto reply = client.WaitFor("user.login.back");
+    if (!reply) return 0;
+    if (reply->message["ret"] != 1) {
+      EXPECT_TRUE(client.WaitFor("notify")) << "a refused sign-in also shows its message";
+      return 0;
+    }
     return std::stoll(reply->message["data"]["player"]["playerId"].get<std::string>());
   }
 

@@ -3,8 +3,10 @@
 // connection that sent them.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "net/transport/byte_util.h"
+#include "net/transport/protocol_data.h"
 #include "server_fixture.h"
 
 namespace torv::devserver::test {
@@ -51,11 +53,129 @@ TEST_F(SocketServerTest, WrongChallengeAnswerClosesTheConnection) {
   EXPECT_FALSE(client.WaitFor("connect.success", std::chrono::milliseconds(50)));
 }
 
-TEST_F(SocketServerTest, RequestBeforeTheChallengeIsAnsweredClosesTheConnection) {
-  AppClient client(mServer->SocketPort());
-  ASSERT_TRUE(client.WaitFor("sync"));
+// An app may queue requests as soon as the socket opens, with the connect token it has.
+TEST_F(SocketServerTest, RequestsSentBeforeTheConnectionIsLiveRunOnceItIs) {
+  AppClient client(mServer->SocketPort(), "install-A");
+  client.SendInstruction("heart", R"({"t":0,"r":0})");
   client.Request("user.login", 0, {{"userNo", "ann@torvcard.test"}, {"password", "secret-1"}});
-  EXPECT_TRUE(client.WaitClosed());
+  ASSERT_TRUE(client.Handshake());
+  EXPECT_TRUE(client.WaitFor("heart.back"));
+  auto login = client.WaitFor("user.login.back");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->message["ret"], 1);
+  EXPECT_FALSE(client.PeerClosed());
+
+  // A frame that does not decode still ends a connection that is not live yet.
+  AppClient garbage(mServer->SocketPort());
+  ASSERT_TRUE(garbage.WaitFor("sync"));
+  std::vector<std::uint8_t> bytes = {0x00, 0x00, 0x00, 0x20, 0x02, 0xde, 0xad, 0xbe, 0xef};
+  bytes.resize(4 + 0x20, 0x5a);
+  garbage.SendBytes(bytes);
+  EXPECT_TRUE(garbage.WaitClosed());
+}
+
+// The request rides in the same packet as the challenge answer, before the app can have read
+// "connect.success": it carries the connect token, which stands in only until the app uses
+// its session token.
+TEST_F(SocketServerTest, RequestRightBehindTheChallengeAnswerIsTakenWithTheConnectToken) {
+  AppClient client(mServer->SocketPort(), "install-A");
+  auto sync = client.WaitFor("sync");
+  ASSERT_TRUE(sync);
+  json answer{{"sign", TBNetCore::ByteUtil::GetFromString(sync->message["sign"].get<std::string>() +
+                                                          TBNetCore::ByteUtil::KEY)}};
+  TBNetCore::ProtocolData packet;
+  packet.addInstructs(MakeInstruction("sync", answer.dump(), "install-A"));
+  packet.addInstructs(MakeInstruction(
+      "zentra.app.action",
+      EnvelopeMessage("user.login", 0, {{"userNo", "ann@torvcard.test"}, {"password", "secret-1"}}), "install-A"));
+  client.SendBytes(*packet.convert());
+  auto success = client.WaitFor("connect.success");
+  ASSERT_TRUE(success);
+  auto login = client.WaitForAny({"user.login.back", "notify"});
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->action, "user.login.back") << login->message.dump();
+  const auto player = std::stoll(login->message["data"]["player"]["playerId"].get<std::string>());
+
+  auto frame = ClientFrame("zentra.app.action", EnvelopeMessage("player.list", player, nullptr),
+                           success->message["token"].get<std::string>());
+  client.SendBytes(*frame);
+  auto list = client.WaitForAny({"player.list.back", "notify"});
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->action, "player.list.back");
+  // From now on the connect token is no longer enough.
+  client.SendInstruction("zentra.app.action", EnvelopeMessage("player.list", player, nullptr));
+  auto refused = client.WaitForAny({"player.list.back", "notify"});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->action, "notify");
+}
+
+TEST_F(SocketServerTest, RefusedSignInAndVersionCheckEndTheAppsWait) {
+  auto client = Connect();
+  struct Case {
+    const char* name;
+    ordered_json data;
+  };
+  const Case cases[] = {
+      {"user.login", {{"userNo", "ann@torvcard.test"}, {"password", "wrong"}}},
+      {"user.login", {{"userNo", "nobody@torvcard.test"}, {"password", "secret-1"}}},
+      {"zeapp.version", {{"version", "not a number"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data.dump());
+    client->Request(c.name, 0, c.data);
+    auto notify = client->WaitFor("notify");
+    ASSERT_TRUE(notify) << "the user is shown the message";
+    auto back = client->WaitFor(std::string(c.name) + ".back");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->message["ret"], 0);
+    EXPECT_EQ(back->message["data"]["msg"], notify->message["data"]["msg"]);
+  }
+  // Other refusals stay a notice alone.
+  client->Request("player.list", 0);
+  ASSERT_TRUE(client->WaitFor("notify"));
+  client->SendInstruction("heart", R"({"t":0,"r":0})");
+  ASSERT_TRUE(client->WaitFor("heart.back"));
+  EXPECT_FALSE(client->WaitFor("player.list.back", std::chrono::milliseconds(0)));
+}
+
+TEST_F(SocketServerTest, AppAnnouncedFromTheEntranceScreenClaimsNobody) {
+  auto client = Connect();
+  auto init = client->Call("zeapp.init", 0);
+  ASSERT_TRUE(init);
+  ASSERT_EQ(init->action, "zeapp.init.back");
+  EXPECT_EQ(init->message["ret"], 1);
+  EXPECT_EQ(init->message["data"], json::object());
+  auto still = client->Call("player.list", 0);
+  ASSERT_TRUE(still);
+  EXPECT_EQ(still->action, "notify") << "announcing signs nobody in";
+  // Claiming a player the connection may not resume is refused.
+  const auto ann = mServer->Storage().FindAccountByMail("ann@torvcard.test");
+  auto claim = client->Call("zeapp.init", ann->masterPlayerId);
+  ASSERT_TRUE(claim);
+  EXPECT_EQ(claim->action, "notify");
+}
+
+// A sign-in that is stuck in the store (here: another writer holds the database) must not
+// hold up the heartbeat of its own connection, the timer sweep or the session list.
+TEST_F(SocketServerTest, SlowRequestDoesNotBlockItsConnectionsHeartbeatOrTheSweep) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((mServer->DataDir() / "devserver.sqlite").string().c_str(), &db), SQLITE_OK);
+  auto client = Connect();
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  client->Request("account.user.register",
+                  0, {{"language", "Japan"}, {"deviceToken", "d"}, {"email", "slow@torvcard.test"}, {"password", "pw-1"}});
+  client->SendInstruction("heart", R"({"t":0,"r":0})");
+  EXPECT_TRUE(client->WaitFor("heart.back", std::chrono::milliseconds(2000)));
+  EXPECT_FALSE(mServer->Sessions().empty());
+  Advance(15000);
+  EXPECT_TRUE(client->WaitFor("keep.alive", std::chrono::milliseconds(2000)));
+  EXPECT_FALSE(client->WaitFor("account.user.register.back", std::chrono::milliseconds(0)))
+      << "the request is still waiting for the store";
+  ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  auto reply = client->WaitForAny({"account.user.register.back", "notify"});
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->action, "account.user.register.back") << reply->message.dump();
 }
 
 TEST_F(SocketServerTest, UnansweredChallengeTimesOutUnderTheClock) {
@@ -119,6 +239,12 @@ TEST_F(SocketServerTest, EnvelopeChecksRejectWithANotifyRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.send(*client);
+    if (c.action == "user.login") {
+      // The app waits for this reply itself; the refusal ends that wait.
+      auto back = client->WaitFor("user.login.back");
+      ASSERT_TRUE(back);
+      EXPECT_EQ(back->message["ret"], 0);
+    }
     auto notify = client->WaitFor("notify");
     ASSERT_TRUE(notify);
     EXPECT_EQ(notify->message["ret"], 1);
@@ -128,7 +254,7 @@ TEST_F(SocketServerTest, EnvelopeChecksRejectWithANotifyRecord) {
     EXPECT_TRUE(data["msg"].is_string() && !data["msg"].get<std::string>().empty());
   }
   // The connection survives all of them.
-  EXPECT_TRUE(client->Call("user.login", 0, {{"userNo", "ann@torvcard.test"}, {"password", "secret-1"}}));
+  EXPECT_NE(SignIn(*client, "ann@torvcard.test", "secret-1"), 0);
 }
 
 TEST_F(SocketServerTest, ForeignPlayerIdIsRejected) {

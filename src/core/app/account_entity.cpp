@@ -1,7 +1,9 @@
 #include "core/app/account_entity.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 #include "core/base/log.h"
 
@@ -10,10 +12,26 @@ namespace {
 
 void Mistyped(const char* key) { Log::w(std::string("AccountEntity: unusable value for \"") + key + "\""); }
 
+// The server sends some numbers as JSON strings ("playerId": "200001"); such text counts
+// only when all of it is the number.
+template <typename T>
+bool ParseWhole(const std::string& text, T& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  return ec == std::errc() && ptr == end && begin != end;
+}
+
 void Read(const nlohmann::json& json, const char* key, int& out) {
   auto it = json.find(key);
   if (it == json.end() || it->is_null()) return;
-  if (it->is_number_integer()) {
+  if (it->is_string()) {
+    int v = 0;
+    if (ParseWhole(it->get_ref<const std::string&>(), v)) {
+      out = v;
+      return;
+    }
+  } else if (it->is_number_integer()) {
     // Both signed and unsigned JSON integers; out-of-range values are refused, not wrapped.
     if (it->is_number_unsigned()) {
       auto v = it->get<std::uint64_t>();
@@ -45,6 +63,14 @@ void Read(const nlohmann::json& json, const char* key, float& out) {
   if (it->is_number()) {
     out = it->get<float>();
     return;
+  }
+  if (it->is_string()) {
+    float v = 0.f;
+    // from_chars also reads "inf" and "nan", which no rating is.
+    if (ParseWhole(it->get_ref<const std::string&>(), v) && std::isfinite(v)) {
+      out = v;
+      return;
+    }
   }
   Mistyped(key);
 }

@@ -49,4 +49,37 @@ TEST(AccountEntityTest, MalformedFieldsKeepTheirDefaults) {
   EXPECT_EQ(Native::AccountEntity::FromJson(nullptr), Native::AccountEntity{});
 }
 
+// The sign-in reply carries userNo, playerId, countryCode and rating as JSON strings.
+TEST(AccountEntityTest, ReadsNumbersSentAsText) {
+  auto json = nlohmann::json::parse(R"({
+    "userNo": "100042", "playerId": "200001", "countryCode": "1392", "rating": "12.50", "friendCount": "-3"
+  })");
+  Native::AccountEntity a = Native::AccountEntity::FromJson(json);
+  EXPECT_EQ(a.userNo, 100042);
+  EXPECT_EQ(a.playerId, 200001);
+  EXPECT_EQ(a.countryCode, 1392);
+  EXPECT_FLOAT_EQ(a.rating, 12.5f);
+  EXPECT_EQ(a.friendCount, -3);
+}
+
+TEST(AccountEntityTest, TextThatIsNotWhollyANumberKeepsTheDefault) {
+  struct Case {
+    const char* key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"playerId", ""},          {"playerId", "12ab"},     {"playerId", " 12"},       {"playerId", "12 "},
+      {"playerId", "1.5"},       {"playerId", "+7"},       {"playerId", "99999999999"}, {"userNo", "0x10"},
+      {"rating", "abc"},         {"rating", "1.5x"},       {"rating", "nan"},          {"rating", "inf"},
+      {"rating", ""},            {"countryCode", "1392.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=\"" + c.text + "\"");
+    torv::test::LogCapture log;
+    Native::AccountEntity a = Native::AccountEntity::FromJson(nlohmann::json{{c.key, c.text}});
+    EXPECT_EQ(a, Native::AccountEntity{});
+    EXPECT_TRUE(log.Has(torv::LogLevel::Warning, c.key));
+  }
+}
+
 }  // namespace
