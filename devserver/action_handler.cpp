@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <regex>
+#include <string_view>
 
 #include "devserver/secrets.h"
 
@@ -183,8 +183,27 @@ int ActionHandler::CountryFromLanguage(const std::string& language) {
 
 bool ActionHandler::IsValidMail(const std::string& mail) {
   if (mail.empty() || mail.size() > 254) return false;
-  static const std::regex pattern("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,24}$", std::regex::icase);
-  return std::regex_match(mail, pattern);
+  // local@domain.tld: letters, digits and ._%+- before the "@", letters, digits, dots and
+  // hyphens after it, ending in a dot and a 2- to 24-letter top-level name.
+  const auto at = mail.find('@');
+  if (at == std::string::npos || at == 0 || mail.find('@', at + 1) != std::string::npos) return false;
+  const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (size_t i = 0; i < at; ++i) {
+    const char c = mail[i];
+    if (!alnum(c) && std::string_view("._%+-").find(c) == std::string_view::npos) return false;
+  }
+  const auto dot = mail.rfind('.');
+  if (dot == std::string::npos || dot <= at + 1) return false;
+  for (size_t i = at + 1; i < dot; ++i) {
+    const char c = mail[i];
+    if (!alnum(c) && c != '.' && c != '-') return false;
+  }
+  const size_t tld = mail.size() - dot - 1;
+  if (tld < 2 || tld > 24) return false;
+  for (size_t i = dot + 1; i < mail.size(); ++i) {
+    if (!std::isalpha(static_cast<unsigned char>(mail[i]))) return false;
+  }
+  return true;
 }
 
 bool ActionHandler::IsValidTorvId(const std::string& torvId) {

@@ -405,5 +405,31 @@ TEST_F(ActionsTest, NumbersOutOfRangeAreRefused) {
   Rejected(*client, "player.card", main, {{"playerId", -1e19}, {"dataType", 2}});
 }
 
+TEST(MailAddressRule, AcceptsOrdinaryAddressesAndRefusesMalformedOnes) {
+  struct Case {
+    const char* mail;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"player@example.com", true},
+      {"first.last+darts@mail.example.co.jp", true},
+      {"A_B%C-D@EXAMPLE.ORG", true},
+      {"", false},
+      {"no-at.example.com", false},
+      {"@example.com", false},
+      {"two@@example.com", false},
+      {"a@b@example.com", false},
+      {"player@example", false},
+      {"player@.com", false},
+      {"player@example.c", false},
+      {"player@example.c0m", false},
+      {"pla yer@example.com", false},
+      {"player@exa_mple.com", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ActionHandler::IsValidMail(c.mail), c.valid) << c.mail;
+  }
+}
+
 }  // namespace
 }  // namespace torv::devserver::test
