@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -155,6 +156,13 @@ bool ScriptedPeer::Send(const std::string& action, const std::string& message) {
 void ScriptedPeer::CloseClient() {
   std::lock_guard lock(mMutex);
   if (mClient >= 0) ::shutdown(mClient, SHUT_RDWR);
+}
+
+size_t ScriptedPeer::UnreadBytes() const {
+  std::lock_guard lock(mMutex);
+  int pending = 0;
+  if (mClient < 0 || ::ioctl(mClient, FIONREAD, &pending) != 0) return 0;
+  return static_cast<size_t>(pending);
 }
 
 void ScriptedPeer::SetObserver(Observer observer) {

@@ -54,6 +54,8 @@ class ScriptedPeer {
   void AnswerHeartbeats(bool on) { mAnswerHearts = on; }
   // Stop reading from the client, so its writes back up.
   void PauseReading(bool paused) { mPaused = paused; }
+  // Bytes from the client that have arrived but are not read yet (0 without a client).
+  size_t UnreadBytes() const;
   void SetObserver(Observer observer);
 
   // The next instruction with this action that no earlier WaitFor returned.

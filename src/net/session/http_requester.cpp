@@ -7,6 +7,7 @@
 #include "core/base/deployment_settings.h"
 #include "core/base/log.h"
 #include "net/transport/log_masking.h"
+#include "net/transport/message_depth.h"
 #include "platform/platform.h"
 #include "platform/png_codec.h"
 #include "runtime/runtime.h"
@@ -138,7 +139,9 @@ void HttpRequester::OnReply(const Call& call, const platform::HttpResponse& resp
   if (call.needLoading) OnNetWorkDone.Raise("");
 
   const std::string body = response.BodyText();
-  const Json reply = Json::parse(body, nullptr, false);
+  // A reply nested too deep to copy safely counts as no reply at all.
+  const Json reply = TBNetCore::NestedWithin(body, TBNetCore::kMaxMessageDepth) ? Json::parse(body, nullptr, false)
+                                                                                : Json(Json::value_t::discarded);
   if (reply.is_discarded() || !reply.is_object() || !reply.contains("result") || !reply["result"].is_number_integer()) {
     Log::e("no result found from call back data:  " + MaskSecretsInText(body));
     return;
@@ -147,7 +150,8 @@ void HttpRequester::OnReply(const Call& call, const platform::HttpResponse& resp
 
   if (result == 1) {
     const Json data = reply.contains("data") ? reply["data"] : Json();
-    if (call.address.find("heart") == std::string::npos) {
+    // Masking parses and copies the reply; skip it when nothing would be logged.
+    if (Log::EnableLog && call.address.find("heart") == std::string::npos) {
       Log::i("< '" + call.address + "' > back data: " + MaskSecretsInText(data.dump()), Color::Yellow());
     }
     if (call.conditionAction) call.conditionAction(data);

@@ -138,9 +138,7 @@ void NativeNetManager::MakeSocketCall(const std::string& action, std::int64_t pl
     Log::e("sorry, wrong URL data lenght");
     return;
   }
-  Log::i(torv::net::LongTimeText() + " : Send To Socket: **** <'" + action + "'> by time with" +
-             torv::net::MaskSecretsInText(*message),
-         torv::Color::Green());
+  LogSendToSocket(action, *message);
   if (mSocket) mSocket->Send(torv::net::kAppActionName, *message);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <nlohmann/json.hpp>
 
 #include "core/base/log.h"
 #include "net/transport/byte_util.h"
@@ -84,22 +83,25 @@ bool BridgeSocket::Send(const std::string& action, int version, const std::strin
   cmd.genKey();
   {
     std::lock_guard lock(mSendMutex);
-    mSendProcess.push_back(std::move(cmd));
+    mSendProcess.emplace_back(std::move(cmd));
   }
   mSendWake.notify_all();
   return true;
 }
 
-bool BridgeSocket::SendDataTransit(InstructData cmd) {
-  CoreSocket* socket = mCoreSocket.get();
-  if (!socket || !socket->IsUsable()) return false;
-  cmd.token = socket->SessionId();
+std::optional<std::vector<uint8_t>> BridgeSocket::PackForSending(InstructData cmd, const CoreSocket& socket) {
+  cmd.token = socket.SessionId();
   cmd.genKey();
   ProtocolData packet;
   packet.addInstructs(std::move(cmd));
-  const auto frame = packet.convert();
-  if (!frame) return false;
-  return socket->SendData(*frame);
+  return packet.convert();
+}
+
+bool BridgeSocket::SendDataTransit(InstructData cmd) {
+  CoreSocket* socket = mCoreSocket.get();
+  if (!socket || !socket->IsUsable()) return false;
+  const auto frame = PackForSending(std::move(cmd), *socket);
+  return frame && socket->SendData(*frame);
 }
 
 void BridgeSocket::RegReceiveListener(IReceiveHandle* pReceiveHandle) {
@@ -112,7 +114,15 @@ bool BridgeSocket::SendHeart() {
   ordered_json heart;
   heart["t"] = mHeart.RoundTrip();
   heart["r"] = IsOnlineLiving ? 1 : 0;
-  return SendDataTransit(MakeInstruct("heart", 1, heart.dump()));
+  CoreSocket* socket = mCoreSocket.get();
+  if (!socket || !socket->IsUsable()) return false;
+  const auto frame = PackForSending(MakeInstruct("heart", 1, heart.dump()), *socket);
+  if (!frame) return false;
+  // Waiting for the write lock would stall this thread for as long as a write that cannot
+  // complete, and with it the time-out that detects exactly that.
+  const CoreSocket::WriteOutcome outcome = socket->TrySendData(*frame);
+  if (outcome == CoreSocket::WriteOutcome::Busy) Log::w("上一个数据还没写完，跳过本次心跳");
+  return outcome == CoreSocket::WriteOutcome::Written;
 }
 
 bool BridgeSocket::SendAlive() { return SendDataTransit(MakeInstruct(Alive, 1, "")); }
@@ -128,14 +138,20 @@ void BridgeSocket::HeartBreak(const std::string& code, const std::string& msg) {
 void BridgeSocket::Deliver(InstructData instruct) {
   {
     std::lock_guard lock(mReceiveMutex);
-    mReceiveProcess.push_back(std::move(instruct));
+    mReceiveProcess.emplace_back(std::move(instruct));
   }
   mReceiveWake.notify_all();
 }
 
 void BridgeSocket::AnswerSync(const InstructData& instruct) {
-  auto challenge = ordered_json::parse(instruct.message.value_or(""), nullptr, false);
-  if (challenge.is_discarded() || !challenge.is_object() || !challenge.contains("sign")) {
+  ordered_json challenge;
+  try {
+    challenge = ParseReceivedMessage(instruct.message.value_or(""));
+  } catch (const std::exception& e) {
+    Log::e(std::string("sync 数据无法解析: ") + e.what());
+    return;
+  }
+  if (!challenge.is_object() || !challenge.contains("sign")) {
     Log::e("sync 数据无法解析: " + instruct.message.value_or(""));
     return;
   }
@@ -150,12 +166,26 @@ bool BridgeSocket::ReceiveData(const std::vector<uint8_t>& bytes) {
   if (!packet) return false;
   for (InstructData& instruct : packet->instructs) {
     const std::string& action = instruct.action;
+    if (action.empty()) {
+      // Nothing can be addressed to an empty action, and a listener keyed by it would be
+      // a mistake; the rest of the packet is still good.
+      Log::e("收到没有动作的指令，丢弃 (" + std::to_string(instruct.message.value_or("").size()) + " 字节)");
+      continue;
+    }
     if (action == "sync") {
       AnswerSync(instruct);
       continue;
     }
     if (action == ConnectSuccess) {
-      auto message = ordered_json::parse(instruct.message.value_or(""), nullptr, false);
+      ordered_json message;
+      try {
+        message = ParseReceivedMessage(instruct.message.value_or(""));
+      } catch (const std::exception& e) {
+        Log::e(std::string("connect.success 数据无法解析: ") + e.what());
+      }
+      // The token is looked for at the top level first and then inside "data": the server
+      // sends it in both places, and a server that sends it only in "data" (as the reply
+      // envelope would suggest) still gets its session recognised.
       const ordered_json* token = nullptr;
       if (message.is_object()) {
         if (message.contains("token")) {
@@ -223,7 +253,9 @@ void BridgeSocket::runSendHeartThread() {
         std::lock_guard lock(mHeartWaitMutex);
         mIsHeartThreadRunning = false;
       }
-      HeartBreak("timeout", "send heart timeout.");
+      // The connection is given up here: a write stuck behind a server that stopped reading
+      // is woken, and a failure noticed later on this connection raises no second notice.
+      if (mCoreSocket->GiveUp()) HeartBreak("timeout", "send heart timeout.");
       break;
     }
   }
@@ -235,7 +267,7 @@ void BridgeSocket::RunSendThread() {
   // queued before disposal still goes out.
   bool endMark = false;
   for (;;) {
-    InstructData cmd;
+    std::optional<InstructData> cmd;
     {
       std::unique_lock lock(mSendMutex);
       mSendWake.wait(lock, [this] { return !mSendProcess.empty() || mAborting; });
@@ -243,12 +275,12 @@ void BridgeSocket::RunSendThread() {
       cmd = std::move(mSendProcess.front());
       mSendProcess.pop_front();
     }
-    if (cmd.action.empty()) {
+    if (!cmd) {
       endMark = true;
       break;
     }
     try {
-      SendDataTransit(std::move(cmd));
+      SendDataTransit(std::move(*cmd));
     } catch (const std::exception& e) {
       Log::e(e.what());
     }
@@ -275,9 +307,9 @@ void BridgeSocket::RunReceiveThread() {
       std::unique_lock lock(mReceiveMutex);
       mReceiveWake.wait(lock, [this] { return !mReceiveProcess.empty() || mAborting; });
       if (mAborting) break;
-      InstructData cmd = std::move(mReceiveProcess.front());
+      std::optional<InstructData> cmd = std::move(mReceiveProcess.front());
       mReceiveProcess.pop_front();
-      if (cmd.action.empty()) {
+      if (!cmd) {
         endLine = "空数据，停止接收线程";
         break;
       }
@@ -285,12 +317,12 @@ void BridgeSocket::RunReceiveThread() {
         // Under the queue's lock, so Dispose, which clears the handler under the same lock,
         // knows that no call is in flight once it has done so.
         try {
-          mReceiveHandle->SocketDataCallback(cmd.action, cmd.message.value_or(""));
+          mReceiveHandle->SocketDataCallback(cmd->action, cmd->message.value_or(""));
         } catch (const std::exception& e) {
-          dropped = cmd.action + ": " + e.what();
+          dropped = cmd->action + ": " + e.what();
         }
       } else {
-        dropped = cmd.action;
+        dropped = cmd->action;
       }
     }
     if (!dropped.empty()) Log::e("接收处理失败，丢弃: " + dropped);
@@ -321,13 +353,13 @@ void BridgeSocket::Dispose() {
   Log::i("清除发送队列！");
   {
     std::lock_guard lock(mSendMutex);
-    mSendProcess.push_back(InstructData{});
+    mSendProcess.emplace_back(std::nullopt);
   }
   mSendWake.notify_all();
   Log::i("清除接收队列！");
   {
     std::lock_guard lock(mReceiveMutex);
-    mReceiveProcess.push_back(InstructData{});
+    mReceiveProcess.emplace_back(std::nullopt);
   }
   mReceiveWake.notify_all();
 

@@ -19,13 +19,19 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "net/transport/core_socket.h"
 #include "net/transport/heartbeat_clock.h"
 #include "net/transport/instruct_data.h"
+#include "net/transport/message_depth.h"
 #include "net/transport/receive_handle.h"
 
 namespace TBNetCore {
@@ -58,6 +64,8 @@ class BridgeSocket {
 
   void RegReceiveListener(IReceiveHandle* pReceiveHandle);
 
+  // Never waits for another thread's write: a heartbeat that finds a write in progress is
+  // skipped (and counts as unanswered), so a server that stops reading still times out.
   bool SendHeart();
   bool SendAlive();
 
@@ -86,6 +94,8 @@ class BridgeSocket {
   void RestartHeartbeat();
   void Deliver(InstructData instruct);
   void AnswerSync(const InstructData& instruct);
+  // The instruction with the session token and a fresh digest, packed alone into a frame.
+  std::optional<std::vector<uint8_t>> PackForSending(InstructData cmd, const CoreSocket& socket);
 
   std::unique_ptr<CoreSocket> mCoreSocket;
 
@@ -100,13 +110,15 @@ class BridgeSocket {
 
   std::mutex mSendMutex;
   std::condition_variable mSendWake;
-  std::deque<InstructData> mSendProcess;
+  // An empty entry is Dispose's end mark. It cannot be confused with anything that comes off
+  // the wire or from Send, unlike an instruction with an empty action.
+  std::deque<std::optional<InstructData>> mSendProcess;
   bool mSendDone = false;    // under mSendMutex: the send worker has ended
   uint64_t mSendRounds = 0;  // under mSendMutex: instructions the worker has finished with
 
   std::mutex mReceiveMutex;
   std::condition_variable mReceiveWake;
-  std::deque<InstructData> mReceiveProcess;
+  std::deque<std::optional<InstructData>> mReceiveProcess;  // empty entry: the end mark
   bool mReceiveDone = false;        // under mReceiveMutex
   IReceiveHandle* mReceiveHandle = nullptr;  // under mReceiveMutex
 

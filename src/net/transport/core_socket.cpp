@@ -78,6 +78,7 @@ void CoreSocket::SetSessionId(const std::string& sessionId) {
 void CoreSocket::RunConnect(std::string ip, int port) {
   auto fail = [&] {
     mIsThreadRunning = false;
+    mNoticeRaised = true;
     if (mStopping) return;  // disposal interrupted the attempt: nobody waits for a notice
     if (mBridgeSocket) mBridgeSocket->HeartBreak("connect.fail", "connect ip [" + ip + "] fail.");
   };
@@ -200,25 +201,38 @@ void CoreSocket::RunReader() {
 }
 
 bool CoreSocket::SendData(const std::vector<uint8_t>& data) {
-  if (data.empty() || !mIsThreadRunning) return false;
+  return Write(data, /*waitForOtherWriters*/ true) == WriteOutcome::Written;
+}
+
+CoreSocket::WriteOutcome CoreSocket::TrySendData(const std::vector<uint8_t>& data) {
+  return Write(data, /*waitForOtherWriters*/ false);
+}
+
+CoreSocket::WriteOutcome CoreSocket::Write(const std::vector<uint8_t>& data, bool waitForOtherWriters) {
+  if (data.empty() || !mIsThreadRunning) return WriteOutcome::Failed;
   if (!mConnected) {
     // Still connecting: there is nothing to write to yet, and the connection is not broken,
     // so no notice; the connect step reports its own outcome.
     Log::e("socket 尚未连接，数据未发送");
-    return false;
+    return WriteOutcome::Failed;
   }
   std::string failure;
   {
     // One whole frame at a time: the send worker, the reader and the heartbeat all write.
-    std::lock_guard lock(mWriteMutex);
+    std::unique_lock lock(mWriteMutex, std::defer_lock);
+    if (waitForOtherWriters) {
+      lock.lock();
+    } else if (!lock.try_lock()) {
+      return WriteOutcome::Busy;
+    }
     size_t sent = 0;
     while (sent < data.size()) {
-      if (!mIsThreadRunning) return false;
+      if (!mIsThreadRunning) return WriteOutcome::Failed;
       const ssize_t r = ::send(mSocket.load(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
       if (r > 0) {
         sent += static_cast<size_t>(r);
       } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (WaitFor(POLLOUT) != Wait::Ready) return false;
+        if (WaitFor(POLLOUT) != Wait::Ready) return WriteOutcome::Failed;
       } else if (r < 0 && errno == EINTR) {
         continue;
       } else {
@@ -227,20 +241,32 @@ bool CoreSocket::SendData(const std::vector<uint8_t>& data) {
       }
     }
   }
-  if (failure.empty()) return true;
+  if (failure.empty()) return WriteOutcome::Written;
   Log::e("socket 发送失败: " + failure);
   mConnected = false;
   Disconnect();
-  return false;
+  return WriteOutcome::Failed;
 }
 
-void CoreSocket::Disconnect() {
-  if (!mIsThreadRunning.exchange(false)) return;
+void CoreSocket::Wake() {
   if (mWakeWrite >= 0) {
     const uint8_t b = 1;
     [[maybe_unused]] ssize_t r = ::write(mWakeWrite, &b, 1);
   }
-  if (mBridgeSocket) mBridgeSocket->HeartBreak("distconnection", "native net error.");
+}
+
+void CoreSocket::Disconnect() {
+  if (!mIsThreadRunning.exchange(false)) return;
+  Wake();
+  if (!mNoticeRaised.exchange(true) && mBridgeSocket) {
+    mBridgeSocket->HeartBreak("distconnection", "native net error.");
+  }
+}
+
+bool CoreSocket::GiveUp() {
+  mIsThreadRunning = false;
+  Wake();
+  return !mNoticeRaised.exchange(true);
 }
 
 void CoreSocket::Stop() {
@@ -249,10 +275,7 @@ void CoreSocket::Stop() {
     mStopping = true;
   }
   mIsThreadRunning = false;
-  if (mWakeWrite >= 0) {
-    const uint8_t b = 1;
-    [[maybe_unused]] ssize_t r = ::write(mWakeWrite, &b, 1);
-  }
+  Wake();
   // The connect thread is joined first: it is the one that may still start the reader.
   for (std::thread* t : {&mConnectThread, &mReciveThread}) {
     if (!t->joinable()) continue;

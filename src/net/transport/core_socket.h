@@ -6,6 +6,8 @@
 //   Init ──▶ connecting ──(connected)──▶ reading ──(broken / bad length)──▶ unusable
 //               │                           │                                  ▲
 //               └──(fails)──▶ "connect.fail" └──(packet not unpackable)─────────┘ (no notice)
+//   GiveUp (the heartbeat timed out) also makes it unusable. Whatever the failures, the
+//   connection raises one notice at most.
 //   Stop/Dispose from any state: unusable, every wait woken, both threads joined; Dispose
 //   then closes the socket.
 //
@@ -26,6 +28,8 @@ class BridgeSocket;
 
 class CoreSocket {
  public:
+  enum class WriteOutcome { Written, Failed, Busy };
+
   CoreSocket();
   ~CoreSocket();
   CoreSocket(const CoreSocket&) = delete;
@@ -38,9 +42,16 @@ class CoreSocket {
   // to send, the connection is not usable, or the write failed (then the connection is
   // reported broken once).
   bool SendData(const std::vector<uint8_t>& data);
+  // The same, but Busy, with nothing written, while another thread's write is in progress.
+  WriteOutcome TrySendData(const std::vector<uint8_t>& data);
 
   // Reports the connection broken ("distconnection") the first time only.
   void Disconnect();
+
+  // For the heartbeat time-out: marks the connection unusable and wakes every wait, so a
+  // write that cannot complete gives up. True when no failure notice has been raised for
+  // this connection yet; the caller then raises its own, the connection's only one.
+  bool GiveUp();
 
   // Marks the connection unusable, wakes every wait and joins the connect and reader threads.
   // Writers already inside SendData return false promptly. Safe to call more than once.
@@ -62,6 +73,8 @@ class CoreSocket {
   // Reads exactly n bytes; false when the connection broke or a stop was asked for.
   bool ReadFully(uint8_t* dst, size_t n, bool& peerClosed);
   Wait WaitFor(short events, int timeoutMs = -1);
+  WriteOutcome Write(const std::vector<uint8_t>& data, bool waitForOtherWriters);
+  void Wake();
   void RaiseReaderFailure();
 
   BridgeSocket* mBridgeSocket = nullptr;
@@ -72,6 +85,7 @@ class CoreSocket {
   std::atomic<bool> mIsThreadRunning{true};  // the connection is usable
   std::atomic<bool> mConnected{false};
   std::atomic<bool> mStopping{false};
+  std::atomic<bool> mNoticeRaised{false};  // one failure notice per connection
 
   mutable std::mutex mSessionMutex;
   std::string mSessionId;

@@ -32,6 +32,8 @@ class HeartbeatClock {
   // Send means: a heartbeat is due, and the books already say it was sent now. Keeping the
   // books before the write matters on a fast link, where the answer can be read before the
   // write returns; marking "unanswered" afterwards would lose that answer and fake a time-out.
+  // A heartbeat the thread then cannot write (another write is stuck) stays booked as sent
+  // and unanswered, which is how a stuck connection still times out.
   HeartAction Tick(int64_t now) {
     if (now - mCurrentSendInvite < mHeartSendInvite) return HeartAction::Wait;
     // The time-out counts from the oldest heartbeat still unanswered, which only moves when

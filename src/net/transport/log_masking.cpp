@@ -1,5 +1,7 @@
 #include "net/transport/log_masking.h"
 
+#include "net/transport/message_depth.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,6 +9,8 @@ namespace torv::net {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kTooDeep = "(too deep)";
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -17,7 +21,11 @@ std::string Lower(std::string_view text) {
 // Returns the masked copy; `changed` tells whether anything was masked. Depth-limited so a
 // hostile, deeply nested message cannot exhaust the stack while it is being logged.
 Json Mask(const Json& value, bool& changed, int depth = 0) {
-  if (depth > 32) return value;
+  // Past the limit nothing is copied: a copy would recurse as deep as the value goes.
+  if (depth > TBNetCore::kMaxMessageDepth) {
+    changed = true;
+    return kTooDeep;
+  }
   if (value.is_object()) {
     Json out = Json::object();
     for (const auto& [key, item] : value.items()) {
@@ -40,6 +48,10 @@ Json Mask(const Json& value, bool& changed, int depth = 0) {
     const auto& text = value.get_ref<const std::string&>();
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
+      if (!TBNetCore::NestedWithin(text, TBNetCore::kMaxMessageDepth - depth)) {
+        changed = true;
+        return kTooDeep;
+      }
       Json inner = Json::parse(text, nullptr, false);
       if (!inner.is_discarded()) {
         bool innerChanged = false;
@@ -70,6 +82,9 @@ nlohmann::ordered_json MaskSecrets(const nlohmann::ordered_json& value) {
 }
 
 std::string MaskSecretsInText(std::string_view text) {
+  if (!TBNetCore::NestedWithin(text, TBNetCore::kMaxMessageDepth)) {
+    return "(" + std::to_string(text.size()) + " bytes, too deep)";
+  }
   Json parsed = Json::parse(text, nullptr, false);
   if (parsed.is_discarded()) return std::string(text);
   bool changed = false;

@@ -112,12 +112,19 @@ bool OnlineNetController::SocketDataCallback(const std::string& action, const st
 
 void OnlineNetController::UpdateMainThread(const ActionData& actionData) {
   const std::string& action = actionData.action;
+  // A message that does not parse gets no stream error of its own: the empty tree has no
+  // "ret", so the error below covers it. A second error would end the stream that the first
+  // had just renewed, failing a consumer that is already waiting for the next reply.
   ordered_json tree;
+  bool tooDeep = false;
   try {
-    tree = ordered_json::parse(actionData.msg);
+    tree = ParseReceivedMessage(actionData.msg);
+  } catch (const MessageTooDeepError& e) {
+    Log::e(std::string("解析数据出错啦: ") + e.what());
+    tree = ordered_json::object();
+    tooDeep = true;
   } catch (const std::exception& e) {
     Log::e(std::string("解析数据出错啦: ") + e.what());
-    mSocktSubject.OnError();
     tree = ordered_json::object();
   }
 
@@ -130,8 +137,13 @@ void OnlineNetController::UpdateMainThread(const ActionData& actionData) {
     if (d != tree.end()) data = *d;
   }
 
-  Log::i(LongTime() + " : < '" + action + "' > back data: " + torv::net::MaskSecretsInText(actionData.msg),
-         torv::Color::Red());
+  // Masking parses and copies the whole message again: only worth it when the line is kept,
+  // and never for a message too deep to copy safely.
+  if (Log::EnableLog) {
+    const std::string shown = tooDeep ? "(" + std::to_string(actionData.msg.size()) + " bytes, too deep)"
+                                      : torv::net::MaskSecretsInText(actionData.msg);
+    Log::i(LongTime() + " : < '" + action + "' > back data: " + shown, torv::Color::Red());
+  }
 
   if (ret == 1) {
     mSocktSubject.OnNext(SubjectForPavoSocket{1, action, tree});
@@ -226,6 +238,7 @@ torv::runtime::Sequence OnlineNetController::ReconnectLoop() {
 }
 
 void OnlineNetController::LogSendToSocket(const std::string& action, const std::string& message) {
+  if (!Log::EnableLog) return;  // masking would parse and copy every request for nothing
   Log::i(LongTime() + " : Send To Socket: **** <'" + action + "'> by time with" + torv::net::MaskSecretsInText(message),
          torv::Color::Green());
 }

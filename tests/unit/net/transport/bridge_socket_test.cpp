@@ -15,9 +15,12 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <thread>
 
+#include "codec_test_util.h"
 #include "net/transport/byte_util.h"
+#include "net/transport/frame_codec.h"
 #include "support/log_capture.h"
 #include "support/scripted_peer.h"
 #include "support/test_deployment.h"
@@ -92,6 +95,17 @@ std::string NoticeCode(const RecordingHandle::Item& item) {
 std::vector<uint8_t> BigEndian(uint32_t v) {
   return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
 }
+
+// A message that gzip cannot shrink, so a few of them fill the socket buffers.
+std::string Incompressible(size_t size) {
+  std::mt19937 random(7);
+  std::string text(size, '\0');
+  for (char& c : text) c = static_cast<char>(random());
+  return text;
+}
+
+// JSON arrays nested depth levels deep.
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 // A loopback port with nothing listening on it.
 int ClosedPort() {
@@ -289,6 +303,103 @@ TEST_F(BridgeSocketTest, BrokenConnectionRaisesOneNoticeForAllFailures) {
   for (int i = 0; i < 5; ++i) socket->Send("after.break", "{}");
   EXPECT_FALSE(socket->SendDataTransit(InstructData{"x", 1, "", "", "{}"}));
   std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(handle.Count("notify"), 1);
+}
+
+TEST_F(BridgeSocketTest, InstructionWithoutActionIsDroppedAndDeliveryGoesOn) {
+  using codec_test::Instruct;
+  // An instruction that is nothing but its length field: no action, no message.
+  codec_test::Bytes bareBlock;
+  ByteUtil::appendInt(bareBlock, 9);
+  bareBlock.push_back(1);
+  ByteUtil::appendInt(bareBlock, 4);
+  const auto bare = codec_test::Frame(codec_test::Payload(ProtocolData::kKindPlain, bareBlock), /*countsItself*/ true);
+  const auto emptyAction = PackServerFrame(
+      std::vector<InstructData>{Instruct("", R"({"ret":1,"data":{}})"), Instruct("after.empty", "{}")});
+  ASSERT_TRUE(emptyAction);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> delivered;  // followed by one more "after.empty" frame
+  };
+  for (const Case& c : {Case{"empty action, more in the same packet", *emptyAction, {"after.empty"}},
+                        Case{"instruction of length 4", bare, {}}}) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    RecordingHandle h;
+    ScriptedPeer server;
+    BridgeSocket s;
+    s.Init(server.Ip(), server.Port(), "t", &h);
+    ASSERT_TRUE(server.WaitForClient());
+    ASSERT_TRUE(server.SendRaw(c.bytes));
+    ASSERT_TRUE(server.Send("after.empty", "{}"));
+    // The notice the session manager reconnects on must still get through.
+    server.CloseClient();
+    auto notice = h.WaitFor("notify");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(NoticeCode(*notice), "distconnection");
+    std::vector<std::string> expected = c.delivered;
+    expected.insert(expected.end(), {"after.empty", "notify"});
+    EXPECT_EQ(h.Actions(), expected);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "收到没有动作的指令，丢弃"));
+    s.Dispose();
+  }
+}
+
+TEST_F(BridgeSocketTest, DeeplyNestedControlMessagesAreRefused) {
+  Connect();
+  InstructData sync;
+  sync.action = "sync";
+  sync.message = R"({"sign":"c","pad":)" + Nested(100'000) + "}";
+  InstructData success;
+  success.action = "connect.success";
+  success.message = R"({"token":)" + Nested(100'000) + "}";
+  InstructData marker;
+  marker.action = "marker";
+  marker.message = "{}";
+  ASSERT_TRUE(peer.Send({sync, success, marker}));
+
+  ASSERT_TRUE(handle.WaitFor("marker"));
+  EXPECT_EQ(handle.Actions(), (std::vector<std::string>{"connect.success", "marker"}));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "sync 数据无法解析: message nested deeper than 256 levels"));
+  EXPECT_EQ(socket->SessionId(), "route-token");
+  EXPECT_FALSE(peer.WaitFor("sync", 100ms)) << "a refused challenge is not answered";
+}
+
+TEST_F(BridgeSocketTest, HeartbeatTimesOutWhileAWriteIsStuck) {
+  Connect(/*interval*/ 100, /*timeout*/ 400);
+  peer.PauseReading(true);
+  // One frame far larger than the socket buffers: once its first bytes arrive, its write
+  // holds the socket until the server reads again.
+  socket->Send("bulk", Incompressible(8 * 1024 * 1024));
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (peer.UnreadBytes() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  ASSERT_GT(peer.UnreadBytes(), 0u) << "the bulk write never started";
+
+  Accept();  // the heartbeat starts with the write already stuck
+  const auto accepted = ScriptedPeer::Clock::now();
+  auto notice = handle.WaitFor("notify", 3s);
+  ASSERT_TRUE(notice) << "the heartbeat must not wait for the stuck write";
+  EXPECT_EQ(NoticeCode(*notice), "timeout");
+  // The first heartbeat, one interval in, could not be written and counts as unanswered.
+  EXPECT_GE(ScriptedPeer::Clock::now() - accepted, 400ms);
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "上一个数据还没写完，跳过本次心跳"));
+  // The stuck write gives up with the connection and raises nothing more.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(handle.Count("notify"), 1);
+  peer.PauseReading(false);
+}
+
+TEST_F(BridgeSocketTest, BrokenConnectionDoesNotTimeOutAsWell) {
+  Connect(/*interval*/ 100, /*timeout*/ 300);
+  Accept();
+  peer.CloseClient();
+  auto notice = handle.WaitFor("notify");
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(NoticeCode(*notice), "distconnection");
+  // Well past the heartbeat time-out: the heartbeats go unanswered, but the connection has
+  // already had its notice.
+  std::this_thread::sleep_for(700ms);
   EXPECT_EQ(handle.Count("notify"), 1);
 }
 

@@ -50,5 +50,17 @@ TEST(LogMasking, FormTextMasksSecretFields) {
             "email=a@b.c&key=***&md5=abc&pwd=***");
 }
 
+// A hostile message nests deep enough that copying its tree would exhaust the stack; the
+// log line must survive it, and a secret beside shallow data must still be masked.
+TEST(LogMasking, DeeplyNestedTextIsNeverCopied) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(MaskSecretsInText(deep), "(200000 bytes, too deep)");
+
+  const Json carried = {{"ret", 1}, {"password", "hunter2"}, {"data", deep}};
+  const std::string masked = MaskSecretsInText(carried.dump());
+  EXPECT_EQ(masked.find("hunter2"), std::string::npos);
+  EXPECT_NE(masked.find("too deep"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace torv::net

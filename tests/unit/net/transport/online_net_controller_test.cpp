@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -220,6 +221,76 @@ TEST_F(OnlineNetControllerTest, NonJsonMessageStillReachesDecodeAndListeners) {
   ASSERT_EQ(net->decoded.size(), 1u);
   EXPECT_EQ(std::get<0>(net->decoded[0]), 0);
   EXPECT_EQ(std::get<2>(net->decoded[0]), ordered_json::object());
+}
+
+// Copying, comparing or writing back a tree recurses per level, so a hostile depth must be
+// refused before any of that happens; brackets inside strings are text, not depth.
+TEST_F(OnlineNetControllerTest, MessagesNestedTooDeeplyAreTreatedAsMalformed) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  struct Case {
+    const char* name;
+    std::string msg;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"100000 levels", R"({"ret":1,"data":)" + nested(100'000) + "}", false},
+      {"one level over the limit", R"({"ret":1,"data":)" + nested(kMaxMessageDepth) + "}", false},
+      {"at the limit", R"({"ret":1,"data":)" + nested(kMaxMessageDepth - 1) + "}", true},
+      {"brackets in a string after an escaped quote",
+       R"({"ret":1,"data":"\")" + std::string(100'000, '[') + R"("})", true},
+  };
+  SceneObject& caller = Target("APICaller");
+  net->Reg_Callback("playerdata.all", caller, Record("listener"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    trees.clear();
+    net->decoded.clear();
+    int errors = 0;
+    auto subscription = net->mSocktSubject.AsObservable().Subscribe([](const SubjectForPavoSocket&) {},
+                                                                   [&](std::exception_ptr) { ++errors; });
+    Receive("playerdata.all.back", c.msg);
+    ASSERT_EQ(trees.size(), 1u);
+    ASSERT_EQ(net->decoded.size(), 1u);
+    EXPECT_EQ(log.Has(LogLevel::Error, "解析数据出错啦: "), !c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(trees[0], ordered_json::parse(c.msg));
+      EXPECT_EQ(std::get<0>(net->decoded[0]), 1);
+      EXPECT_EQ(errors, 0);
+    } else {
+      EXPECT_EQ(trees[0], ordered_json::object());
+      EXPECT_EQ(std::get<0>(net->decoded[0]), 0);
+      EXPECT_EQ(std::get<2>(net->decoded[0]), ordered_json::object());
+      EXPECT_EQ(errors, 1);
+    }
+    subscription.Dispose();
+  }
+}
+
+// A consumer that waits again from its error handler, as the sign-in does, must not be failed
+// a second time by the same message.
+TEST_F(OnlineNetControllerTest, MalformedMessageFailsTheStreamOnce) {
+  for (const std::string& malformed : {std::string("not json {"), std::string(100'000, '[')}) {
+    SCOPED_TRACE(malformed.substr(0, 10));
+    int errors = 0;
+    std::vector<std::string> heard;
+    std::vector<torv::rx::Disposable> subscriptions;
+    subscriptions.reserve(4);
+    std::function<void()> wait = [&] {
+      subscriptions.push_back(net->mSocktSubject.AsObservable().Subscribe(
+          [&](const SubjectForPavoSocket& s) { heard.push_back(s.action); },
+          [&](std::exception_ptr) {
+            ++errors;
+            wait();
+          }));
+    };
+    wait();
+    Receive("user.login.back", malformed);
+    EXPECT_EQ(errors, 1);
+    Receive("user.login.back", R"({"ret":1,"data":{}})");
+    EXPECT_EQ(heard, std::vector<std::string>{"user.login.back"});
+    for (auto& subscription : subscriptions) subscription.Dispose();
+  }
 }
 
 TEST_F(OnlineNetControllerTest, RejectedReplyFailsTheWaitsOfThatMomentOnly) {
