@@ -104,6 +104,18 @@ PlayerRecord ReadPlayer(Statement& s) {
 
 bool IsUniqueViolation(const SqliteError& e) { return std::string(e.what()).find("UNIQUE") != std::string::npos; }
 
+// Runs an UPDATE of one row whose new values may collide with a unique column: `whenTaken`
+// for a collision, NotFound when no row matched.
+StoreResult RunUniqueUpdate(SqliteDb& db, Statement& statement, StoreResult whenTaken) {
+  try {
+    statement.Run();
+  } catch (const SqliteError& e) {
+    if (IsUniqueViolation(e)) return whenTaken;
+    throw;
+  }
+  return db.Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
+}
+
 }  // namespace
 
 Store::Store(const std::string& path) : mDb(std::make_unique<SqliteDb>(path)) { Migrate(); }
@@ -198,17 +210,9 @@ std::optional<AccountRecord> Store::GetAccount(std::int64_t accountId) {
 
 StoreResult Store::UpdateCredentials(std::int64_t accountId, const std::string& mail, const std::string& passwordHash) {
   std::lock_guard lock(mMutex);
-  try {
-    mDb->Prepare("UPDATE accounts SET mail = ?, password_hash = ?, is_guest = 0 WHERE id = ?")
-        .Bind(1, mail)
-        .Bind(2, passwordHash)
-        .Bind(3, accountId)
-        .Run();
-  } catch (const SqliteError& e) {
-    if (IsUniqueViolation(e)) return StoreResult::MailTaken;
-    throw;
-  }
-  return mDb->Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
+  auto update = mDb->Prepare("UPDATE accounts SET mail = ?, password_hash = ?, is_guest = 0 WHERE id = ?");
+  update.Bind(1, mail).Bind(2, passwordHash).Bind(3, accountId);
+  return RunUniqueUpdate(*mDb, update, StoreResult::MailTaken);
 }
 
 StoreResult Store::DeleteAccount(std::int64_t accountId) {
@@ -296,17 +300,9 @@ StoreResult Store::CreatePlayer(const PlayerRecord& player, const nlohmann::json
 
 StoreResult Store::UpdatePlayer(std::int64_t playerId, const std::string& torvId, const std::string& nickname) {
   std::lock_guard lock(mMutex);
-  try {
-    mDb->Prepare("UPDATE players SET torv_id = ?, nickname = ? WHERE id = ?")
-        .Bind(1, torvId)
-        .Bind(2, nickname)
-        .Bind(3, playerId)
-        .Run();
-  } catch (const SqliteError& e) {
-    if (IsUniqueViolation(e)) return StoreResult::TorvIdTaken;
-    throw;
-  }
-  return mDb->Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
+  auto update = mDb->Prepare("UPDATE players SET torv_id = ?, nickname = ? WHERE id = ?");
+  update.Bind(1, torvId).Bind(2, nickname).Bind(3, playerId);
+  return RunUniqueUpdate(*mDb, update, StoreResult::TorvIdTaken);
 }
 
 StoreResult Store::DeletePlayer(std::int64_t playerId, std::int64_t successor) {
