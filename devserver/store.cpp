@@ -142,6 +142,35 @@ void Store::Migrate() {
   }
 }
 
+StoreResult Store::InsertPlayerLocked(const PlayerRecord& player, int order, const nlohmann::json& playData,
+                                      std::int64_t* playerId) {
+  try {
+    mDb->Prepare(
+           "INSERT INTO players(account_id, torv_id, nickname, image_pass, card_color, background_type, "
+           "background_index, iorder, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, player.accountId)
+        .Bind(2, player.torvId)
+        .Bind(3, player.nickname)
+        .Bind(4, player.imagePass)
+        .Bind(5, player.color)
+        .Bind(6, player.backgroundType)
+        .Bind(7, player.backgroundIndex)
+        .Bind(8, order)
+        .Bind(9, NowSeconds())
+        .Run();
+  } catch (const SqliteError& e) {
+    if (IsUniqueViolation(e)) return StoreResult::TorvIdTaken;
+    throw;
+  }
+  *playerId = mDb->LastInsertId();
+  mDb->Prepare("INSERT INTO play_data(player_id, data, updated_at) VALUES (?, ?, ?)")
+      .Bind(1, *playerId)
+      .Bind(2, playData.dump())
+      .Bind(3, NowSeconds())
+      .Run();
+  return StoreResult::Ok;
+}
+
 StoreResult Store::CreateAccount(const AccountRecord& account, const PlayerRecord& firstPlayer,
                                  const nlohmann::json& playData, std::int64_t* accountId, std::int64_t* playerId) {
   std::lock_guard lock(mMutex);
@@ -162,30 +191,11 @@ StoreResult Store::CreateAccount(const AccountRecord& account, const PlayerRecor
     throw;
   }
   const std::int64_t aid = mDb->LastInsertId();
-  try {
-    mDb->Prepare(
-           "INSERT INTO players(account_id, torv_id, nickname, image_pass, card_color, background_type, "
-           "background_index, iorder, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)")
-        .Bind(1, aid)
-        .Bind(2, firstPlayer.torvId)
-        .Bind(3, firstPlayer.nickname)
-        .Bind(4, firstPlayer.imagePass)
-        .Bind(5, firstPlayer.color)
-        .Bind(6, firstPlayer.backgroundType)
-        .Bind(7, firstPlayer.backgroundIndex)
-        .Bind(8, NowSeconds())
-        .Run();
-  } catch (const SqliteError& e) {
-    if (IsUniqueViolation(e)) return StoreResult::TorvIdTaken;
-    throw;
-  }
-  const std::int64_t pid = mDb->LastInsertId();
+  PlayerRecord first = firstPlayer;
+  first.accountId = aid;
+  std::int64_t pid = 0;
+  if (const auto result = InsertPlayerLocked(first, 1, playData, &pid); result != StoreResult::Ok) return result;
   mDb->Prepare("UPDATE accounts SET master_player_id = ? WHERE id = ?").Bind(1, pid).Bind(2, aid).Run();
-  mDb->Prepare("INSERT INTO play_data(player_id, data, updated_at) VALUES (?, ?, ?)")
-      .Bind(1, pid)
-      .Bind(2, playData.dump())
-      .Bind(3, NowSeconds())
-      .Run();
   tx.Commit();
   if (accountId) *accountId = aid;
   if (playerId) *playerId = pid;
@@ -269,30 +279,10 @@ StoreResult Store::CreatePlayer(const PlayerRecord& player, const nlohmann::json
     }
   }
   if (count >= maxPlayers) return StoreResult::PlayerLimit;
-  try {
-    mDb->Prepare(
-           "INSERT INTO players(account_id, torv_id, nickname, image_pass, card_color, background_type, "
-           "background_index, iorder, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .Bind(1, player.accountId)
-        .Bind(2, player.torvId)
-        .Bind(3, player.nickname)
-        .Bind(4, player.imagePass)
-        .Bind(5, player.color)
-        .Bind(6, player.backgroundType)
-        .Bind(7, player.backgroundIndex)
-        .Bind(8, lastOrder + 1)
-        .Bind(9, NowSeconds())
-        .Run();
-  } catch (const SqliteError& e) {
-    if (IsUniqueViolation(e)) return StoreResult::TorvIdTaken;
-    throw;
+  std::int64_t pid = 0;
+  if (const auto result = InsertPlayerLocked(player, lastOrder + 1, playData, &pid); result != StoreResult::Ok) {
+    return result;
   }
-  const std::int64_t pid = mDb->LastInsertId();
-  mDb->Prepare("INSERT INTO play_data(player_id, data, updated_at) VALUES (?, ?, ?)")
-      .Bind(1, pid)
-      .Bind(2, playData.dump())
-      .Bind(3, NowSeconds())
-      .Run();
   tx.Commit();
   if (playerId) *playerId = pid;
   return StoreResult::Ok;

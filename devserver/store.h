@@ -96,6 +96,9 @@ class Store {
  private:
   void Migrate();
   std::optional<PlayerRecord> GetPlayerLocked(std::int64_t playerId);
+  // The player's row and its play data, inside the caller's transaction and lock.
+  StoreResult InsertPlayerLocked(const PlayerRecord& player, int order, const nlohmann::json& playData,
+                                 std::int64_t* playerId);
 
   std::mutex mMutex;
   std::unique_ptr<SqliteDb> mDb;
