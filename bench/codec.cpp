@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "net/transport/byte_util.h"
 #include "net/transport/frame_codec.h"
 #include "net/transport/protocol_data.h"

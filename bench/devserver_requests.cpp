@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "devserver/app_client.h"
 #include "devserver/dev_server.h"
 #include "devserver/play_data.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <thread>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "net/transport/online_net_controller.h"
 #include "runtime/runtime.h"
 #include "support/scripted_peer.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "net/transport/online_net_controller.h"
 #include "runtime/runtime.h"
 #include "support/scripted_peer.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "devserver/action_handler.h"
 #include "devserver/socket_server.h"
 #include "devserver/store.h"

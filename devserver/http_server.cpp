@@ -7,7 +7,7 @@
 #include <string_view>
 #include <nlohmann/json.hpp>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "devserver/secrets.h"
 #include "net/transport/digests.h"
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <future>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "devserver/secrets.h"
 #include "devserver/wire.h"
 #include "net/transport/digests.h"

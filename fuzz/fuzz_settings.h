@@ -2,8 +2,8 @@
 // Settings for the fuzz targets: fixed, so a crashing input replays the same way, and
 // obviously not a real deployment's. The seed corpora are masked with these values.
 
-#include "core/base/deployment_settings.h"
-#include "core/base/log.h"
+#include "base/deployment_settings.h"
+#include "base/log.h"
 #include "net/transport/byte_util.h"
 
 inline void ConfigureFuzzCodec() {

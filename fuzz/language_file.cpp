@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "l10n/db_manager_language.h"
 #include "platform/platform.h"
 

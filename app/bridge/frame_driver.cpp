@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "runtime/runtime.h"
 
 namespace torv::shell {

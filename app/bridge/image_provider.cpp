@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QMutexLocker>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "platform/platform.h"
 
 namespace torv::shell {

@@ -3,7 +3,7 @@
 #include "bridge/image_provider.h"
 #include "bridge/item_list_model.h"
 #include "bridge/value_convert.h"
-#include "core/base/log.h"
+#include "base/log.h"
 
 namespace torv::shell {
 

@@ -9,7 +9,7 @@
 #include <QQuickItem>
 
 #include "bridge/state_object.h"
-#include "core/base/log.h"
+#include "base/log.h"
 
 namespace torv::shell {
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
-#include "core/base/log.h"
+#include "base/log.h"
 
 namespace torv::shell {
 

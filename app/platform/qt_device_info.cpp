@@ -10,7 +10,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 
-#include "core/base/log.h"
+#include "base/log.h"
 
 namespace torv::shell {
 

@@ -7,7 +7,7 @@
 #include "bridge/frame_driver.h"
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
-#include "core/base/log.h"
+#include "base/log.h"
 #include "shell/shell_app.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"

@@ -25,8 +25,8 @@
 #include <asio.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/base/deployment_settings.h"
-#include "core/base/log.h"
+#include "base/deployment_settings.h"
+#include "base/log.h"
 #include "devserver/dev_server.h"
 #include "devserver/wire.h"
 #include "net/transport/byte_util.h"

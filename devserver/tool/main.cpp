@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/base/deployment_settings.h"
-#include "core/base/log.h"
+#include "base/deployment_settings.h"
+#include "base/log.h"
 #include "devserver/admin_server.h"
 #include "devserver/dev_server.h"
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/base/conster.h"
-#include "core/base/log.h"
+#include "base/conster.h"
+#include "base/log.h"
 #include "l10n/language_manager.h"
 #include "platform/platform.h"
 

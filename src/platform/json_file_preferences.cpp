@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "platform/atomic_file.h"
 
 namespace torv::platform {

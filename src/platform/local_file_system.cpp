@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "platform/atomic_file.h"
 
 namespace torv::platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "runtime/sequence_state.h"
 
 namespace torv::runtime {

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/base/color.h"
+#include "base/color.h"
 #include "runtime/easing.h"
 #include "runtime/object_ref.h"
 #include "runtime/vector.h"

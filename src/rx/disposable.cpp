@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "rx/observer.h"
 #include "runtime/component.h"
 #include "runtime/runtime.h"

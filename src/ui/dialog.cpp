@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "runtime/runtime.h"
 #include "runtime/tween.h"
 #include "ui/guid.h"

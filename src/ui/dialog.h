@@ -26,7 +26,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/component_singleton.h"
+#include "runtime/component_singleton.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {

@@ -19,8 +19,8 @@
 #include <typeindex>
 #include <utility>
 
-#include "core/app/component_singleton.h"
-#include "core/base/log.h"
+#include "runtime/component_singleton.h"
+#include "base/log.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 #include "runtime/sequence.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "platform/platform.h"
 
 namespace torv::ui {

@@ -1,8 +1,8 @@
 #include "ui/scene_transition_manager.h"
 
-#include "core/base/conster.h"
-#include "core/base/exceptions.h"
-#include "core/base/log.h"
+#include "base/conster.h"
+#include "base/exceptions.h"
+#include "base/log.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 

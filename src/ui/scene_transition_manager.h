@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/component_singleton.h"
+#include "runtime/component_singleton.h"
 #include "runtime/object_ref.h"
 #include "runtime/scene_object.h"
 #include "runtime/sequence.h"

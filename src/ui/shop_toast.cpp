@@ -1,6 +1,6 @@
 #include "ui/shop_toast.h"
 
-#include "core/app/gm.h"
+#include "ui/ui_language.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 #include "ui/word_order.h"
@@ -18,7 +18,7 @@ void ShopToast::Awake() { mView.Publish(); }
 void ShopToast::OnDestroy() { mView.Withdraw(); }
 
 void ShopToast::Show(const std::string& shopName) {
-  mMessage.Set(JoinNameAndText(PavoFramework::GM::DBMLan().Language(), shopName, KeyText()));
+  mMessage.Set(JoinNameAndText(UiLanguage().Language(), shopName, KeyText()));
   mVisible.Set(true);
   mLeaving = false;
   mMove.Kill();
@@ -66,10 +66,10 @@ void ShopToast::Hide() {
               });
 }
 
-std::string ShopCheckInDialog::KeyText() const { return PavoFramework::GM::DBMLan().CheckLanguageData("CheckinShop"); }
+std::string ShopCheckInDialog::KeyText() const { return UiLanguage().CheckLanguageData("CheckinShop"); }
 
-std::string ShopNoticeDialog::KeyText() const { return PavoFramework::GM::DBMLan().CheckLanguageData("ShopNotice"); }
+std::string ShopNoticeDialog::KeyText() const { return UiLanguage().CheckLanguageData("ShopNotice"); }
 
-std::string ShopCouponUpdateDialog::KeyText() const { return PavoFramework::GM::DBMLan().CheckLanguageData("ShopCouponUpdate"); }
+std::string ShopCouponUpdateDialog::KeyText() const { return UiLanguage().CheckLanguageData("ShopCouponUpdate"); }
 
 }  // namespace torv::ui

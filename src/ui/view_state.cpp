@@ -5,7 +5,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "core/base/log.h"
+#include "base/log.h"
 
 namespace torv::ui {
 namespace {

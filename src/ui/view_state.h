@@ -39,7 +39,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/base/color.h"
+#include "base/color.h"
 
 namespace torv::ui {
 

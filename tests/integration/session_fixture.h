@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "api/push_subscriptions.h"
+#include "net/session/push_subscriptions.h"
 #include "core/app/common_data_manager.h"
 #include "core/app/gm.h"
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "devserver/dev_server.h"
 #include "net/session/native_net_manager.h"
 #include "net/session/server_connection_service.h"

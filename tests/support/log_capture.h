@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/log.h"
+#include "base/log.h"
 
 namespace torv::test {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "net/transport/byte_util.h"
 
 namespace torv::test {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-#include "core/base/log.h"
+#include "base/log.h"
 
 namespace Native {
 namespace {

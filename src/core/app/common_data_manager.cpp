@@ -1,6 +1,6 @@
 #include "core/app/common_data_manager.h"
 
-#include "core/base/log.h"
+#include "base/log.h"
 
 void CommonDataManager::UpdateUser(const std::string& mailadress, const std::string& password) {
   if (!mUser) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app/component_singleton.h"
+#include "runtime/component_singleton.h"
 #include "domain/account/user.h"
 #include "rx/reactive_property.h"
 

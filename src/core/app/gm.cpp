@@ -1,10 +1,19 @@
 #include "core/app/gm.h"
 
-#include "core/base/conster.h"
-#include "core/base/log.h"
+#include "base/conster.h"
+#include "core/app/common_data_manager.h"
+#include "net/session/server_connection_service.h"
+#include "base/log.h"
 #include "runtime/runtime.h"
 
 namespace PavoFramework {
+
+namespace {
+// The connection service finds the session manager through the root manager, which makes a
+// fresh one after a forced upgrade ended the last. Installed when this file is linked in, so
+// every program with a root manager has it.
+const bool kSessionSourceInstalled = (ServerConnectionService::SetSessionSource(&GM::NM), true);
+}  // namespace
 
 void GM::SetShellHooks(ShellHooks hooks) { sShellHooks = std::move(hooks); }
 
@@ -29,6 +38,16 @@ NativeNetManager& GM::NM() {
   if (!gm) throw ApplicationQuitException();
   torv::runtime::SceneObject& object = gm->GetRuntime().CreateObject("CloudNetManager", &gm->Object());
   NativeNetManager& nm = object.AddComponent<NativeNetManager>();
+  nm.SetAppHooks({
+      .currentPlayerId = []() -> std::int64_t {
+        const CommonDataManager* common = CommonDataManager::Instance();
+        const auto user = common ? common->User() : nullptr;
+        return user ? user->CurrentPlayerId() : 0;
+      },
+      .signedInPlayer = [](const NativeNetManager::Json& player) {
+        if (!ApplicationIsQuitting()) DBM().Account = Native::AccountEntity::FromJson(player);
+      },
+  });
   sNetManager = nm.GetRef<NativeNetManager>();
   return nm;
 }

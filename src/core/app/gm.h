@@ -10,7 +10,7 @@
 
 #include "core/app/application_quit.h"
 #include "core/app/db_manager.h"
-#include "core/app/pv_singleton.h"
+#include "runtime/pv_singleton.h"
 #include "l10n/db_manager_language.h"
 #include "net/session/native_net_manager.h"
 #include "runtime/object_ref.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/base/color.h"
-#include "core/base/conster.h"
-#include "core/base/deployment_settings.h"
-#include "core/base/log.h"
+#include "base/color.h"
+#include "base/conster.h"
+#include "base/deployment_settings.h"
+#include "base/log.h"
 #include "net/transport/log_masking.h"
 #include "net/transport/message_depth.h"
 #include "platform/platform.h"

@@ -2,11 +2,9 @@
 
 #include <utility>
 
-#include "core/app/common_data_manager.h"
-#include "core/app/gm.h"
-#include "core/base/color.h"
-#include "core/base/conster.h"
-#include "core/base/log.h"
+#include "base/color.h"
+#include "base/conster.h"
+#include "base/log.h"
 #include "net/session/local_date_time.h"
 #include "net/transport/log_masking.h"
 #include "net/session/server_route_cache.h"
@@ -120,10 +118,8 @@ void NativeNetManager::Dispose() { OnlineNetController::Dispose(); }
 
 // ---- Requests ----
 
-std::int64_t NativeNetManager::CurrentPlayerId() {
-  const CommonDataManager* common = CommonDataManager::Instance();
-  const auto user = common ? common->User() : nullptr;
-  return user ? user->CurrentPlayerId() : 0;
+std::int64_t NativeNetManager::CurrentPlayerId() const {
+  return mAppHooks.currentPlayerId ? mAppHooks.currentPlayerId() : 0;
 }
 
 void NativeNetManager::MakeSocketCall(const std::string& action, const SocketPairs& datas) {
@@ -334,7 +330,7 @@ void NativeNetManager::DecodeData(int /*result*/, const std::string& action, con
   } else if (action == Back::Login) {
     StopReconnect();
     if (data.is_object() && data.contains("player") && data["player"].is_object()) {
-      PavoFramework::GM::DBM().Account = Native::AccountEntity::FromJson(data["player"]);
+      if (mAppHooks.signedInPlayer) mAppHooks.signedInPlayer(data["player"]);
       auto& prefs = torv::platform::Platform::Preferences();
       prefs.SetBool(kAutoLogin, true);
       prefs.SetString(kLastLoginTime, torv::net::FormatLocalDateTime(std::chrono::system_clock::now()));
@@ -348,7 +344,7 @@ void NativeNetManager::DecodeData(int /*result*/, const std::string& action, con
     if (torv::net::JsonMemberText(data, "verStatus") != "nomal") {
       Log::w("you have to upgrade application now!");
       onRequireUpgrade.Raise();
-      // The next GM::NM() makes a fresh session manager.
+      // Whoever made this session manager makes a fresh one on its next use.
       torv::runtime::Destroy(Object());
     }
   }

@@ -15,6 +15,7 @@
 //          (sends "zeapp.init" first when it ends a reconnect; the count starts again)
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,16 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
 
   NativeNetManager();
   ~NativeNetManager() override;
+
+  // What the session needs of the app above it, installed by whoever makes the session
+  // manager (the root manager): the acting player for requests, and where the signed-in
+  // player's record of a sign-in reply goes. Without them requests act for player 0 and the
+  // record is dropped.
+  struct AppHooks {
+    std::function<std::int64_t()> currentPlayerId;
+    std::function<void(const Json& player)> signedInPlayer;
+  };
+  void SetAppHooks(AppHooks hooks) { mAppHooks = std::move(hooks); }
 
   // ---- Routes and connection ----
 
@@ -190,8 +201,9 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   void OnGatewayReply(const Json& data);
   void OnGatewayFailed();
   void HookHttp();
-  static std::int64_t CurrentPlayerId();
+  std::int64_t CurrentPlayerId() const;
 
+  AppHooks mAppHooks;
   int _connectionTryCount = 0;
   std::unique_ptr<torv::net::HttpRequester> mHttp;
 };

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "core/app/gm.h"
+#include <stdexcept>
+
 #include "net/session/native_net_manager.h"
 
 namespace {
@@ -10,7 +11,13 @@ std::unique_ptr<ServerConnectionService>& Slot() {
   static std::unique_ptr<ServerConnectionService> instance;
   return instance;
 }
+ServerConnectionService::SessionSource& Source() {
+  static ServerConnectionService::SessionSource source = nullptr;
+  return source;
+}
 }  // namespace
+
+void ServerConnectionService::SetSessionSource(SessionSource source) { Source() = source; }
 
 ServerConnectionService& ServerConnectionService::Instance() {
   auto& slot = Slot();
@@ -31,7 +38,9 @@ ServerConnectionService::~ServerConnectionService() {
 }
 
 NativeNetManager& ServerConnectionService::Bind() {
-  NativeNetManager& nm = PavoFramework::GM::NM();
+  SessionSource source = Source();
+  if (!source) throw std::logic_error("ServerConnectionService has no session source installed");
+  NativeNetManager& nm = source();
   if (mBound.Get() != &nm) {
     mBound = nm.GetRef<NativeNetManager>();
     mConnectHandler = nm.onSuccessConnectServer.Add([this] { OnSuccessConnect(); });

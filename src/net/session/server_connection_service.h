@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "api/push_subscriptions.h"
+#include "net/session/push_subscriptions.h"
 #include "runtime/object_ref.h"
 #include "rx/subject.h"
 #include "rx/unit.h"
@@ -17,6 +17,11 @@ class ServerConnectionService {
   // The single instance, made on first use; it adds its handlers to the session manager's
   // events then (beside any others).
   static ServerConnectionService& Instance();
+
+  // Where the session manager comes from (the root manager installs it); it may hand out a
+  // new one after the last was destroyed.
+  using SessionSource = NativeNetManager& (*)();
+  static void SetSessionSource(SessionSource source);
 
   // The request queue's pushes; set once at start-up. Without it nothing is subscribed.
   void SetPushSubscriptions(IPushSubscriptions* subscriptions) { mPushSubscriptions = subscriptions; }

@@ -1,6 +1,6 @@
 #include "net/session/server_route_cache.h"
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "platform/platform.h"
 
 namespace torv::net {

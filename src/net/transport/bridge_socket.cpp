@@ -4,7 +4,7 @@
 #include <chrono>
 #include <exception>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "net/transport/byte_util.h"
 #include "net/transport/log_masking.h"
 #include "net/transport/protocol_data.h"

@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "net/transport/digests.h"
 
 namespace TBNetCore {

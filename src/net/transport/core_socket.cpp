@@ -14,7 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "net/transport/bridge_socket.h"
 #include "net/transport/frame_codec.h"
 

@@ -1,6 +1,6 @@
 #include "net/transport/frame_codec.h"
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "net/transport/byte_util.h"
 
 namespace TBNetCore {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "net/transport/byte_util.h"
 #include "net/transport/digests.h"
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/base/color.h"
-#include "core/base/deployment_settings.h"
-#include "core/base/log.h"
+#include "base/color.h"
+#include "base/deployment_settings.h"
+#include "base/log.h"
 #include "net/transport/digests.h"
 #include "net/transport/log_masking.h"
 #include "runtime/runtime.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "core/base/log.h"
+#include "base/log.h"
 #include "net/transport/byte_util.h"
 
 namespace TBNetCore {

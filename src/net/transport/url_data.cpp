@@ -1,8 +1,8 @@
 #include "net/transport/url_data.h"
 
-#include "core/base/conster.h"
-#include "core/base/deployment_settings.h"
-#include "core/base/log.h"
+#include "base/conster.h"
+#include "base/deployment_settings.h"
+#include "base/log.h"
 #include "net/transport/digests.h"
 
 namespace TBNetCore {

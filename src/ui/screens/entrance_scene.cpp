@@ -1,7 +1,7 @@
 #include "ui/screens/entrance_scene.h"
 
-#include "core/base/conster.h"
-#include "core/base/log.h"
+#include "base/conster.h"
+#include "base/log.h"
 #include "platform/platform.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/header.h"

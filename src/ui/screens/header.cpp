@@ -1,6 +1,6 @@
 #include "ui/screens/header.h"
 
-#include "core/base/log.h"
+#include "base/log.h"
 
 namespace torv::ui {
 

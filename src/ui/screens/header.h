@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "core/app/component_singleton.h"
+#include "runtime/component_singleton.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/base/conster.h"
-#include "core/base/log.h"
+#include "base/conster.h"
+#include "base/log.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "ui/scene_transition_manager.h"

@@ -8,7 +8,7 @@
 
 #include "core/app/common_data_manager.h"
 #include "core/app/gm.h"
-#include "core/base/log.h"
+#include "base/log.h"
 #include "unit/runtime/manual_runtime.h"
 
 namespace torv::test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/exceptions.h"
+#include "base/exceptions.h"
 #include "ui_runtime_fixture.h"
 
 namespace torv::ui::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "net/transport/digests.h"
 #include "platform/curl_http_client.h"
 #include "platform/platform.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "core/app/gm.h"
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "platform/curl_http_client.h"
 #include "platform/local_file_system.h"
 #include "platform/memory_preferences.h"
@@ -27,7 +27,7 @@
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_transition_manager.h"
-#include "ui/screens/app_scenes.h"
+#include "scenes/app_scenes.h"
 #include "ui/screens/arriving_soon_scene.h"
 #include "ui/screens/entrance_scene.h"
 #include "ui/screens/header.h"

@@ -1,10 +1,10 @@
-#include "core/base/conster.h"
+#include "base/conster.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 #include "support/test_deployment.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "core/base/conster.h"
+#include "base/conster.h"
 
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 
 using torv::DeploymentSettings;
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/base/color.h"
+#include "base/color.h"
 
 namespace torv {
 

@@ -1,4 +1,4 @@
-#include "ui/screens/app_scenes.h"
+#include "scenes/app_scenes.h"
 
 #include "core/app/common_data_manager.h"
 #include "ui/dialog.h"

@@ -1,4 +1,4 @@
-#include "core/base/deployment_settings.h"
+#include "base/deployment_settings.h"
 
 #include <cctype>
 #include <cstdlib>
