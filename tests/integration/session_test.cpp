@@ -56,7 +56,7 @@ TEST_F(SessionTest, UnreachableGatewayFallsBackToTheStoredRoutes) {
   nm->GetServers();
   ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
   ASSERT_TRUE(PassTime(1.0));
-  EXPECT_FALSE(nm->mSocket);
+  EXPECT_FALSE(nm->Socket());
   EXPECT_TRUE(nm->Servers.empty());
 
   nm->ConfigureHttp(nullptr);
@@ -101,7 +101,7 @@ TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothing) {
   ASSERT_TRUE(PassTime(2.0));
   EXPECT_EQ(gateway.Requests().size(), 1u);
   EXPECT_TRUE(nm->Servers.empty());
-  EXPECT_FALSE(nm->mSocket);
+  EXPECT_FALSE(nm->Socket());
   EXPECT_EQ(logs.Count(LogLevel::Info, "init socket"), 0);
   EXPECT_TRUE(server->Sessions().empty());
   // Nothing usable is kept, so the next start asks the gateway again.
@@ -117,8 +117,8 @@ TEST_F(SessionTest, SignInOverTheSocketComesBackThroughLogin) {
 
   const Json reply = SignIn(mail, password);
   ASSERT_TRUE(reply.is_object());
-  ASSERT_TRUE(nm->mSocket);
-  const std::string sessionToken = nm->mSocket->SessionId();
+  ASSERT_TRUE(nm->Socket());
+  const std::string sessionToken = dynamic_cast<TBNetCore::BridgeSocket&>(*nm->Socket()).SessionId();
   ASSERT_FALSE(sessionToken.empty());
   EXPECT_EQ(reply["ret"], 1);
   EXPECT_EQ(JsonText(reply["data"]["player"]["playerId"]), std::to_string(ids.playerId));
@@ -221,7 +221,7 @@ TEST_F(SessionTest, AfterSignInElsewhereAFailureNoticeStartsNoReconnect) {
   EXPECT_EQ(server->SendOtherLogin(ids.accountId), 1);
   ASSERT_TRUE(PumpUntil([&] { return Count("other.login") == 1; }));
   EXPECT_TRUE(nm->IsLoginOther.Value());
-  EXPECT_FALSE(nm->mSocket);
+  EXPECT_FALSE(nm->Socket());
   EXPECT_FALSE(nm->IsSocketConnected.Value());
 
   // A late notice, handed over as the socket worker hands over its own. (The server's close
@@ -236,7 +236,7 @@ TEST_F(SessionTest, AfterSignInElsewhereAFailureNoticeStartsNoReconnect) {
   EXPECT_FALSE(nm->IsReconnecting.Value());
   ASSERT_TRUE(PassTime(10.0));
   EXPECT_EQ(logs.Count(LogLevel::Info, "init socket"), attempts);
-  EXPECT_FALSE(nm->mSocket);
+  EXPECT_FALSE(nm->Socket());
 }
 
 TEST_F(SessionTest, ConnectionServiceConnectsAgainAfterDisconnecting) {
@@ -254,7 +254,7 @@ TEST_F(SessionTest, ConnectionServiceConnectsAgainAfterDisconnecting) {
 
   service.DisconnectServer();
   EXPECT_FALSE(service.IsConnectionEstablished());
-  EXPECT_FALSE(nm->mSocket);
+  EXPECT_FALSE(nm->Socket());
   EXPECT_FALSE(nm->IsSocketConnected.Value());
 
   service.ConnectToServer();

@@ -92,8 +92,7 @@ void NativeNetManager::InitOnlineScocket(const TBServerEntity& server) {
   ServerTag(server.tag);
   // The reconnect loop disposes the previous worker first; any other caller replaces it here,
   // which disposes it too, so no old worker keeps delivering next to the new one.
-  mSocket = std::make_unique<TBNetCore::BridgeSocket>();
-  mSocket->Init(server.ip, server.port, server.tokenId, this);
+  StartSocketWorker(server.ip, server.port, server.tokenId);
 }
 
 void NativeNetManager::InitOnlineScocket() {
@@ -128,14 +127,14 @@ void NativeNetManager::MakeSocketCall(const std::string& action, const SocketPai
 }
 
 void NativeNetManager::MakeSocketCall(const std::string& action, std::int64_t playerId, const SocketPairs& datas) {
-  if (!mSocket && !IsSocketConnected.Value()) return;
+  if (!HasSocketWorker() && !IsSocketConnected.Value()) return;
   const auto message = torv::net::MakeEnvelopeMessage(action, playerId, datas);
   if (!message) {
     Log::e("sorry, wrong URL data lenght");
     return;
   }
   LogSendToSocket(action, *message);
-  if (mSocket) mSocket->Send(torv::net::kAppActionName, *message);
+  if (TBNetCore::ISocketWorker* socket = Socket()) socket->Send(torv::net::kAppActionName, *message);
 }
 
 torv::rx::Observable<Json> NativeNetManager::Login(const std::string& userNo, const std::string& password,

@@ -33,10 +33,11 @@
 #include "net/transport/instruct_data.h"
 #include "net/transport/message_depth.h"
 #include "net/transport/receive_handle.h"
+#include "net/transport/socket_worker.h"
 
 namespace TBNetCore {
 
-class BridgeSocket {
+class BridgeSocket final : public ISocketWorker {
  public:
   static constexpr const char* ConnectSuccess = "connect.success";
   static constexpr const char* KeepAlive = "keep.alive";
@@ -45,17 +46,17 @@ class BridgeSocket {
   static constexpr const char* Notify = "notify";
 
   explicit BridgeSocket(int64_t heartSendInviteMs = 3000, int64_t heartTimeoutMs = 6000);
-  ~BridgeSocket();
+  ~BridgeSocket() override;
   BridgeSocket(const BridgeSocket&) = delete;
   BridgeSocket& operator=(const BridgeSocket&) = delete;
 
   void Init(const std::string& pIp, int pPort, const std::string& token,
-            IReceiveHandle* pReceiveHandle);
+            IReceiveHandle* pReceiveHandle) override;
 
   // Queue an instruction for the send worker. Always true: the result of the write is not
   // known yet.
   bool Send(const std::string& action);
-  bool Send(const std::string& action, const std::string& data);
+  bool Send(const std::string& action, const std::string& data) override;
   bool Send(const std::string& action, int version, const std::string& data);
 
   // Sends one instruction at once on the calling thread, with the session token and a fresh
@@ -76,7 +77,7 @@ class BridgeSocket {
   // unpacked.
   bool ReceiveData(const std::vector<uint8_t>& bytes);
 
-  void Dispose();
+  void Dispose() override;
 
   std::atomic<bool> IsOnlineLiving{false};
 

@@ -46,6 +46,17 @@ OnlineNetController::~OnlineNetController() {
   }
 }
 
+void OnlineNetController::SetSocketWorkerFactory(SocketWorkerFactory factory) { mSocketFactory = std::move(factory); }
+
+void OnlineNetController::StartSocketWorker(const std::string& ip, int port, const std::string& token) {
+  if (mSocket) {
+    mSocket->Dispose();
+    mSocket.reset();
+  }
+  mSocket = mSocketFactory ? mSocketFactory() : std::make_unique<BridgeSocket>();
+  if (mSocket) mSocket->Init(ip, port, token, this);
+}
+
 void OnlineNetController::Awake() {
   // The runtime's posted-work queue runs every frame; the socket threads reach it through
   // this pointer, which is fixed before any socket exists.

@@ -21,6 +21,7 @@
 
 #include "net/transport/bridge_socket.h"
 #include "net/transport/receive_handle.h"
+#include "net/transport/socket_worker.h"
 #include "net/transport/reply_stream.h"
 #include "net/transport/url_data.h"
 #include "runtime/component.h"
@@ -57,10 +58,13 @@ class OnlineNetController : public torv::runtime::Component, public IReceiveHand
   OnlineNetController() = default;
   ~OnlineNetController() override;
 
-  // The current socket worker, set by the session manager; empty after Dispose. Replacing it
-  // disposes the previous one.
-  std::unique_ptr<BridgeSocket> mSocket;
   ReplyStream mSocktSubject;
+
+  // How each connection attempt gets its socket worker: the real BridgeSocket unless a test
+  // installs another. Takes effect from the next attempt.
+  void SetSocketWorkerFactory(SocketWorkerFactory factory);
+  // The current attempt's worker; null after Dispose.
+  ISocketWorker* Socket() const { return mSocket.get(); }
 
   torv::rx::ReactiveProperty<bool> IsLoginOther{false};
   torv::rx::ReactiveProperty<bool> IsReconnecting{false};
@@ -88,6 +92,14 @@ class OnlineNetController : public torv::runtime::Component, public IReceiveHand
 
   virtual void Dispose();
 
+ protected:
+  // Replaces the current worker (disposing the previous one) with a fresh one from the
+  // factory, started towards ip:port.
+  void StartSocketWorker(const std::string& ip, int port, const std::string& token);
+  bool HasSocketWorker() const { return mSocket != nullptr; }
+
+ public:
+
   // Signed form tables for the HTTP requests (flat key, value, key, value ... lists).
   static FormTable MakeURLData(const std::vector<FormValue>& datas);
   static FormTable MakeURLDataWithoutMd5(const std::vector<FormValue>& datas);
@@ -107,6 +119,9 @@ class OnlineNetController : public torv::runtime::Component, public IReceiveHand
 
  private:
   torv::runtime::Sequence ReconnectLoop();
+
+  std::unique_ptr<ISocketWorker> mSocket;
+  SocketWorkerFactory mSocketFactory;
 
   mutable std::recursive_mutex mListenersLock;
   std::map<std::string, std::vector<ListenTarget>> mListeners;

@@ -41,6 +41,7 @@ class RecordingController : public OnlineNetController {
     if (events) events->push_back("decode " + action);
   }
   void InitOnlineScocket() override { ++initCalls; }
+  void StartSocketWorkerForTest(const std::string& ip, int port) { StartSocketWorker(ip, port, "t"); }
   void Dispose() override {
     ++disposeCalls;
     OnlineNetController::Dispose();
@@ -435,8 +436,7 @@ TEST_F(OnlineNetControllerTest, ServerPushReachesAListenerOnTheMainThread) {
     onMain = std::this_thread::get_id() == mainThread;
     trees.push_back(tree);
   });
-  net->mSocket = std::make_unique<BridgeSocket>();
-  net->mSocket->Init(peer.Ip(), peer.Port(), "t", net);
+  net->StartSocketWorkerForTest(peer.Ip(), peer.Port());
   ASSERT_TRUE(peer.WaitForClient());
   ASSERT_TRUE(peer.Send("coupon.push", R"({"ret":1,"data":{"id":9}})"));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -449,7 +449,7 @@ TEST_F(OnlineNetControllerTest, ServerPushReachesAListenerOnTheMainThread) {
   EXPECT_EQ(trees[0]["data"]["id"], 9);
 
   net->Dispose();
-  EXPECT_FALSE(net->mSocket);
+  EXPECT_FALSE(net->Socket());
   EXPECT_FALSE(net->IsSocketConnected.Value());
 }
 
