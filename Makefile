@@ -2,6 +2,9 @@
 # for developers. Each target installs what is missing first.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# CI turns warnings into errors (TORV_WERROR=ON); at a desk they stay warnings.
+TORV_WERROR ?= OFF
+CONFIGURE_FLAGS = -DTORV_WERROR=$(TORV_WERROR)
 
 .PHONY: deps configure build test sanitize asan tsan bench fuzz run demo clean
 
@@ -9,7 +12,7 @@ deps:
 	@scripts/setup-deps
 
 configure: deps
-	@cmake --preset default >/dev/null
+	@cmake --preset default $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build --preset default -j $(JOBS)
@@ -18,13 +21,13 @@ test: build
 	@cd build && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 asan: deps
-	@cmake --preset asan >/dev/null
+	@cmake --preset asan $(CONFIGURE_FLAGS) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 tsan: deps
-	@cmake --preset tsan >/dev/null
+	@cmake --preset tsan $(CONFIGURE_FLAGS) >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -32,12 +35,12 @@ tsan: deps
 sanitize: asan tsan
 
 bench: deps
-	@cmake --preset bench >/dev/null
+	@cmake --preset bench $(CONFIGURE_FLAGS) >/dev/null
 	@cmake --build --preset bench -j $(JOBS)
 	@scripts/run-benchmarks build-bench
 
 fuzz: deps
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset fuzz $(CONFIGURE_FLAGS) >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
