@@ -30,8 +30,8 @@ TEST_F(SessionTest, FirstRunAsksTheGatewayAndTheNextStartUsesTheStoredRoutes) {
   ASSERT_EQ(storedData["servers"].size(), 1u);
   EXPECT_EQ(storedData["servers"][0]["port"], server->SocketPort());
   // Every route carries the gateway's token.
-  ASSERT_EQ(nm->Servers.size(), 1u);
-  EXPECT_EQ(nm->Servers[0].tokenId, storedData["tokenid"].get<std::string>());
+  ASSERT_EQ(nm->ServerList().size(), 1u);
+  EXPECT_EQ(nm->ServerList()[0].tokenId, storedData["tokenid"].get<std::string>());
   const auto storedAt = net::ParseLocalDateTime(prefs.GetString(Cache::kLastGetServerNodeTime));
   ASSERT_TRUE(storedAt.has_value());
   EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - *storedAt), std::chrono::minutes(1));
@@ -57,7 +57,7 @@ TEST_F(SessionTest, UnreachableGatewayFallsBackToTheStoredRoutes) {
   ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
   ASSERT_TRUE(PassTime(1.0));
   EXPECT_FALSE(nm->Socket());
-  EXPECT_TRUE(nm->Servers.empty());
+  EXPECT_TRUE(nm->ServerList().empty());
 
   nm->ConfigureHttp(nullptr);
   ASSERT_TRUE(Connect());
@@ -100,7 +100,7 @@ TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothing) {
   ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
   ASSERT_TRUE(PassTime(2.0));
   EXPECT_EQ(gateway.Requests().size(), 1u);
-  EXPECT_TRUE(nm->Servers.empty());
+  EXPECT_TRUE(nm->ServerList().empty());
   EXPECT_FALSE(nm->Socket());
   EXPECT_EQ(logs.Count(LogLevel::Info, "init socket"), 0);
   EXPECT_TRUE(server->Sessions().empty());
@@ -113,7 +113,7 @@ TEST_F(SessionTest, SignInOverTheSocketComesBackThroughLogin) {
   const std::string password = "correct horse 7";
   const auto ids = server->CreateAccount(mail, password);
   ASSERT_TRUE(Connect());
-  const std::string connectToken = nm->Servers.at(0).tokenId;
+  const std::string connectToken = nm->ServerList().at(0).tokenId;
 
   const Json reply = SignIn(mail, password);
   ASSERT_TRUE(reply.is_object());
