@@ -109,6 +109,43 @@ TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothing) {
   EXPECT_FALSE(prefs.HasKey(Cache::kServerNodes));
 }
 
+TEST_F(SessionTest, FailedGatewayMovesOnToTheNextRouteOfTheListInUse) {
+  test::HttpTestServer gateway;
+  auto route = [&](const char* tag) {
+    return Json{{"port", server->SocketPort()}, {"status", 0}, {"tag", tag},         {"name", tag},
+                {"ip", "127.0.0.1"},          {"group", "JP"}, {"authCode", ""}};
+  };
+  gateway.SetJsonReply(
+      "/Torvboard/inter/gateway/routes",
+      Json{{"result", 1}, {"data", {{"servers", Json::array({route("route02"), route("route03")})}, {"tokenid", "t-1"}}}}
+          .dump());
+  net::HttpRequester::Options options;
+  options.apiBase = gateway.BaseUrl() + "Torvboard/inter/";
+  nm->ConfigureHttp(nullptr, options);
+  ASSERT_TRUE(Connect());
+  EXPECT_EQ(nm->ServerIndex(), 0);
+  EXPECT_EQ(nm->ServerTag(), "route02");
+
+  // The list is due for a refresh and the gateway is gone: the next route of the list in use.
+  prefs.SetString(Cache::kLastGetServerNodeTime,
+                  net::FormatLocalDateTime(std::chrono::system_clock::now() - std::chrono::hours(2)));
+  options.apiBase = "http://127.0.0.1:" + std::to_string(test::HttpTestServer::UnusedLoopbackPort()) + "/";
+  options.timeoutSeconds = 3.0;
+  nm->ConfigureHttp(nullptr, options);
+  ASSERT_TRUE(Connect());
+  EXPECT_EQ(sockets.Attempts(), 2);
+  EXPECT_EQ(nm->ServerIndex(), 1);
+  EXPECT_EQ(nm->ServerTag(), "route03");
+  EXPECT_EQ(gateway.Requests().size(), 1u);
+
+  // With no route left after it, a failed gateway changes nothing.
+  nm->GetServers();
+  ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
+  ASSERT_TRUE(PassTime(1.0));
+  EXPECT_EQ(sockets.Attempts(), 2);
+  EXPECT_EQ(nm->ServerIndex(), 1);
+}
+
 TEST_F(SessionTest, SignInOverTheSocketComesBackThroughLogin) {
   const std::string mail = "ann@example.com";
   const std::string password = "correct horse 7";
