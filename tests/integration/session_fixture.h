@@ -5,9 +5,12 @@
 // manager on a manual-clock runtime.
 //
 // Frames advance the manual clock by 1/30 s, except while a connection attempt has no outcome
-// yet: then time stands still and the frame only waits (briefly) for the socket. So the
-// reconnect loop's 1 s and 6 s pauses pass in a few milliseconds without ever overtaking a real
-// connection attempt, however slow the machine. Every wait has a real-time limit.
+// yet: then time stands still and the frame only waits for the socket worker to hand over
+// something. So the reconnect loop's 1 s and 6 s pauses pass in a few milliseconds without
+// ever overtaking a real connection attempt, however slow the machine. A frame waits for
+// activity (an HTTP transfer moving, an instruction from the socket worker), never for a fixed
+// time; every wait has a real-time limit. Attempts are counted where the session makes its
+// socket workers.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "net/session/push_subscriptions.h"
@@ -31,6 +33,7 @@
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "support/log_capture.h"
+#include "support/observed_socket_workers.h"
 
 namespace torv::integration {
 
@@ -114,6 +117,7 @@ class SessionFixture : public ::testing::Test {
   // The session manager as the app gets it, with every event recorded in `events`.
   void StartManager() {
     nm = &PavoFramework::GM::NM();
+    sockets.InstallOn(*nm);
     Log::EnableLog = true;  // the root manager silences logging; these tests read the log
     nm->onSuccessConnectServer.Add([this] { Outcome("connected"); });
     nm->onDisconnect.Add([this] { Outcome("disconnect"); });
@@ -136,9 +140,9 @@ class SessionFixture : public ::testing::Test {
     attemptPending = false;
   }
 
-  // A new "init socket" line means a connection attempt whose outcome is still to come.
+  // A new attempt is one whose outcome is still to come.
   void NoteAttempts() {
-    const int attempts = logs.Count(LogLevel::Info, "init socket");
+    const int attempts = sockets.Attempts();
     if (attempts != seenAttempts) {
       seenAttempts = attempts;
       attemptPending = true;
@@ -150,7 +154,9 @@ class SessionFixture : public ::testing::Test {
     if (http->ActiveCount() > 0) {
       http->WaitForActivity(std::chrono::milliseconds(5));
     } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(attemptPending ? 1000 : 100));
+      // Short while nothing is awaited from the socket: app time should pass quickly then.
+      const auto limit = attemptPending ? std::chrono::microseconds(5000) : std::chrono::microseconds(100);
+      seenDeliveries = sockets.WaitForDeliveries(seenDeliveries, limit);
     }
     http->Pump();
     NoteAttempts();
@@ -205,9 +211,37 @@ class SessionFixture : public ::testing::Test {
     return reply;
   }
 
+  // The request names the session queued on one attempt, in order.
+  std::vector<std::string> RequestsSentOn(int attempt) const {
+    std::vector<std::string> names;
+    for (const auto& sent : sockets.Sent()) {
+      if (sent.attempt != attempt) continue;
+      const Json message = Json::parse(sent.message, nullptr, false);
+      names.push_back(message.is_object() && message.contains("name") ? JsonText(message["name"]) : sent.action);
+    }
+    return names;
+  }
+
+  // The token the server gave the latest accepted connection, as the worker received it.
+  std::string SessionToken() const {
+    std::string token;
+    for (const auto& delivered : sockets.Deliveries()) {
+      if (delivered.action != "connect.success") continue;
+      const Json message = Json::parse(delivered.message, nullptr, false);
+      if (!message.is_object()) continue;
+      if (message.contains("token")) {
+        token = JsonText(message["token"]);
+      } else if (message.contains("data") && message["data"].is_object() && message["data"].contains("token")) {
+        token = JsonText(message["data"]["token"]);
+      }
+    }
+    return token;
+  }
+
   static std::string JsonText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
   test::LogCapture logs;
+  test::ObservedSocketWorkers sockets;
   std::unique_ptr<devserver::DevServer> server;
   DeploymentSettings settings;
   platform::MemoryPreferences prefs;
@@ -219,6 +253,7 @@ class SessionFixture : public ::testing::Test {
   NativeNetManager* nm = nullptr;
   std::vector<std::string> events;
   int seenAttempts = 0;
+  std::size_t seenDeliveries = 0;
   bool attemptPending = false;
 };
 

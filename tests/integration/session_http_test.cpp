@@ -71,8 +71,12 @@ TEST_P(SessionHttpReplyTest, ReplyDecidesWhatTheCallerHears) {
   }
   recorder.SetReply("/Torvboard/inter/gateway/routes", c.reply);
   HookWorkState();
-  nm->CallNet("gateway/routes", nm->MakeURLData({"deviceToken", "d-1"}), Record("callback"), true, 0.0f, nullptr,
-              Record("condition"), Record("exception"));
+  nm->CallNet({.api = "gateway/routes",
+               .fields = nm->MakeURLData({"deviceToken", "d-1"}),
+               .callback = Record("callback"),
+               .needLoading = true,
+               .conditionAction = Record("condition"),
+               .exceptionAction = Record("exception")});
   ASSERT_TRUE(Settle());
   EXPECT_EQ(calls, c.calls);
 }

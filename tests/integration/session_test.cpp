@@ -30,8 +30,8 @@ TEST_F(SessionTest, FirstRunAsksTheGatewayAndTheNextStartUsesTheStoredRoutes) {
   ASSERT_EQ(storedData["servers"].size(), 1u);
   EXPECT_EQ(storedData["servers"][0]["port"], server->SocketPort());
   // Every route carries the gateway's token.
-  ASSERT_EQ(nm->Servers.size(), 1u);
-  EXPECT_EQ(nm->Servers[0].tokenId, storedData["tokenid"].get<std::string>());
+  ASSERT_EQ(nm->ServerList().size(), 1u);
+  EXPECT_EQ(nm->ServerList()[0].tokenId, storedData["tokenid"].get<std::string>());
   const auto storedAt = net::ParseLocalDateTime(prefs.GetString(Cache::kLastGetServerNodeTime));
   ASSERT_TRUE(storedAt.has_value());
   EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - *storedAt), std::chrono::minutes(1));
@@ -42,7 +42,8 @@ TEST_F(SessionTest, FirstRunAsksTheGatewayAndTheNextStartUsesTheStoredRoutes) {
   EXPECT_TRUE(logs.Has(LogLevel::Info, "本地服务器数据"));
   // The gateway hands out a new token with every reply: an unchanged list means no request.
   EXPECT_EQ(prefs.GetString(Cache::kServerNodes), stored);
-  EXPECT_EQ(server->Sessions().size(), 1u);
+  // The first start's connection ends with it; the server notices in its own time.
+  EXPECT_TRUE(PumpUntil([&] { return server->Sessions().size() == 1u; })) << server->Sessions().size();
 }
 
 TEST_F(SessionTest, UnreachableGatewayFallsBackToTheStoredRoutes) {
@@ -57,7 +58,7 @@ TEST_F(SessionTest, UnreachableGatewayFallsBackToTheStoredRoutes) {
   ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
   ASSERT_TRUE(PassTime(1.0));
   EXPECT_FALSE(nm->Socket());
-  EXPECT_TRUE(nm->Servers.empty());
+  EXPECT_TRUE(nm->ServerList().empty());
 
   nm->ConfigureHttp(nullptr);
   ASSERT_TRUE(Connect());
@@ -100,12 +101,49 @@ TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothing) {
   ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
   ASSERT_TRUE(PassTime(2.0));
   EXPECT_EQ(gateway.Requests().size(), 1u);
-  EXPECT_TRUE(nm->Servers.empty());
+  EXPECT_TRUE(nm->ServerList().empty());
   EXPECT_FALSE(nm->Socket());
-  EXPECT_EQ(logs.Count(LogLevel::Info, "init socket"), 0);
+  EXPECT_EQ(sockets.Attempts(), 0);
   EXPECT_TRUE(server->Sessions().empty());
   // Nothing usable is kept, so the next start asks the gateway again.
   EXPECT_FALSE(prefs.HasKey(Cache::kServerNodes));
+}
+
+TEST_F(SessionTest, FailedGatewayMovesOnToTheNextRouteOfTheListInUse) {
+  test::HttpTestServer gateway;
+  auto route = [&](const char* tag) {
+    return Json{{"port", server->SocketPort()}, {"status", 0}, {"tag", tag},         {"name", tag},
+                {"ip", "127.0.0.1"},          {"group", "JP"}, {"authCode", ""}};
+  };
+  gateway.SetJsonReply(
+      "/Torvboard/inter/gateway/routes",
+      Json{{"result", 1}, {"data", {{"servers", Json::array({route("route02"), route("route03")})}, {"tokenid", "t-1"}}}}
+          .dump());
+  net::HttpRequester::Options options;
+  options.apiBase = gateway.BaseUrl() + "Torvboard/inter/";
+  nm->ConfigureHttp(nullptr, options);
+  ASSERT_TRUE(Connect());
+  EXPECT_EQ(nm->ServerIndex(), 0);
+  EXPECT_EQ(nm->ServerTag(), "route02");
+
+  // The list is due for a refresh and the gateway is gone: the next route of the list in use.
+  prefs.SetString(Cache::kLastGetServerNodeTime,
+                  net::FormatLocalDateTime(std::chrono::system_clock::now() - std::chrono::hours(2)));
+  options.apiBase = "http://127.0.0.1:" + std::to_string(test::HttpTestServer::UnusedLoopbackPort()) + "/";
+  options.timeoutSeconds = 3.0;
+  nm->ConfigureHttp(nullptr, options);
+  ASSERT_TRUE(Connect());
+  EXPECT_EQ(sockets.Attempts(), 2);
+  EXPECT_EQ(nm->ServerIndex(), 1);
+  EXPECT_EQ(nm->ServerTag(), "route03");
+  EXPECT_EQ(gateway.Requests().size(), 1u);
+
+  // With no route left after it, a failed gateway changes nothing.
+  nm->GetServers();
+  ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
+  ASSERT_TRUE(PassTime(1.0));
+  EXPECT_EQ(sockets.Attempts(), 2);
+  EXPECT_EQ(nm->ServerIndex(), 1);
 }
 
 TEST_F(SessionTest, SignInOverTheSocketComesBackThroughLogin) {
@@ -113,12 +151,12 @@ TEST_F(SessionTest, SignInOverTheSocketComesBackThroughLogin) {
   const std::string password = "correct horse 7";
   const auto ids = server->CreateAccount(mail, password);
   ASSERT_TRUE(Connect());
-  const std::string connectToken = nm->Servers.at(0).tokenId;
+  const std::string connectToken = nm->ServerList().at(0).tokenId;
 
   const Json reply = SignIn(mail, password);
   ASSERT_TRUE(reply.is_object());
   ASSERT_TRUE(nm->Socket());
-  const std::string sessionToken = dynamic_cast<TBNetCore::BridgeSocket&>(*nm->Socket()).SessionId();
+  const std::string sessionToken = SessionToken();
   ASSERT_FALSE(sessionToken.empty());
   EXPECT_EQ(reply["ret"], 1);
   EXPECT_EQ(JsonText(reply["data"]["player"]["playerId"]), std::to_string(ids.playerId));
@@ -185,8 +223,6 @@ TEST_F(SessionTest, FiveFailuresInARowEndInTheFinalFailureAndAnAcceptedConnectio
 }
 
 TEST_F(SessionTest, AcceptedReconnectAnnouncesTheSessionWithZeappInitFirst) {
-  // The send line, as the coloured log writes it.
-  const char* kInitSent = "'zeapp.init'</color>> by time with";
   const auto ids = server->CreateAccount("cy@example.com", "pw-cy-123");
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(SignIn("cy@example.com", "pw-cy-123").is_object());
@@ -194,18 +230,24 @@ TEST_F(SessionTest, AcceptedReconnectAnnouncesTheSessionWithZeappInitFirst) {
   auto& listener = rt->CreateObject("Listener");
   Json initReply;
   nm->Reg_Callback("zeapp.init", listener, [&](const Json& tree) { initReply = tree; });
-  bool initSentBeforeConnectEvent = false;
-  nm->onSuccessConnectServer.Add(
-      [&] { initSentBeforeConnectEvent = logs.Has(LogLevel::Info, kInitSent); });
+  // What each attempt had sent when the session said it was connected.
+  std::vector<std::vector<std::string>> sentWhenConnected;
+  nm->onSuccessConnectServer.Add([&] { sentWhenConnected.push_back(RequestsSentOn(sockets.Attempts())); });
   // A first connection announces nothing.
-  EXPECT_FALSE(logs.Has(LogLevel::Info, kInitSent));
+  EXPECT_EQ(RequestsSentOn(1), std::vector<std::string>{"user.login"});
 
   server->StopSocketListener();
   ASSERT_TRUE(PumpUntil([&] { return Count("disconnect") == 1; }));
   server->StartSocketListener();
   ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 2 && !initReply.is_null(); }));
-  EXPECT_TRUE(initSentBeforeConnectEvent);
-  EXPECT_EQ(logs.Count(LogLevel::Info, kInitSent), 1);
+  // The announcement goes out on the new connection before anyone hears of the connection.
+  ASSERT_EQ(sentWhenConnected.size(), 1u);
+  EXPECT_EQ(sentWhenConnected[0], std::vector<std::string>{"zeapp.init"});
+  int announcements = 0;
+  for (int attempt = 1; attempt <= sockets.Attempts(); ++attempt) {
+    for (const auto& name : RequestsSentOn(attempt)) announcements += name == "zeapp.init";
+  }
+  EXPECT_EQ(announcements, 1);
   // The server took the announcement: the new connection speaks for the signed-in player.
   EXPECT_EQ(initReply["ret"], 1);
   const auto sessions = server->Sessions();
@@ -228,14 +270,14 @@ TEST_F(SessionTest, AfterSignInElsewhereAFailureNoticeStartsNoReconnect) {
   // may have made one already, which must not have started the loop either.)
   ASSERT_TRUE(PassTime(0.5));
   EXPECT_FALSE(nm->IsReconnecting.Value());
-  const int attempts = logs.Count(LogLevel::Info, "init socket");
+  const int attempts = sockets.Attempts();
   const int disconnects = Count("disconnect");
   nm->SocketDataCallback("notify", R"({"ret":1,"data":{"code":"timeout","msg":"heartbeat lost"}})");
   ASSERT_TRUE(PumpUntil([&] { return Count("disconnect") == disconnects + 1; }));
   EXPECT_TRUE(logs.Has(LogLevel::Info, "已經異地登陸，不予理會"));
   EXPECT_FALSE(nm->IsReconnecting.Value());
   ASSERT_TRUE(PassTime(10.0));
-  EXPECT_EQ(logs.Count(LogLevel::Info, "init socket"), attempts);
+  EXPECT_EQ(sockets.Attempts(), attempts);
   EXPECT_FALSE(nm->Socket());
 }
 

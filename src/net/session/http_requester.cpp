@@ -82,44 +82,37 @@ platform::HttpFilePart HttpRequester::MakeFilePart(const std::string& fieldName,
                                 png ? "image/png" : "application/octet-stream", std::move(bytes)};
 }
 
-void HttpRequester::CallNet(const std::string& api, const TBNetCore::FormTable& fields, Del_RequestBack callback,
-                            bool needLoading, float time, const BinaryTable* conditionData,
-                            Del_RequestBack conditionAction, Del_RequestBack exceptionAction) {
+void HttpRequester::CallNet(NetRequest request) {
   auto* rt = runtime::Runtime::Current();
   if (!rt) {
-    Log::e("CallNet " + api + ": no runtime to run the request on");
+    Log::e("CallNet " + request.api + ": no runtime to run the request on");
     return;
   }
-  std::optional<BinaryTable> files;
-  if (conditionData) files = *conditionData;
-  rt->StartSequence(IeCallNet(api, fields, std::move(callback), needLoading, time, std::move(files),
-                              std::move(conditionAction), std::move(exceptionAction)),
-                    nullptr, this);
+  rt->StartSequence(IeCallNet(std::move(request)), nullptr, this);
 }
 
-runtime::Sequence HttpRequester::IeCallNet(std::string api, TBNetCore::FormTable fields, Del_RequestBack callback,
-                                           bool needLoading, float /*ctime*/, std::optional<BinaryTable> conditionData,
-                                           Del_RequestBack conditionAction, Del_RequestBack exceptionAction) {
+runtime::Sequence HttpRequester::IeCallNet(NetRequest request) {
+  const bool needLoading = request.needLoading;
   if (needLoading) OnNetWorking.Raise("");
 
   std::vector<platform::HttpFormField> formFields;
-  formFields.reserve(fields.Size() + 1);
-  for (const auto& [key, value] : fields) formFields.push_back({key, value.Text()});
+  formFields.reserve(request.fields.Size() + 1);
+  for (const auto& [key, value] : request.fields) formFields.push_back({key, value.Text()});
   formFields.push_back({Conster::Net::KEY, SharedKey()});
   std::vector<platform::HttpFilePart> files;
-  if (conditionData) {
-    for (auto& [name, bytes] : *conditionData) files.push_back(MakeFilePart(name, std::move(bytes)));
+  if (request.conditionData) {
+    for (auto& [name, bytes] : *request.conditionData) files.push_back(MakeFilePart(name, std::move(bytes)));
   }
 
-  const Call call{ApiBase() + api, needLoading, std::move(callback), std::move(conditionAction),
-                  std::move(exceptionAction)};
-  platform::HttpRequest request;
-  request.method = files.empty() ? platform::HttpMethod::PostUrlEncoded : platform::HttpMethod::PostMultipart;
-  request.url = call.address;
-  request.fields = std::move(formFields);
-  request.files = std::move(files);
-  request.timeoutSeconds = mOptions.timeoutSeconds;
-  const ReleaseOnExit release{Client().Start(std::move(request), {})};
+  const Call call{ApiBase() + request.api, needLoading, std::move(request.callback),
+                  std::move(request.conditionAction), std::move(request.exceptionAction)};
+  platform::HttpRequest post;
+  post.method = files.empty() ? platform::HttpMethod::PostUrlEncoded : platform::HttpMethod::PostMultipart;
+  post.url = call.address;
+  post.fields = std::move(formFields);
+  post.files = std::move(files);
+  post.timeoutSeconds = mOptions.timeoutSeconds;
+  const ReleaseOnExit release{Client().Start(std::move(post), {})};
   Track(mInFlight, release.handle);
 
   // A named awaiter on purpose: GCC 12 destroys a lambda written inside the co_await
@@ -181,27 +174,29 @@ void HttpRequester::OnReply(const Call& call, const platform::HttpResponse& resp
 
 void HttpRequester::UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,
                                      Del_RequestBack callback) {
-  const BinaryTable files{{"imagePass", UploadBytes(imagePass)}};
-  CallNet(Conster::SocketAction::PlayerIconUpload, TBNetCore::MakeURLData({"playerId", playerId}, SharedKey()),
-          std::move(callback), false, 0.0f, &files);
+  CallNet({.api = Conster::SocketAction::PlayerIconUpload,
+           .fields = TBNetCore::MakeURLData({"playerId", playerId}, SharedKey()),
+           .callback = std::move(callback),
+           .conditionData = BinaryTable{{"imagePass", UploadBytes(imagePass)}}});
 }
 
 void HttpRequester::UploadPlayerCardBackGround(int playerId, int color, const std::string& backgroundType,
                                                const std::string& backgroundIndex,
                                                const std::optional<std::vector<std::uint8_t>>& backgroundPass,
                                                Del_RequestBack callback) {
-  const BinaryTable files{{"backgroundPass", UploadBytes(backgroundPass)}};
-  CallNet(Conster::SocketAction::PlayerCardBackGroundUpload,
-          TBNetCore::MakeURLData({"playerId", playerId, "color", color, "backgroundType", backgroundType,
-                                  "backgroundIndex", backgroundIndex},
-                                 SharedKey()),
-          std::move(callback), false, 0.0f, &files);
+  CallNet({.api = Conster::SocketAction::PlayerCardBackGroundUpload,
+           .fields = TBNetCore::MakeURLData({"playerId", playerId, "color", color, "backgroundType", backgroundType,
+                                             "backgroundIndex", backgroundIndex},
+                                            SharedKey()),
+           .callback = std::move(callback),
+           .conditionData = BinaryTable{{"backgroundPass", UploadBytes(backgroundPass)}}});
 }
 
 void HttpRequester::ForgetPwd(const std::string& email, Del_RequestBack callback) {
-  CallNet(Conster::SocketBackAction::foget_password,
-          TBNetCore::MakeURLData({"userNo", "0", "email", email, "language", "jp"}, SharedKey()), std::move(callback),
-          true);
+  CallNet({.api = Conster::SocketBackAction::foget_password,
+           .fields = TBNetCore::MakeURLData({"userNo", "0", "email", email, "language", "jp"}, SharedKey()),
+           .callback = std::move(callback),
+           .needLoading = true});
 }
 
 runtime::Sequence HttpRequester::LoadTexture(std::string path, TextureCallback onSuccess, TextureFailCallback onFail) {

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/session/http_work_hooks.h"
+#include "net/session/net_request.h"
 #include "net/transport/url_data.h"
 #include "platform/device_info.h"
 #include "platform/http_client.h"
@@ -25,14 +26,9 @@
 
 namespace torv::net {
 
-// A callback taking a JSON tree: the reply's "data", or an exception report {"ex": code}.
-using Del_RequestBack = std::function<void(const nlohmann::ordered_json&)>;
 // Receives the downloaded picture; null when there is none (failed or unreadable download).
 using TextureCallback = std::function<void(std::shared_ptr<const platform::Image>)>;
 using TextureFailCallback = std::function<void()>;
-
-// File parts of a form: field name → bytes.
-using BinaryTable = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
 
 class HttpRequester {
  public:
@@ -65,20 +61,15 @@ class HttpRequester {
   WorkStateHook OnNetWorkDone;
   WorkStateHook OnNetWorkError;
 
-  // Posts `fields` plus the shared key to the API base + `api`, with `conditionData` as file
-  // parts (multipart when there is at least one). On "result" 1 calls conditionAction and
-  // then callback with the reply's "data"; on failure calls exceptionAction with {"ex": code}.
-  // Runs IeCallNet as a sequence of the current runtime and returns at once; the sequence
-  // ends with this requester. `time` is accepted for callers' sake and not used.
-  void CallNet(const std::string& api, const TBNetCore::FormTable& fields, Del_RequestBack callback,
-               bool needLoading = false, float time = 0.0f, const BinaryTable* conditionData = nullptr,
-               Del_RequestBack conditionAction = {}, Del_RequestBack exceptionAction = {});
+  // Posts the request's fields plus the shared key to the API base + `api`, with
+  // `conditionData` as file parts (multipart when present). On "result" 1 calls
+  // conditionAction and then callback with the reply's "data"; on failure calls
+  // exceptionAction with {"ex": code}. Runs IeCallNet as a sequence of the current runtime
+  // and returns at once; the sequence ends with this requester.
+  void CallNet(NetRequest request);
   // The request sequence itself: it waits frame by frame until the transfer ends (the HTTP
   // client moves on in its Pump()). The requester must outlive it, which CallNet sees to.
-  // `ctime` is not used.
-  runtime::Sequence IeCallNet(std::string api, TBNetCore::FormTable fields, Del_RequestBack callback,
-                              bool needLoading, float ctime, std::optional<BinaryTable> conditionData,
-                              Del_RequestBack conditionAction, Del_RequestBack exceptionAction);
+  runtime::Sequence IeCallNet(NetRequest request);
 
   // "image/zeappPass": "playerId" and the file part "imagePass" (empty when the picture is
   // absent or 4 bytes or shorter). The callback runs only on success.

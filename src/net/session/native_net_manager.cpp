@@ -50,9 +50,10 @@ void NativeNetManager::GetServers() {
     return;
   }
   const std::string deviceToken = torv::platform::Platform::Device().UniqueIdentifier();
-  CallNet(
-      kGatewayRoutes, MakeURLData({"deviceToken", deviceToken}), [this](const Json& data) { OnGatewayReply(data); },
-      false, 0.0f, nullptr, {}, [this](const Json&) { OnGatewayFailed(); });
+  CallNet({.api = kGatewayRoutes,
+           .fields = MakeURLData({"deviceToken", deviceToken}),
+           .callback = [this](const Json& data) { OnGatewayReply(data); },
+           .exceptionAction = [this](const Json&) { OnGatewayFailed(); }});
 }
 
 void NativeNetManager::OnGatewayReply(const Json& data) {
@@ -379,21 +380,10 @@ void NativeNetManager::HookHttp() {
   mHttp->OnNetWorkError.Add([this](const std::string& text) { OnNetWorkError.Raise(text); });
 }
 
-void NativeNetManager::CallNet(const std::string& api, const TBNetCore::FormTable& fields,
-                               torv::net::Del_RequestBack callback, bool needLoading, float time,
-                               const torv::net::BinaryTable* conditionData, torv::net::Del_RequestBack conditionAction,
-                               torv::net::Del_RequestBack exceptionAction) {
-  mHttp->CallNet(api, fields, std::move(callback), needLoading, time, conditionData, std::move(conditionAction),
-                 std::move(exceptionAction));
-}
+void NativeNetManager::CallNet(NetRequest request) { mHttp->CallNet(std::move(request)); }
 
-torv::runtime::Sequence NativeNetManager::IeCallNet(std::string api, TBNetCore::FormTable fields,
-                                                    torv::net::Del_RequestBack callback, bool needLoading, float ctime,
-                                                    std::optional<torv::net::BinaryTable> conditionData,
-                                                    torv::net::Del_RequestBack conditionAction,
-                                                    torv::net::Del_RequestBack exceptionAction) {
-  return mHttp->IeCallNet(std::move(api), std::move(fields), std::move(callback), needLoading, ctime,
-                          std::move(conditionData), std::move(conditionAction), std::move(exceptionAction));
+torv::runtime::Sequence NativeNetManager::IeCallNet(NetRequest request) {
+  return mHttp->IeCallNet(std::move(request));
 }
 
 void NativeNetManager::UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,

@@ -38,6 +38,7 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   using Json = nlohmann::ordered_json;
   using TBServerEntity = torv::net::TBServerEntity;
   using SocketPairs = torv::net::SocketPairs;
+  using NetRequest = torv::net::NetRequest;
 
   // Preference keys written here.
   static constexpr const char* kOnlineServerTag = "OnlineServerTag";
@@ -60,9 +61,9 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   // ---- Routes and connection ----
 
   // The usable routes; empty until a list was read.
-  std::vector<TBServerEntity> Servers;
-  // Index in Servers of the route last connected from the list.
-  int mServerIndex = 0;
+  const std::vector<TBServerEntity>& ServerList() const { return Servers; }
+  // Index in the route list of the route last connected from it.
+  int ServerIndex() const { return mServerIndex; }
 
   // Connects from the stored route list while it is fresh, else asks the gateway first
   // ("gateway/routes" signed over "deviceToken" = this device's identifier). When the gateway
@@ -170,13 +171,9 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   torv::net::WorkStateHook OnNetWorkDone;
   torv::net::WorkStateHook OnNetWorkError;
 
-  void CallNet(const std::string& api, const TBNetCore::FormTable& fields, torv::net::Del_RequestBack callback,
-               bool needLoading = false, float time = 0.0f, const torv::net::BinaryTable* conditionData = nullptr,
-               torv::net::Del_RequestBack conditionAction = {}, torv::net::Del_RequestBack exceptionAction = {});
-  torv::runtime::Sequence IeCallNet(std::string api, TBNetCore::FormTable fields, torv::net::Del_RequestBack callback,
-                                    bool needLoading, float ctime, std::optional<torv::net::BinaryTable> conditionData,
-                                    torv::net::Del_RequestBack conditionAction,
-                                    torv::net::Del_RequestBack exceptionAction);
+  // A form post started at once as a sequence of the HTTP side, and the sequence itself.
+  void CallNet(NetRequest request);
+  torv::runtime::Sequence IeCallNet(NetRequest request);
   void UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,
                         torv::net::Del_RequestBack callback);
   void UploadPlayerCardBackGround(int playerId, int color, const std::string& backgroundType,
@@ -204,6 +201,8 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   std::int64_t CurrentPlayerId() const;
 
   AppHooks mAppHooks;
+  std::vector<TBServerEntity> Servers;
+  int mServerIndex = 0;
   int _connectionTryCount = 0;
   std::unique_ptr<torv::net::HttpRequester> mHttp;
 };

@@ -51,8 +51,12 @@ class HttpRequesterTest : public ::testing::Test {
     return [this, name](const Json& j) { events.push_back(name + ":" + j.dump()); };
   }
   void CallRoute(HttpRequester& r, const std::string& api, bool needLoading) {
-    r.CallNet(api, TBNetCore::MakeURLData({"deviceToken", "dev-1"}), Record("callback"), needLoading, 0.0f,
-              nullptr, Record("condition"), Record("exception"));
+    r.CallNet({.api = api,
+               .fields = TBNetCore::MakeURLData({"deviceToken", "dev-1"}),
+               .callback = Record("callback"),
+               .needLoading = needLoading,
+               .conditionAction = Record("condition"),
+               .exceptionAction = Record("exception")});
   }
   // Frames run under the manual clock; the transfer itself needs real time on a real socket,
   // so each frame also waits briefly for socket activity. Bounded, so a fault fails instead
