@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -142,12 +143,9 @@ std::string DescribeArgs(const Args& args) {
           if constexpr (std::is_same_v<T, std::string>) out += "text";
           else if constexpr (std::is_same_v<T, double>) {
             // The number itself, since "int" refuses 1.5 but takes 1.0.
-            std::string n = std::to_string(v);
-            if (n.find('.') != std::string::npos) {
-              while (n.back() == '0') n.pop_back();
-              if (n.back() == '.') n.pop_back();
-            }
-            out += "number " + n;
+            char digits[32];
+            auto written = std::to_chars(digits, digits + sizeof digits, v);
+            out += "number " + std::string(digits, written.ptr);
           } else if constexpr (std::is_same_v<T, bool>) out += "bool";
           else if constexpr (std::is_same_v<T, ImageHandle>) out += "image";
           else if constexpr (std::is_same_v<T, Color>) out += "colour";

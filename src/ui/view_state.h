@@ -187,10 +187,12 @@ struct FieldSchema {
   std::string name;
   FieldKind kind;
   bool editable = false;
+  friend bool operator==(const FieldSchema&, const FieldSchema&) = default;
 };
 struct ActionSchema {
   std::string name;
   std::vector<ArgKind> args;
+  friend bool operator==(const ActionSchema&, const ActionSchema&) = default;
 };
 struct ViewSchema {
   std::string component;
@@ -202,6 +204,7 @@ struct ViewSchema {
   const FieldSchema* FindField(std::string_view name) const;
   const Column* FindList(std::string_view name) const;
   const ActionSchema* FindAction(std::string_view name) const;
+  friend bool operator==(const ViewSchema&, const ViewSchema&) = default;
 };
 
 const char* KindName(FieldKind kind);

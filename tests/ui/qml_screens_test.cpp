@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "bridge/image_provider.h"
@@ -156,15 +157,7 @@ TEST_F(QmlScreensTest, EveryViewBindingInTheScreenFilesIsDeclaredByItsState) {
   auto note = [&](const ui::ViewState& state) {
     auto& known = schemas[state.Component()];
     ui::ViewSchema schema = state.Schema();
-    auto same = [&](const ui::ViewSchema& s) {
-      return s.fields.size() == schema.fields.size() && s.lists == schema.lists &&
-             s.actions.size() == schema.actions.size() &&
-             std::equal(s.fields.begin(), s.fields.end(), schema.fields.begin(),
-                        [](const auto& a, const auto& b) { return a.name == b.name && a.kind == b.kind; }) &&
-             std::equal(s.actions.begin(), s.actions.end(), schema.actions.begin(),
-                        [](const auto& a, const auto& b) { return a.name == b.name && a.args == b.args; });
-    };
-    if (std::none_of(known.begin(), known.end(), same)) known.push_back(std::move(schema));
+    if (std::find(known.begin(), known.end(), schema) == known.end()) known.push_back(std::move(schema));
   };
   rx::CompositeDisposable watching;
   ui::ViewDirectory::Subscribe([&](ui::ViewState& state, bool published) {
@@ -172,15 +165,15 @@ TEST_F(QmlScreensTest, EveryViewBindingInTheScreenFilesIsDeclaredByItsState) {
   }).AddTo(watching);
   ASSERT_NO_FATAL_FAILURE(WalkEveryComponent());
 
-  int screenFiles = 0;
+  std::set<std::string> checked;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(TORV_SOURCE_DIR "/app/qml")) {
     if (entry.path().extension() != ".qml") continue;
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
     if (!testing::BindsAView(text.str())) continue;
-    ++screenFiles;
     const std::string component = entry.path().stem().string();
+    checked.insert(component);
     const std::string file = std::filesystem::relative(entry.path(), TORV_SOURCE_DIR).string();
     auto found = schemas.find(component);
     if (found == schemas.end()) {
@@ -191,7 +184,10 @@ TEST_F(QmlScreensTest, EveryViewBindingInTheScreenFilesIsDeclaredByItsState) {
       EXPECT_THAT(testing::CheckQmlBindings(file, text.str(), schema), ::testing::IsEmpty());
     }
   }
-  EXPECT_GE(screenFiles, static_cast<int>(schemas.size()));
+  // And no state was drawn by a file the reading above missed.
+  std::set<std::string> drawnStates;
+  for (const auto& [component, shapes] : schemas) drawnStates.insert(component);
+  EXPECT_EQ(checked, drawnStates);
 }
 
 TEST_F(QmlScreensTest, TappingTheDrawnSignInButtonOpensTheSignInScreen) {
