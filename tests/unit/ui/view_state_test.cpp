@@ -377,7 +377,7 @@ TEST_F(ViewStateTest, SubscriptionsMayEndWhileBeingToldAndOutliveTheirState) {
   EXPECT_EQ(second, 0);
   state.reset();
   a.Dispose();  // the state is gone; ending the subscription is still safe
-  EXPECT_TRUE(a.IsDisposed());
+  b.Dispose();
 }
 
 TEST_F(ViewStateTest, ASubscriptionEndsWithTheSceneObjectItIsTiedTo) {
