@@ -1,6 +1,8 @@
 #pragma once
 // One list model for every item list of every screen: its roles are the list's column names,
-// its rows follow the list's reset, insert, remove and change notices.
+// its rows follow the list's reset, insert, remove and change notices. A cell of a column
+// that holds a list is a model of the same kind, over that cell's rows, so a delegate binds
+// its inner list (`model: messages`) the way the screen binds the outer one.
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -17,7 +19,10 @@ class ItemListModel : public QAbstractListModel {
   Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
  public:
+  // A live list, told of its changes through Apply.
   ItemListModel(const ui::ItemList& list, ImageProvider* images, QObject* parent = nullptr);
+  // The rows one cell holds; they do not change (a changed cell comes as a new model).
+  ItemListModel(ui::NestedRows rows, ImageProvider* images, QObject* parent = nullptr);
   ~ItemListModel() override;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -36,13 +41,18 @@ class ItemListModel : public QAbstractListModel {
   void countChanged();
 
  private:
-  QVector<QVariant> ReadRow(int row) const;
+  const std::vector<ui::Column>& Columns() const;
+  int SourceSize() const;
+  QVector<QVariant> ReadRow(int row);
   void ReleaseRow(const QVector<QVariant>& row);
   void ResetAll();
 
-  const ui::ItemList* mList;
+  const ui::ItemList* mList = nullptr;
+  ui::NestedRows mRows;  // when the model shows one cell's rows
+  bool mDetached = false;
   ImageProvider* mImages;
-  QVector<QVector<QVariant>> mRows;  // converted cells, so images keep their URLs while shown
+  std::vector<ui::Column> mColumns;  // kept, so rows can be released after the list is gone
+  QVector<QVector<QVariant>> mCells;  // converted cells, so images keep their URLs while shown
 };
 
 }  // namespace torv::shell

@@ -1,5 +1,7 @@
 #include "bridge/state_object.h"
 
+#include <QDebug>
+
 #include "bridge/image_provider.h"
 #include "bridge/item_list_model.h"
 #include "bridge/value_convert.h"
@@ -25,7 +27,7 @@ StateObject::~StateObject() { Detach(); }
 
 void StateObject::Detach() {
   if (!mState) return;
-  mSubscription.Reset();
+  mSubscription.Dispose();
   for (auto& [name, model] : mLists) model->Detach();
   if (mImages) {
     for (auto& [name, url] : mImageUrls) mImages->Release(url);
@@ -60,8 +62,16 @@ void StateObject::OnChange(const ui::ViewChange& change) {
 }
 
 bool StateObject::invoke(const QString& action, const QVariantList& args) {
+  // A tap on a screen that is going away finds nothing to do; that is not a mistake.
   if (!mState) return false;
-  return mState->Invoke(action.toStdString(), ArgsFromQml(args));
+  std::string name = action.toStdString();
+  ui::Args converted = ArgsFromQml(args);
+  if (auto problem = mState->CheckInvoke(name, converted)) {
+    Log::w(*problem);
+    qWarning().noquote() << QString::fromStdString(*problem);
+    return false;
+  }
+  return mState->Invoke(name, converted);
 }
 
 QVariant StateObject::updateValue(const QString& key, const QVariant& input) {

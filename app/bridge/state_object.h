@@ -2,6 +2,8 @@
 // A published view state as QML sees it: one property per field, the item lists as list
 // models under their names, and invoke(action, args) for taps. Edits QML makes to a field
 // go back through the state's input rule; a refused edit snaps back to the core's value.
+// A call the state does not declare (no such action, arguments of the wrong number or kind)
+// is a Qt warning as well as a log line, so the UI test fails on it.
 // A field may not take a name the map itself answers to ("keys", "value", "count" ...):
 // Qt refuses it with a warning, which the UI test reports.
 
@@ -44,7 +46,7 @@ class StateObject : public QQmlPropertyMap {
   QString mComponent;
   std::map<std::string, ItemListModel*, std::less<>> mLists;
   std::map<std::string, QString, std::less<>> mImageUrls;  // image fields' current URLs
-  ui::ViewSubscription mSubscription;
+  rx::Disposable mSubscription;
 };
 
 }  // namespace torv::shell

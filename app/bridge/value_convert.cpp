@@ -2,6 +2,9 @@
 
 #include "bridge/image_provider.h"
 
+#include <QPointF>
+#include <QVariantList>
+
 namespace torv::shell {
 
 QColor ToQColor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
@@ -16,6 +19,15 @@ QVariant ToQml(const ui::Value& value, ImageProvider* images) {
           return QVariant(v);
         } else if constexpr (std::is_same_v<T, Color>) {
           return QVariant::fromValue(ToQColor(v));
+        } else if constexpr (std::is_same_v<T, ui::Series>) {
+          // An array of points in QML (.x, .y), ready for a chart's series.
+          QVariantList points;
+          points.reserve(static_cast<qsizetype>(v.size()));
+          for (const auto& p : v) points.push_back(QPointF(p.x, p.y));
+          return points;
+        } else if constexpr (std::is_same_v<T, ui::NestedRows>) {
+          // Only list models show these; a cell's rows never cross as a plain value.
+          return QVariant();
         } else {
           if (v.Empty() || !images) return QString();
           return images->Acquire(v);

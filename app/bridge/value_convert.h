@@ -1,6 +1,6 @@
 #pragma once
-// Values between the core's view state and QML: text, numbers, booleans, colours and image
-// URLs one way, what QML hands back (typed text, toggles, action arguments) the other.
+// Values between the core's view state and QML: text, numbers, booleans, colours, image
+// URLs and series (arrays of points) one way, what QML hands back (typed text, toggles, action arguments) the other.
 
 #include <QColor>
 #include <QString>

@@ -26,7 +26,7 @@ ViewHost::ViewHost(QQmlEngine& engine, QQuickItem& stage, ImageProvider* images,
 }
 
 ViewHost::~ViewHost() {
-  mDirectory.Reset();
+  mDirectory.Dispose();
   for (auto& shown : mShown) {
     shown.mirror->Detach();
     // The mirror is the item's child and goes with it.

@@ -60,7 +60,7 @@ class ViewHost : public QObject {
   QHash<QString, QUrl> mComponents;
   QHash<QString, QQmlComponent*> mLoaded;
   std::vector<Shown> mShown;
-  ui::ViewSubscription mDirectory;
+  rx::Disposable mDirectory;
 };
 
 }  // namespace torv::shell

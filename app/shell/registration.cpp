@@ -6,12 +6,8 @@
 #include "bridge/item_list_model.h"
 #include "bridge/state_object.h"
 
-// One line per feature module; a new feature folder adds its line here.
-Q_IMPORT_QML_PLUGIN(TorvCard_CommonPlugin)
-Q_IMPORT_QML_PLUGIN(TorvCard_FramePlugin)
-Q_IMPORT_QML_PLUGIN(TorvCard_StartPlugin)
-Q_IMPORT_QML_PLUGIN(TorvCard_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(TorvCard_MainPlugin)
+// Every feature module of app/qml/modules.cmake, one Q_IMPORT_QML_PLUGIN line each.
+#include "shell/qml_plugins.inc"
 
 namespace torv::shell {
 

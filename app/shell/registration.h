@@ -3,8 +3,8 @@
 
 namespace torv::shell {
 
-// Makes every module of the app importable (TorvCard.Common, .Frame, .Start, .Account, .Main)
-// and registers the bridge's types. Safe to call more than once.
+// Makes every feature module of the app importable (TorvCard.Common, .Frame ... as listed in
+// app/qml/modules.cmake) and registers the bridge's types. Safe to call more than once.
 void RegisterQmlModules();
 
 }  // namespace torv::shell

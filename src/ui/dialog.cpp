@@ -20,9 +20,9 @@ Dialog::Dialog()
       mPositiveText(mView.DeclareText("positiveText")),
       mNegativeVisible(mView.DeclareBool("negativeVisible", false)),
       mNegativeText(mView.DeclareText("negativeText")) {
-  mView.OnAction("positive", [this] { OnPositive(); });
-  mView.OnAction("negative", [this] { OnNegative(); });
-  mView.OnAction("background", [this] { OnBackground(); });
+  mView.DeclareAction("positive", [this] { OnPositive(); });
+  mView.DeclareAction("negative", [this] { OnNegative(); });
+  mView.DeclareAction("background", [this] { OnBackground(); });
 }
 
 void Dialog::Awake() {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <stdexcept>
 
 #include "base/log.h"
@@ -15,18 +18,6 @@ bool IsIdentifier(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
   });
-}
-
-const char* KindName(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::Text: return "text";
-    case FieldKind::Number: return "number";
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Image: return "image";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Localized: return "localized text";
-  }
-  return "?";
 }
 
 ViewState::TextLookup& Lookup() {
@@ -106,7 +97,65 @@ ImageHandle ImageHandle::FromPixels(int width, int height, std::vector<std::uint
   return h;
 }
 
-// ---- helpers ----
+// ---- kinds ----
+
+const char* KindName(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Text: return "text";
+    case FieldKind::Number: return "number";
+    case FieldKind::Bool: return "bool";
+    case FieldKind::Image: return "image";
+    case FieldKind::Color: return "colour";
+    case FieldKind::Localized: return "localized text";
+    case FieldKind::Series: return "series";
+    case FieldKind::List: return "list";
+  }
+  return "?";
+}
+
+const char* KindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::Text: return "text";
+    case ArgKind::Number: return "number";
+    case ArgKind::Int: return "int";
+    case ArgKind::Bool: return "bool";
+    case ArgKind::Color: return "colour";
+  }
+  return "?";
+}
+
+std::string DescribeArgs(const std::vector<ArgKind>& kinds) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i) out += ", ";
+    out += KindName(kinds[i]);
+  }
+  return out + ")";
+}
+
+std::string DescribeArgs(const Args& args) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i) out += ", ";
+    std::visit(
+        [&out](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::string>) out += "text";
+          else if constexpr (std::is_same_v<T, double>) {
+            // The number itself, since "int" refuses 1.5 but takes 1.0.
+            char digits[32];
+            auto written = std::to_chars(digits, digits + sizeof digits, v);
+            out += "number " + std::string(digits, written.ptr);
+          } else if constexpr (std::is_same_v<T, bool>) out += "bool";
+          else if constexpr (std::is_same_v<T, ImageHandle>) out += "image";
+          else if constexpr (std::is_same_v<T, Color>) out += "colour";
+          else if constexpr (std::is_same_v<T, Series>) out += "series";
+          else out += "list";
+        },
+        args[i]);
+  }
+  return out + ")";
+}
 
 Value EmptyValue(FieldKind kind) {
   switch (kind) {
@@ -116,6 +165,8 @@ Value EmptyValue(FieldKind kind) {
     case FieldKind::Bool: return false;
     case FieldKind::Image: return ImageHandle();
     case FieldKind::Color: return Color::Clear();
+    case FieldKind::Series: return Series();
+    case FieldKind::List: return NestedRows();
   }
   return std::string();
 }
@@ -128,8 +179,49 @@ bool Fits(const Value& value, FieldKind kind) {
     case FieldKind::Bool: return std::holds_alternative<bool>(value);
     case FieldKind::Image: return std::holds_alternative<ImageHandle>(value);
     case FieldKind::Color: return std::holds_alternative<Color>(value);
+    case FieldKind::Series: return std::holds_alternative<Series>(value);
+    case FieldKind::List: return false;
   }
   return false;
+}
+
+bool Fits(const Value& value, ArgKind kind) {
+  switch (kind) {
+    case ArgKind::Text: return std::holds_alternative<std::string>(value);
+    case ArgKind::Number: return std::holds_alternative<double>(value);
+    case ArgKind::Int: {
+      // A row index of 1.5, NaN or 1e12 is a caller's mistake, not something to round.
+      const auto* d = std::get_if<double>(&value);
+      return d && std::isfinite(*d) && std::trunc(*d) == *d && *d >= static_cast<double>(INT_MIN) &&
+             *d <= static_cast<double>(INT_MAX);
+    }
+    case ArgKind::Bool: return std::holds_alternative<bool>(value);
+    case ArgKind::Color: return std::holds_alternative<Color>(value);
+  }
+  return false;
+}
+
+// ---- Schema ----
+
+const FieldSchema* ViewSchema::FindField(std::string_view name) const {
+  for (const auto& f : fields) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
+const Column* ViewSchema::FindList(std::string_view name) const {
+  for (const auto& l : lists) {
+    if (l.name == name) return &l;
+  }
+  return nullptr;
+}
+
+const ActionSchema* ViewSchema::FindAction(std::string_view name) const {
+  for (const auto& a : actions) {
+    if (a.name == name) return &a;
+  }
+  return nullptr;
 }
 
 // ---- Row ----
@@ -144,22 +236,186 @@ Row& Row::Add(std::string name, LocalizedText text) {
   return *this;
 }
 
+Row& Row::Add(std::string name, std::vector<Row> rows) {
+  mCells.emplace_back(std::move(name), RowsCell{std::move(rows)});
+  return *this;
+}
+
+// ---- cells, shared by lists and the lists their cells hold ----
+
+struct NestedRows::Data {
+  std::vector<Column> columns;
+  std::vector<std::vector<ItemList::Cell>> rows;
+};
+
+namespace {
+
+using Cells = std::vector<ItemList::Cell>;
+
+void CheckColumns(const std::string& where, const std::vector<Column>& columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Column& c = columns[i];
+    if (!IsIdentifier(c.name)) throw std::invalid_argument(where + ": \"" + c.name + "\" cannot name a column");
+    for (std::size_t j = 0; j < i; ++j) {
+      if (columns[j].name == c.name) throw std::invalid_argument(where + ": column " + c.name + " twice");
+    }
+    if (c.kind == FieldKind::List) {
+      if (c.columns.empty()) throw std::invalid_argument(where + ": column " + c.name + " holds a list without columns");
+      CheckColumns(where + ": column " + c.name, c.columns);
+    } else if (!c.columns.empty()) {
+      throw std::invalid_argument(where + ": column " + c.name + " is not a list but has columns");
+    }
+  }
+}
+
+int IndexOf(const std::vector<Column>& columns, std::string_view name) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool HasLocalized(const std::vector<Column>& columns) {
+  return std::any_of(columns.begin(), columns.end(), [](const Column& c) {
+    return c.kind == FieldKind::Localized || (c.kind == FieldKind::List && HasLocalized(c.columns));
+  });
+}
+
+NestedRows EmptyRows(const Column& column);
+NestedRows MakeRows(const std::string& where, const Column& column, const std::vector<Row>& rows);
+
+Cells MakeCells(const std::string& where, const std::vector<Column>& columns, const Row& row, const Cells* base) {
+  Cells cells;
+  if (base) {
+    cells = *base;
+  } else {
+    cells.reserve(columns.size());
+    for (const auto& col : columns) {
+      cells.push_back({col.kind == FieldKind::List ? Value(EmptyRows(col)) : EmptyValue(col.kind), {}});
+    }
+  }
+  for (const auto& [name, given] : row.Cells()) {
+    int c = IndexOf(columns, name);
+    if (c < 0) throw std::invalid_argument(where + ": no column " + name);
+    const Column& column = columns[c];
+    if (column.kind == FieldKind::Localized) {
+      const auto* text = std::get_if<LocalizedText>(&given);
+      if (!text) throw std::invalid_argument(where + ": column " + name + " takes a language key");
+      cells[c] = {ViewState::LookupText(text->key), text->key};
+    } else if (column.kind == FieldKind::List) {
+      if (const auto* rows = std::get_if<RowsCell>(&given)) {
+        cells[c] = {MakeRows(where + ": column " + name, column, rows->rows), {}};
+        continue;
+      }
+      // Rows read from another list with the same columns may be passed on as they are.
+      const auto* value = std::get_if<Value>(&given);
+      const auto* nested = value ? std::get_if<NestedRows>(value) : nullptr;
+      if (!nested || nested->Columns() != column.columns) {
+        throw std::invalid_argument(where + ": column " + name + " takes rows");
+      }
+      cells[c] = {*nested, {}};
+    } else {
+      const auto* value = std::get_if<Value>(&given);
+      if (!value || !Fits(*value, column.kind)) {
+        throw std::invalid_argument(where + ": column " + name + " takes a " + KindName(column.kind));
+      }
+      cells[c] = {*value, {}};
+    }
+  }
+  return cells;
+}
+
+NestedRows EmptyRows(const Column& column) {
+  auto data = std::make_shared<NestedRows::Data>();
+  data->columns = column.columns;
+  return NestedRows(std::move(data));
+}
+
+NestedRows MakeRows(const std::string& where, const Column& column, const std::vector<Row>& rows) {
+  auto data = std::make_shared<NestedRows::Data>();
+  data->columns = column.columns;
+  data->rows.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    data->rows.push_back(MakeCells(where + " row " + std::to_string(i), column.columns, rows[i], nullptr));
+  }
+  return NestedRows(std::move(data));
+}
+
+}  // namespace
+
+namespace {
+
+// Re-reads the localized texts of one row, inside the lists its cells hold too.
+void Relocalize(const std::vector<Column>& columns, Cells& cells) {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const Column& column = columns[c];
+    if (column.kind == FieldKind::Localized) {
+      cells[c].value = ViewState::LookupText(cells[c].key);
+    } else if (column.kind == FieldKind::List && HasLocalized(column.columns)) {
+      const auto& nested = std::get<NestedRows>(cells[c].value);
+      auto data = std::make_shared<NestedRows::Data>();
+      data->columns = column.columns;
+      for (int r = 0; r < nested.Size(); ++r) {
+        Cells inner;
+        for (std::size_t i = 0; i < column.columns.size(); ++i) {
+          inner.push_back({nested.At(r, static_cast<int>(i)),
+                           column.columns[i].kind == FieldKind::Localized
+                               ? nested.KeyAt(r, column.columns[i].name)
+                               : std::string()});
+        }
+        Relocalize(column.columns, inner);
+        data->rows.push_back(std::move(inner));
+      }
+      cells[c].value = NestedRows(std::move(data));
+    }
+  }
+}
+
+const std::vector<Column>& NoColumns() {
+  static const auto* none = new std::vector<Column>;
+  return *none;
+}
+
+}  // namespace
+
+// ---- NestedRows ----
+
+int NestedRows::Size() const { return mData ? static_cast<int>(mData->rows.size()) : 0; }
+const std::vector<Column>& NestedRows::Columns() const { return mData ? mData->columns : NoColumns(); }
+int NestedRows::ColumnIndex(std::string_view column) const { return IndexOf(Columns(), column); }
+
+Value NestedRows::At(int row, int column) const {
+  if (row < 0 || row >= Size() || column < 0 || column >= static_cast<int>(Columns().size())) {
+    throw std::invalid_argument("rows of a cell: no cell " + std::to_string(row) + "," + std::to_string(column));
+  }
+  return mData->rows[row][column].value;
+}
+
+Value NestedRows::Get(int row, std::string_view column) const {
+  int c = ColumnIndex(column);
+  if (c < 0) throw std::invalid_argument("rows of a cell: no column " + std::string(column));
+  return At(row, c);
+}
+
+std::string NestedRows::KeyAt(int row, std::string_view column) const {
+  int c = ColumnIndex(column);
+  if (c < 0 || row < 0 || row >= Size()) {
+    throw std::invalid_argument("rows of a cell: no cell " + std::to_string(row) + "," + std::string(column));
+  }
+  return mData->rows[row][c].key;
+}
+
 // ---- ItemList ----
 
 ItemList::ItemList(ViewState* owner, std::string name, std::vector<Column> columns)
     : mOwner(owner), mName(std::move(name)), mColumns(std::move(columns)) {}
 
-int ItemList::ColumnIndex(std::string_view column) const {
-  for (std::size_t i = 0; i < mColumns.size(); ++i) {
-    if (mColumns[i].name == column) return static_cast<int>(i);
-  }
-  return -1;
-}
+int ItemList::ColumnIndex(std::string_view column) const { return IndexOf(mColumns, column); }
 
 void ItemList::CheckRow(int index, const char* what) const {
   if (index < 0 || index >= Size()) {
-    throw std::invalid_argument("list " + mName + ": " + what + " row " + std::to_string(index) +
-                                " out of " + std::to_string(Size()));
+    throw std::invalid_argument("list " + mName + ": " + what + " row " + std::to_string(index) + " out of " +
+                                std::to_string(Size()));
   }
 }
 
@@ -184,37 +440,10 @@ std::string ItemList::KeyAt(int row, std::string_view column) const {
   return mRows[row][c].key;
 }
 
-std::vector<ItemList::Cell> ItemList::MakeCells(const Row& row, const std::vector<Cell>* base) const {
-  std::vector<Cell> cells;
-  if (base) {
-    cells = *base;
-  } else {
-    cells.reserve(mColumns.size());
-    for (const auto& col : mColumns) cells.push_back({EmptyValue(col.kind), {}});
-  }
-  for (const auto& [name, given] : row.Cells()) {
-    int c = ColumnIndex(name);
-    if (c < 0) throw std::invalid_argument("list " + mName + ": no column " + name);
-    FieldKind kind = mColumns[c].kind;
-    if (kind == FieldKind::Localized) {
-      const auto* text = std::get_if<LocalizedText>(&given);
-      if (!text) throw std::invalid_argument("list " + mName + ": column " + name + " takes a language key");
-      cells[c] = {ViewState::LookupText(text->key), text->key};
-    } else {
-      const auto* value = std::get_if<Value>(&given);
-      if (!value || !Fits(*value, kind)) {
-        throw std::invalid_argument("list " + mName + ": column " + name + " takes a " + KindName(kind));
-      }
-      cells[c] = {*value, {}};
-    }
-  }
-  return cells;
-}
-
 void ItemList::Reset(const std::vector<Row>& rows) {
-  std::vector<std::vector<Cell>> built;
+  std::vector<Cells> built;
   built.reserve(rows.size());
-  for (const auto& r : rows) built.push_back(MakeCells(r, nullptr));
+  for (const auto& r : rows) built.push_back(MakeCells("list " + mName, mColumns, r, nullptr));
   mRows = std::move(built);
   mOwner->Notify({ViewChange::Kind::ListReset, mName, 0, 0});
 }
@@ -224,7 +453,7 @@ void ItemList::Insert(int index, const Row& row) {
     throw std::invalid_argument("list " + mName + ": insert at " + std::to_string(index) + " out of " +
                                 std::to_string(Size()));
   }
-  auto cells = MakeCells(row, nullptr);
+  auto cells = MakeCells("list " + mName, mColumns, row, nullptr);
   mRows.insert(mRows.begin() + index, std::move(cells));
   mOwner->Notify({ViewChange::Kind::ListInsert, mName, index, 1});
 }
@@ -247,19 +476,15 @@ void ItemList::Clear() {
 
 void ItemList::Update(int index, const Row& cells) {
   CheckRow(index, "update");
-  auto updated = MakeCells(cells, &mRows[index]);
+  auto updated = MakeCells("list " + mName, mColumns, cells, &mRows[index]);
   mRows[index] = std::move(updated);
   mOwner->Notify({ViewChange::Kind::ListChange, mName, index, 1});
 }
 
 void ItemList::RefreshLocalized() {
-  bool any = false;
-  for (std::size_t c = 0; c < mColumns.size(); ++c) {
-    if (mColumns[c].kind != FieldKind::Localized) continue;
-    any = true;
-    for (auto& row : mRows) row[c].value = ViewState::LookupText(row[c].key);
-  }
-  if (any && !mRows.empty()) mOwner->Notify({ViewChange::Kind::ListChange, mName, 0, Size()});
+  if (!HasLocalized(mColumns) || mRows.empty()) return;
+  for (auto& row : mRows) Relocalize(mColumns, row);
+  mOwner->Notify({ViewChange::Kind::ListChange, mName, 0, Size()});
 }
 
 // ---- Field handles ----
@@ -286,7 +511,14 @@ ViewState::~ViewState() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
+void ViewState::CheckShapeOpen(const std::string& what) const {
+  if (mShapeFixed) {
+    throw std::logic_error(mComponent + ": " + what + " declared after the state was published");
+  }
+}
+
 std::size_t ViewState::Declare(const std::string& name, FieldKind kind, Value initial) {
+  CheckShapeOpen(name);
   if (!IsIdentifier(name) || name == "invoke") {
     throw std::invalid_argument(mComponent + ": \"" + name + "\" cannot name a field");
   }
@@ -316,6 +548,9 @@ Field<ImageHandle> ViewState::DeclareImage(const std::string& name, ImageHandle 
 Field<Color> ViewState::DeclareColor(const std::string& name, Color initial) {
   return {this, Declare(name, FieldKind::Color, initial)};
 }
+Field<Series> ViewState::DeclareSeries(const std::string& name, Series initial) {
+  return {this, Declare(name, FieldKind::Series, std::move(initial))};
+}
 LocalizedField ViewState::DeclareLocalized(const std::string& name, const std::string& languageKey) {
   std::size_t index = Declare(name, FieldKind::Localized, LookupText(languageKey));
   mSlots[index]->key = languageKey;
@@ -323,18 +558,10 @@ LocalizedField ViewState::DeclareLocalized(const std::string& name, const std::s
 }
 
 ItemList& ViewState::DeclareList(const std::string& name, std::vector<Column> columns) {
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (!IsIdentifier(columns[i].name)) {
-      throw std::invalid_argument(mComponent + ": list " + name + ": \"" + columns[i].name + "\" cannot name a column");
-    }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (columns[j].name == columns[i].name) {
-        throw std::invalid_argument(mComponent + ": list " + name + ": column " + columns[i].name + " twice");
-      }
-    }
-  }
+  CheckShapeOpen(name);
+  CheckColumns(mComponent + ": list " + name, columns);
   // A list takes a name like a field does, so the shell can put both on one map.
-  std::size_t index = Declare(name, FieldKind::Text, std::string());
+  std::size_t index = Declare(name, FieldKind::List, std::string());
   mLists.push_back(std::unique_ptr<ItemList>(new ItemList(this, name, std::move(columns))));
   mSlots[index]->list = mLists.back().get();
   return *mLists.back();
@@ -342,10 +569,29 @@ ItemList& ViewState::DeclareList(const std::string& name, std::vector<Column> co
 
 void ViewState::MakeEditable(const std::string& field) {
   auto& slot = SlotOf(field);
-  if (slot.list || slot.kind == FieldKind::Localized || slot.kind == FieldKind::Image) {
+  if (slot.kind == FieldKind::Localized || slot.kind == FieldKind::Image || slot.kind == FieldKind::Series) {
     throw std::invalid_argument(mComponent + ": " + field + " cannot take input");
   }
   slot.editable = true;
+}
+
+void ViewState::AddAction(const std::string& action, std::vector<ArgKind> args,
+                          std::function<void(const Args&)> call) {
+  CheckShapeOpen("action " + action);
+  if (!IsIdentifier(action)) throw std::invalid_argument(mComponent + ": \"" + action + "\" cannot name an action");
+  if (FindAction(action)) throw std::invalid_argument(mComponent + ": action " + action + " declared twice");
+  mActions.push_back(std::make_shared<const Action>(Action{action, std::move(args), std::move(call)}));
+}
+
+void ViewState::DeclareAction(const std::string& action, std::function<void()> handler) {
+  AddAction(action, {}, [h = std::move(handler)](const Args&) { h(); });
+}
+
+const ViewState::Action* ViewState::FindAction(std::string_view action) const {
+  for (const auto& a : mActions) {
+    if (a->name == action) return a.get();
+  }
+  return nullptr;
 }
 
 ViewState::Slot& ViewState::SlotOf(std::string_view name) {
@@ -401,6 +647,24 @@ std::vector<std::string> ViewState::ListNames() const {
   return names;
 }
 
+std::vector<std::string> ViewState::ActionNames() const {
+  std::vector<std::string> names;
+  for (const auto& a : mActions) names.push_back(a->name);
+  return names;
+}
+
+ViewSchema ViewState::Schema() const {
+  ViewSchema schema;
+  schema.component = mComponent;
+  schema.layer = mLayer;
+  for (const auto& s : mSlots) {
+    if (!s->list) schema.fields.push_back({s->name, s->kind, s->editable});
+  }
+  for (const auto& l : mLists) schema.lists.emplace_back(l->Name(), l->Columns());
+  for (const auto& a : mActions) schema.actions.push_back({a->name, a->args});
+  return schema;
+}
+
 bool ViewState::AcceptInput(std::string_view name, const Value& value) {
   for (std::size_t i = 0; i < mSlots.size(); ++i) {
     const auto& s = *mSlots[i];
@@ -410,6 +674,30 @@ bool ViewState::AcceptInput(std::string_view name, const Value& value) {
     return true;
   }
   Log::w(mComponent + ": input refused for " + std::string(name));
+  return false;
+}
+
+std::optional<std::string> ViewState::CheckInvoke(std::string_view action, const Args& args) const {
+  const Action* a = FindAction(action);
+  if (!a) return mComponent + ": no action " + std::string(action);
+  bool fits = args.size() == a->args.size();
+  for (std::size_t i = 0; fits && i < args.size(); ++i) fits = Fits(args[i], a->args[i]);
+  if (fits) return std::nullopt;
+  return mComponent + ": action " + a->name + " takes " + DescribeArgs(a->args) + ", got " + DescribeArgs(args);
+}
+
+bool ViewState::Invoke(std::string_view action, const Args& args) {
+  if (auto problem = CheckInvoke(action, args)) {
+    Log::w(*problem);
+    return false;
+  }
+  for (const auto& a : mActions) {
+    if (a->name != action) continue;
+    // The handler may withdraw or change this state, even destroy it; keep it for the call.
+    auto keep = a;
+    keep->call(args);
+    return true;
+  }
   return false;
 }
 
@@ -430,45 +718,16 @@ void ViewState::Notify(const ViewChange& change) {
   }
 }
 
-void ViewState::OnAction(const std::string& action, Handler handler) {
-  for (auto& [name, h] : mActions) {
-    if (name == action) throw std::invalid_argument(mComponent + ": action " + action + " declared twice");
-  }
-  mActions.emplace_back(action, std::move(handler));
-}
-
-void ViewState::OnAction(const std::string& action, std::function<void()> handler) {
-  OnAction(action, Handler([h = std::move(handler)](const Args&) { h(); }));
-}
-
-bool ViewState::Invoke(std::string_view action, const Args& args) {
-  for (const auto& [name, handler] : mActions) {
-    if (name != action) continue;
-    // The handler may withdraw or change this state; keep it alive for the call.
-    auto keep = handler;
-    keep(args);
-    return true;
-  }
-  Log::w(mComponent + ": no action " + std::string(action));
-  return false;
-}
-
-std::vector<std::string> ViewState::ActionNames() const {
-  std::vector<std::string> names;
-  for (const auto& a : mActions) names.push_back(a.first);
-  return names;
-}
-
-ViewSubscription ViewState::Subscribe(Observer observer) {
+rx::Disposable ViewState::Subscribe(Observer observer) {
   auto slot = std::make_shared<ObserverSlot>();
   slot->observer = std::move(observer);
   mObservers.push_back(slot);
-  std::weak_ptr<bool> alive = mAlive;
-  return ViewSubscription([this, alive, weak = std::weak_ptr<ObserverSlot>(slot)] {
+  return rx::Disposable([this, alive = std::weak_ptr<bool>(mAlive), weak = std::weak_ptr<ObserverSlot>(slot)] {
     auto s = weak.lock();
     if (!s) return;
     s->active = false;
-    if (alive.expired() || !*alive.lock()) return;
+    auto stillHere = alive.lock();
+    if (!stillHere || !*stillHere) return;
     mObservers.erase(std::remove(mObservers.begin(), mObservers.end(), s), mObservers.end());
   });
 }
@@ -476,6 +735,7 @@ ViewSubscription ViewState::Subscribe(Observer observer) {
 void ViewState::Publish() {
   if (mPublished) return;
   mPublished = true;
+  mShapeFixed = true;
   ViewDirectory::Add(*this);
 }
 
@@ -521,11 +781,11 @@ std::vector<ViewState*> ViewDirectory::Published() {
   return states;
 }
 
-ViewSubscription ViewDirectory::Subscribe(Observer observer) {
+rx::Disposable ViewDirectory::Subscribe(Observer observer) {
   auto slot = std::make_shared<DirectoryObserver>();
   slot->observer = std::move(observer);
   TheDirectory().observers.push_back(slot);
-  return ViewSubscription([weak = std::weak_ptr<DirectoryObserver>(slot)] {
+  return rx::Disposable([weak = std::weak_ptr<DirectoryObserver>(slot)] {
     auto s = weak.lock();
     if (!s) return;
     s->active = false;

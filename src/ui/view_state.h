@@ -2,19 +2,28 @@
 // What a screen shows, as named values the shell can draw without knowing the screen.
 //
 // A screen (or a dialog, toast, header ...) owns one ViewState and declares each of its
-// fields and item lists once, where the screen is defined:
+// fields, item lists and actions once, where the screen is defined:
 //
 //   ViewState mView{"EntranceScene", ViewLayer::Scene};
 //   Field<bool> mLoginEnabled = mView.DeclareBool("loginEnabled", true);
 //   LocalizedField mTitle = mView.DeclareLocalized("title", "Login");
+//   Field<Series> mTrend = mView.DeclareSeries("trend");
 //   ItemList& mRows = mView.DeclareList("players", {{"name", FieldKind::Text},
 //                                                   {"rating", FieldKind::Number}});
-//   mView.OnAction("login", [this] { ... });
+//   ItemList& mDays = mView.DeclareList("days", {{"date", FieldKind::Text},
+//                                                {"messages", {{"text", FieldKind::Text}}}});
+//   mView.DeclareAction("login", [this] { ... });
+//   mView.DeclareAction<int>("select", [this](int row) { ... });
 //   mView.Publish();
 //
 // The shell mirrors every published ViewState into a property map (one property per field,
 // the list models under their list names) and draws the QML component named by
 // Component(); taps come back as Invoke("login", args). Nothing here knows Qt.
+//
+// What QML may bind to is the state's Schema(): its fields with their kinds, its lists with
+// their columns (a column may itself hold a list, with columns of its own) and its actions
+// with the kinds of their arguments. The shape is fixed once the state is first published,
+// since the shell mirrors it then: declaring afterwards throws std::logic_error.
 //
 // Field names are what QML binds to, so they are plain identifiers (letters, digits, '_',
 // starting with a letter) and not "invoke". Nor may they be a name the shell's property map
@@ -33,13 +42,17 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/color.h"
+#include "rx/disposable.h"
 
 namespace torv::ui {
 
@@ -78,11 +91,59 @@ class ImageHandle {
   std::shared_ptr<const ImageData> mData;
 };
 
-enum class FieldKind { Text, Number, Bool, Image, Color, Localized };
+// Series: points for a chart, in the order they are drawn. List: only for a list's column
+// whose cells are lists themselves (a chat day with its messages).
+enum class FieldKind { Text, Number, Bool, Image, Color, Localized, Series, List };
+
+// One point of a series. The shell hands a series to QML as an array of points (.x, .y).
+struct Point {
+  double x = 0.0;
+  double y = 0.0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+using Series = std::vector<Point>;
+
+// A column of a list: a name and a kind, or a name and the columns of the list each of its
+// cells holds (its kind is then List).
+struct Column {
+  Column(std::string columnName, FieldKind columnKind) : name(std::move(columnName)), kind(columnKind) {}
+  Column(std::string columnName, std::vector<Column> listColumns)
+      : name(std::move(columnName)), kind(FieldKind::List), columns(std::move(listColumns)) {}
+
+  std::string name;
+  FieldKind kind;
+  std::vector<Column> columns;  // List columns only
+
+  friend bool operator==(const Column&, const Column&) = default;
+};
+
+class NestedRows;
 
 // A field's or cell's value. Localized values read as their looked-up text.
-using Value = std::variant<std::string, double, bool, ImageHandle, Color>;
+using Value = std::variant<std::string, double, bool, ImageHandle, Color, Series, NestedRows>;
 using Args = std::vector<Value>;
+
+// The list one cell of a List column holds: read-only, shared by copies. Two values are equal
+// when they share the same rows.
+class NestedRows {
+ public:
+  NestedRows() = default;
+  int Size() const;
+  const std::vector<Column>& Columns() const;
+  int ColumnIndex(std::string_view column) const;  // -1 when there is none
+  Value At(int row, int column) const;
+  Value Get(int row, std::string_view column) const;
+  std::string KeyAt(int row, std::string_view column) const;  // Localized cells only
+
+  friend bool operator==(const NestedRows& a, const NestedRows& b) { return a.mData == b.mData; }
+
+  // Made by the lists, whose source alone knows what Data holds.
+  struct Data;
+  explicit NestedRows(std::shared_ptr<const Data> data) : mData(std::move(data)) {}
+
+ private:
+  std::shared_ptr<const Data> mData;
+};
 
 // The value of a Localized column in a list row: the key, looked up when read.
 struct LocalizedText {
@@ -90,8 +151,67 @@ struct LocalizedText {
   std::string key;
 };
 
+class Row;
+
+// The rows given for one cell of a List column, checked against that column's columns.
+struct RowsCell {
+  std::vector<Row> rows;
+};
+
+// Named cells of one list row; cells left out take their column's empty value
+// ("", 0, false, no image, transparent, no points, no rows). A Localized cell is given as
+// LocalizedText, a List cell as the rows it holds.
+class Row {
+ public:
+  using Cell = std::pair<std::string, std::variant<Value, LocalizedText, RowsCell>>;
+  Row() = default;
+  Row(std::initializer_list<Cell> cells) : mCells(cells) {}
+  Row& Add(std::string name, Value value);
+  Row& Add(std::string name, LocalizedText text);
+  Row& Add(std::string name, std::vector<Row> rows);
+  const std::vector<Cell>& Cells() const { return mCells; }
+
+ private:
+  std::vector<Cell> mCells;
+};
+
 // Where on screen a published state is drawn; later layers are drawn above earlier ones.
 enum class ViewLayer { Scene, Header, Overlay, Popup, Toast, Dialog, Loading };
+
+// What an action's argument may be. Int takes a whole number in int's range (QML hands every
+// number over as a double).
+enum class ArgKind { Text, Number, Int, Bool, Color };
+
+// What a state lets QML bind to and call.
+struct FieldSchema {
+  std::string name;
+  FieldKind kind;
+  bool editable = false;
+  friend bool operator==(const FieldSchema&, const FieldSchema&) = default;
+};
+struct ActionSchema {
+  std::string name;
+  std::vector<ArgKind> args;
+  friend bool operator==(const ActionSchema&, const ActionSchema&) = default;
+};
+struct ViewSchema {
+  std::string component;
+  ViewLayer layer = ViewLayer::Scene;
+  std::vector<FieldSchema> fields;  // in declaration order
+  std::vector<Column> lists;        // each list as a List column: its name and its columns
+  std::vector<ActionSchema> actions;
+
+  const FieldSchema* FindField(std::string_view name) const;
+  const Column* FindList(std::string_view name) const;
+  const ActionSchema* FindAction(std::string_view name) const;
+  friend bool operator==(const ViewSchema&, const ViewSchema&) = default;
+};
+
+const char* KindName(FieldKind kind);
+const char* KindName(ArgKind kind);
+// "(int, text)", "()"
+std::string DescribeArgs(const std::vector<ArgKind>& kinds);
+std::string DescribeArgs(const Args& args);
 
 class ViewState;
 
@@ -103,31 +223,6 @@ struct ViewChange {
   std::string_view name;
   int index = 0;  // list changes: first row concerned
   int count = 0;  // list changes: number of rows concerned (0 for a reset)
-};
-
-// Ends a subscription when reset or destroyed; safe to outlive what it subscribed to.
-class ViewSubscription {
- public:
-  ViewSubscription() = default;
-  explicit ViewSubscription(std::function<void()> cancel) : mCancel(std::move(cancel)) {}
-  ViewSubscription(ViewSubscription&& other) noexcept : mCancel(std::exchange(other.mCancel, {})) {}
-  ViewSubscription& operator=(ViewSubscription&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      mCancel = std::exchange(other.mCancel, {});
-    }
-    return *this;
-  }
-  ViewSubscription(const ViewSubscription&) = delete;
-  ViewSubscription& operator=(const ViewSubscription&) = delete;
-  ~ViewSubscription() { Reset(); }
-  void Reset() {
-    if (mCancel) std::exchange(mCancel, {})();
-  }
-  explicit operator bool() const { return static_cast<bool>(mCancel); }
-
- private:
-  std::function<void()> mCancel;
 };
 
 // A typed handle to one declared field. Cheap to copy; valid while its state lives.
@@ -165,28 +260,8 @@ class LocalizedField {
   std::size_t mIndex = 0;
 };
 
-struct Column {
-  std::string name;
-  FieldKind kind = FieldKind::Text;
-};
-
-// Named cells of one list row; cells left out take their column's empty value
-// ("", 0, false, no image, transparent). A Localized cell is given as LocalizedText.
-class Row {
- public:
-  using Cell = std::pair<std::string, std::variant<Value, LocalizedText>>;
-  Row() = default;
-  Row(std::initializer_list<Cell> cells) : mCells(cells) {}
-  Row& Add(std::string name, Value value);
-  Row& Add(std::string name, LocalizedText text);
-  const std::vector<Cell>& Cells() const { return mCells; }
-
- private:
-  std::vector<Cell> mCells;
-};
-
 // A named list of rows with fixed columns; the shell shows it as one list model whose roles
-// are the column names.
+// are the column names. A List column's cells show as list models of their own.
 class ItemList {
  public:
   const std::string& Name() const { return mName; }
@@ -207,14 +282,15 @@ class ItemList {
   // Replaces the named cells of one row (others keep their values).
   void Update(int index, const Row& cells);
 
- private:
-  friend class ViewState;
+  // How cells are kept, here and in the lists a cell holds.
   struct Cell {
     Value value;
     std::string key;  // Localized cells
   };
+
+ private:
+  friend class ViewState;
   ItemList(ViewState* owner, std::string name, std::vector<Column> columns);
-  std::vector<Cell> MakeCells(const Row& row, const std::vector<Cell>* base) const;
   void CheckRow(int index, const char* what) const;
   void RefreshLocalized();
 
@@ -224,9 +300,35 @@ class ItemList {
   std::vector<std::vector<Cell>> mRows;
 };
 
+namespace detail {
+template <class T>
+inline constexpr bool kIsArgType = std::is_same_v<T, std::string> || std::is_same_v<T, double> ||
+                                   std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, Color>;
+template <class T>
+constexpr ArgKind ArgKindOf() {
+  if constexpr (std::is_same_v<T, std::string>) return ArgKind::Text;
+  if constexpr (std::is_same_v<T, double>) return ArgKind::Number;
+  if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
+  if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
+  return ArgKind::Color;
+}
+// Only called once the arguments were checked against their kinds.
+template <class T>
+T ArgAs(const Value& value) {
+  if constexpr (std::is_same_v<T, int>) {
+    return static_cast<int>(std::get<double>(value));
+  } else {
+    return std::get<T>(value);
+  }
+}
+template <class... A, std::size_t... I>
+void CallWithArgs(const std::function<void(A...)>& handler, const Args& args, std::index_sequence<I...>) {
+  handler(ArgAs<A>(args[I])...);
+}
+}  // namespace detail
+
 class ViewState {
  public:
-  using Handler = std::function<void(const Args&)>;
   using Observer = std::function<void(const ViewChange&)>;
   using TextLookup = std::function<std::string(const std::string& key)>;
 
@@ -246,11 +348,24 @@ class ViewState {
   Field<bool> DeclareBool(const std::string& name, bool initial = false);
   Field<ImageHandle> DeclareImage(const std::string& name, ImageHandle initial = {});
   Field<Color> DeclareColor(const std::string& name, Color initial = Color::Clear());
+  Field<Series> DeclareSeries(const std::string& name, Series initial = {});
   LocalizedField DeclareLocalized(const std::string& name, const std::string& languageKey);
   ItemList& DeclareList(const std::string& name, std::vector<Column> columns);
 
   // Fields the shell may write (text input, toggles); others refuse shell input.
   void MakeEditable(const std::string& field);
+
+  // Taps. One handler per action name (plain identifiers, like fields). The argument kinds
+  // are the template's: DeclareAction<int, std::string>("rename", ...) takes a whole number
+  // and a text; the plain form takes none. Handlers may publish, withdraw or change this state.
+  void DeclareAction(const std::string& action, std::function<void()> handler);
+  template <class... A>
+  void DeclareAction(const std::string& action, std::type_identity_t<std::function<void(A...)>> handler) {
+    static_assert((detail::kIsArgType<A> && ...), "an action takes text, double, int, bool or Color arguments");
+    AddAction(action, {detail::ArgKindOf<A>()...}, [h = std::move(handler)](const Args& args) {
+      detail::CallWithArgs<A...>(h, args, std::index_sequence_for<A...>{});
+    });
+  }
 
   // Generic access, as the shell uses it. Unknown names or a value of the wrong kind throw
   // std::invalid_argument (a programming error); Get of a Localized field is its text.
@@ -262,21 +377,23 @@ class ViewState {
   ItemList* List(std::string_view name);
   const ItemList* List(std::string_view name) const;
   std::vector<std::string> ListNames() const;
+  std::vector<std::string> ActionNames() const;
+  ViewSchema Schema() const;
 
   // A value typed or toggled in the shell. Refused (false, warning logged) for unknown or
   // non-editable fields and for a value of the wrong kind; numbers arrive for bool fields
   // from some widgets and are not accepted either.
   bool AcceptInput(std::string_view name, const Value& value);
 
-  // Taps. One handler per action; Invoke of an unknown action logs a warning and returns
-  // false. Handlers may publish, withdraw or change this state.
-  void OnAction(const std::string& action, Handler handler);
-  void OnAction(const std::string& action, std::function<void()> handler);
+  // What is wrong with calling `action` with `args` (no such action, too many or too few
+  // arguments, one of the wrong kind), or nothing when the call fits its declaration.
+  std::optional<std::string> CheckInvoke(std::string_view action, const Args& args = {}) const;
+  // Calls the action's handler when the call fits; otherwise logs why and returns false.
   bool Invoke(std::string_view action, const Args& args = {});
-  std::vector<std::string> ActionNames() const;
 
-  // Every change of a field or list, in the order they happen.
-  ViewSubscription Subscribe(Observer observer);
+  // Every change of a field or list, in the order they happen, until the returned handle is
+  // disposed; tie it to its owner with AddTo. Disposing after the state is gone is safe.
+  [[nodiscard]] rx::Disposable Subscribe(Observer observer);
 
   // Makes the state visible to the shell (it draws published states only), and takes it
   // back. The destructor withdraws.
@@ -308,8 +425,16 @@ class ViewState {
     Observer observer;
     bool active = true;
   };
+  struct Action {
+    std::string name;
+    std::vector<ArgKind> args;
+    std::function<void(const Args&)> call;
+  };
 
+  void CheckShapeOpen(const std::string& what) const;
   std::size_t Declare(const std::string& name, FieldKind kind, Value initial);
+  void AddAction(const std::string& action, std::vector<ArgKind> args, std::function<void(const Args&)> call);
+  const Action* FindAction(std::string_view action) const;
   Slot& SlotOf(std::string_view name);
   const Slot& SlotOf(std::string_view name) const;
   void Store(std::size_t index, const Value& value);
@@ -320,10 +445,11 @@ class ViewState {
   ViewLayer mLayer;
   std::vector<std::unique_ptr<Slot>> mSlots;
   std::vector<std::unique_ptr<ItemList>> mLists;
-  std::vector<std::pair<std::string, Handler>> mActions;
+  std::vector<std::shared_ptr<const Action>> mActions;
   std::vector<std::shared_ptr<ObserverSlot>> mObservers;
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
   bool mPublished = false;
+  bool mShapeFixed = false;  // first published: the shell has mirrored the declarations
 };
 
 // The published states, which the shell draws. Ordered by layer, then by publish time.
@@ -331,8 +457,8 @@ class ViewDirectory {
  public:
   using Observer = std::function<void(ViewState& state, bool published)>;
   static std::vector<ViewState*> Published();
-  // Told of every Publish (true) and Withdraw (false) from now on.
-  static ViewSubscription Subscribe(Observer observer);
+  // Told of every Publish (true) and Withdraw (false) until the handle is disposed.
+  [[nodiscard]] static rx::Disposable Subscribe(Observer observer);
 
  private:
   friend class ViewState;
@@ -340,10 +466,13 @@ class ViewDirectory {
   static void Remove(ViewState& state);
 };
 
-// The empty value of a kind: "", 0, false, no image, transparent.
+// The empty value of a kind: "", 0, false, no image, transparent, no points, no rows.
 Value EmptyValue(FieldKind kind);
-// Whether a value fits a kind (a Localized field holds text).
+// Whether a value fits a kind (a Localized field holds text). A list of rows fits a List
+// column only through the column, which knows the rows' columns.
 bool Fits(const Value& value, FieldKind kind);
+// Whether a value may be passed for an argument of this kind.
+bool Fits(const Value& value, ArgKind kind);
 
 template <class T>
 T Field<T>::Get() const {

@@ -1,7 +1,9 @@
 // Every QML component of the app, loaded offscreen against the real core screens: the walk
 // goes through each screen and each dialog, toast and indicator, drawing frames as it goes,
 // and any QML warning or error fails it (a misspelled field reads as undefined, which QML
-// reports when it lands in a typed property).
+// reports when it lands in a typed property). Every screen file is also read against the
+// schema of the state it was drawn for, which catches what QML would only notice when the
+// line runs (a tap's action, a field read in a branch not taken, a delegate role).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,12 +19,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
-#include <mutex>
+#include <set>
+#include <sstream>
 
 #include "bridge/image_provider.h"
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
+#include "qml_binding_check.h"
+#include "qt_messages.h"
 #include "core/app/gm.h"
 #include "runtime/runtime.h"
 #include "shell/shell_app.h"
@@ -33,35 +41,6 @@
 
 namespace torv::shell {
 namespace {
-
-// Every message Qt reports at warning level or above, QML's included.
-class QtMessages {
- public:
-  QtMessages() {
-    sCurrent = this;
-    mPrevious = qInstallMessageHandler(&QtMessages::Handle);
-  }
-  ~QtMessages() {
-    qInstallMessageHandler(mPrevious);
-    sCurrent = nullptr;
-  }
-  QStringList Take() {
-    std::lock_guard lock(mMutex);
-    return std::exchange(mWarnings, {});
-  }
-
- private:
-  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtDebugMsg || type == QtInfoMsg || !sCurrent) return;
-    std::lock_guard lock(sCurrent->mMutex);
-    sCurrent->mWarnings << QStringLiteral("%1 (%2:%3)").arg(text, QString::fromUtf8(context.file ? context.file : "?"))
-                               .arg(context.line);
-  }
-  static inline QtMessages* sCurrent = nullptr;
-  QtMessageHandler mPrevious = nullptr;
-  std::mutex mMutex;
-  QStringList mWarnings;
-};
 
 class QmlScreensTest : public ::testing::Test {
  protected:
@@ -112,7 +91,38 @@ class QmlScreensTest : public ::testing::Test {
     for (const auto& shown : shell->Host().ShownStates()) drawn.insert(QString::fromStdString(shown.state->Component()));
   }
 
-  QtMessages messages;
+  // Through every screen, dialog, toast and indicator the app has, drawing as it goes.
+  void WalkEveryComponent() {
+    ASSERT_TRUE(shell->Start());
+    RunUntil([&] { return Drawn("EntranceScene"); });
+    ASSERT_TRUE(Drawn("EntranceScene"));
+
+    ui::Dialog::Instance()->Show("Can't reach the board.", std::string("Retry"), std::string("Cancel"));
+    RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
+    ui::Dialog::Instance()->Hide();
+    ui::Dialog::Instance()->Show("Message only");
+    Run(0.6);
+    ui::Dialog::Instance()->Hide();
+    ui::DialogManager::Instance()->ShowLoadingDialog(true);
+    Run(0.3);
+    ui::DialogManager::Instance()->HideLoadingDialog();
+    ui::DialogManager::Instance()->ShowShopCheckInDialog("Bullseye Darts Bar", {});
+    ui::DialogManager::Instance()->ShowShopCouponUpdateDialog("Triple Twenty");
+    Run(0.8);
+    EXPECT_TRUE(Drawn("ShopToast"));
+    RunUntil([&] { return !Drawn("ShopToast"); }, 6.0);
+
+    Mirror("EntranceScene")->invoke(QStringLiteral("createAccount"));
+    RunUntil([&] { return Drawn("ArrivingSoonScene") && Mirror("Header")->value("visible").toBool(); });
+    Mirror("Header")->invoke(QStringLiteral("back"));
+    RunUntil([&] { return Drawn("EntranceScene"); });
+    ui::Header::Instance()->Show("All controls", ui::LeftControlType::Menu,
+                                 ui::RightControlType::Message | ui::RightControlType::QR);
+    ui::Header::Instance()->SetHaveCheckedInBefore(true);
+    Run(0.1);
+  }
+
+  testing::QtMessages messages;
   QTemporaryDir mData;
   std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
   std::unique_ptr<ShellApp> shell;
@@ -121,34 +131,7 @@ class QmlScreensTest : public ::testing::Test {
 };
 
 TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
-  ASSERT_TRUE(shell->Start());
-  RunUntil([&] { return Drawn("EntranceScene"); });
-  ASSERT_TRUE(Drawn("EntranceScene"));
-
-  ui::Dialog::Instance()->Show("Can't reach the board.", std::string("Retry"), std::string("Cancel"));
-  RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
-  ui::Dialog::Instance()->Hide();
-  ui::Dialog::Instance()->Show("Message only");
-  Run(0.6);
-  ui::Dialog::Instance()->Hide();
-  ui::DialogManager::Instance()->ShowLoadingDialog(true);
-  Run(0.3);
-  ui::DialogManager::Instance()->HideLoadingDialog();
-  ui::DialogManager::Instance()->ShowShopCheckInDialog("Bullseye Darts Bar", {});
-  ui::DialogManager::Instance()->ShowShopCouponUpdateDialog("Triple Twenty");
-  Run(0.8);
-  EXPECT_TRUE(Drawn("ShopToast"));
-  RunUntil([&] { return !Drawn("ShopToast"); }, 6.0);
-
-  Mirror("EntranceScene")->invoke(QStringLiteral("createAccount"));
-  RunUntil([&] { return Drawn("ArrivingSoonScene") && Mirror("Header")->value("visible").toBool(); });
-  Mirror("Header")->invoke(QStringLiteral("back"));
-  RunUntil([&] { return Drawn("EntranceScene"); });
-  ui::Header::Instance()->Show("All controls", ui::LeftControlType::Menu,
-                               ui::RightControlType::Message | ui::RightControlType::QR);
-  ui::Header::Instance()->SetHaveCheckedInBefore(true);
-  Run(0.1);
-
+  ASSERT_NO_FATAL_FAILURE(WalkEveryComponent());
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 
   // The building blocks the screens are made of (buttons, marks, the theme) were loaded as
@@ -165,6 +148,46 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
                             "ShopToast"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
   }
+}
+
+TEST_F(QmlScreensTest, EveryViewBindingInTheScreenFilesIsDeclaredByItsState) {
+  // The schema of every state the walk publishes, by component; a component drawn for states
+  // of different shapes must fit each of them.
+  std::map<std::string, std::vector<ui::ViewSchema>> schemas;
+  auto note = [&](const ui::ViewState& state) {
+    auto& known = schemas[state.Component()];
+    ui::ViewSchema schema = state.Schema();
+    if (std::find(known.begin(), known.end(), schema) == known.end()) known.push_back(std::move(schema));
+  };
+  rx::CompositeDisposable watching;
+  ui::ViewDirectory::Subscribe([&](ui::ViewState& state, bool published) {
+    if (published) note(state);
+  }).AddTo(watching);
+  ASSERT_NO_FATAL_FAILURE(WalkEveryComponent());
+
+  std::set<std::string> checked;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TORV_SOURCE_DIR "/app/qml")) {
+    if (entry.path().extension() != ".qml") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!testing::BindsAView(text.str())) continue;
+    const std::string component = entry.path().stem().string();
+    checked.insert(component);
+    const std::string file = std::filesystem::relative(entry.path(), TORV_SOURCE_DIR).string();
+    auto found = schemas.find(component);
+    if (found == schemas.end()) {
+      ADD_FAILURE() << file << " binds a view, but the walk drew no state named " << component;
+      continue;
+    }
+    for (const auto& schema : found->second) {
+      EXPECT_THAT(testing::CheckQmlBindings(file, text.str(), schema), ::testing::IsEmpty());
+    }
+  }
+  // And no state was drawn by a file the reading above missed.
+  std::set<std::string> drawnStates;
+  for (const auto& [component, shapes] : schemas) drawnStates.insert(component);
+  EXPECT_EQ(checked, drawnStates);
 }
 
 TEST_F(QmlScreensTest, TappingTheDrawnSignInButtonOpensTheSignInScreen) {

@@ -14,7 +14,7 @@ Item {
     component IconButton: Item {
         id: button
         property string icon
-        property string action
+        signal clicked()
         width: 48
         height: 48
         Rectangle {
@@ -31,7 +31,7 @@ Item {
         MouseArea {
             id: tap
             anchors.fill: parent
-            onClicked: root.view.invoke(button.action)
+            onClicked: button.clicked()
         }
     }
 
@@ -58,8 +58,8 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: Theme.space1
             anchors.verticalCenter: parent.verticalCenter
-            IconButton { icon: "back"; action: "back"; visible: root.view.backVisible }
-            IconButton { icon: "menu"; action: "menu"; visible: root.view.menuVisible }
+            IconButton { icon: "back"; visible: root.view.backVisible; onClicked: root.view.invoke("back") }
+            IconButton { icon: "menu"; visible: root.view.menuVisible; onClicked: root.view.invoke("menu") }
         }
 
         Text {
@@ -78,8 +78,8 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: Theme.space1
             anchors.verticalCenter: parent.verticalCenter
-            IconButton { icon: "message"; action: "message"; visible: root.view.messageVisible }
-            IconButton { icon: "qr"; action: "qr"; visible: root.view.qrVisible }
+            IconButton { icon: "message"; visible: root.view.messageVisible; onClicked: root.view.invoke("message") }
+            IconButton { icon: "qr"; visible: root.view.qrVisible; onClicked: root.view.invoke("qr") }
         }
     }
 }

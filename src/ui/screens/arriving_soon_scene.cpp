@@ -9,7 +9,7 @@ ArrivingSoonScene::ArrivingSoonScene(const LocalizedText& title) {
   mTitle = mView.DeclareLocalized("title", title.key);
   mMessage = mView.DeclareLocalized("message", "ComingSoonMessage");
   mBackText = mView.DeclareLocalized("backText", "Back");
-  mView.OnAction("back", [this] { Back(); });
+  mView.DeclareAction("back", [this] { Back(); });
 }
 
 void ArrivingSoonScene::OnEnable() { mView.Publish(); }

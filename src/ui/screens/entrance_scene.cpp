@@ -23,9 +23,9 @@ EntranceScene::EntranceScene() {
   _createNewAccountButton = mView.DeclareBool("createAccountEnabled", true);
   _loginButton = mView.DeclareBool("loginEnabled", true);
   _PrivacypolicyButton = mView.DeclareBool("privacyPolicyEnabled", true);
-  mView.OnAction("createAccount", [this] { OnCreateAccount(); });
-  mView.OnAction("login", [this] { OnLogin(); });
-  mView.OnAction("privacyPolicy", [this] { OnPrivacyPolicy(); });
+  mView.DeclareAction("createAccount", [this] { OnCreateAccount(); });
+  mView.DeclareAction("login", [this] { OnLogin(); });
+  mView.DeclareAction("privacyPolicy", [this] { OnPrivacyPolicy(); });
 }
 
 void EntranceScene::OnEnable() { mView.Publish(); }

@@ -11,15 +11,15 @@ Header::Header() {
   mMenuVisible = mView.DeclareBool("menuVisible");
   mMessageVisible = mView.DeclareBool("messageVisible");
   mQrVisible = mView.DeclareBool("qrVisible");
-  mView.OnAction("back", [this] {
+  mView.DeclareAction("back", [this] {
     if (onClickBack) onClickBack();
   });
-  mView.OnAction("menu", [] {
+  mView.DeclareAction("menu", [] {
     Log::i("Header has not ");
     // The user menu opens here once it exists.
   });
-  mView.OnAction("message", [] { Log::i("the message screen arrives with the shop messages"); });
-  mView.OnAction("qr", [] { Log::i("the header's QR reader arrives with the QR entry"); });
+  mView.DeclareAction("message", [] { Log::i("the message screen arrives with the shop messages"); });
+  mView.DeclareAction("qr", [] { Log::i("the header's QR reader arrives with the QR entry"); });
 }
 
 void Header::Awake() {

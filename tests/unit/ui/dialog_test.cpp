@@ -244,9 +244,12 @@ TEST_F(DialogTest, NextDialogGrowsAgainFromTheCurrentScaleWhileThePreviousShrink
   ASSERT_EQ(Scale(), 1.0);
 
   std::vector<bool> backgroundChanges;
-  auto sub = dialog.View().Subscribe([&](const ViewChange& change) {
-    if (change.name == "backgroundVisible") backgroundChanges.push_back(Bool("backgroundVisible"));
-  });
+  rx::CompositeDisposable watching;
+  dialog.View()
+      .Subscribe([&](const ViewChange& change) {
+        if (change.name == "backgroundVisible") backgroundChanges.push_back(Bool("backgroundVisible"));
+      })
+      .AddTo(watching);
   dialog.Hide(a);
   Frame();  // A starts to shrink; B is taken from the queue
   EXPECT_NE(dialog.ShowedId(), a);

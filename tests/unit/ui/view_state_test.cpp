@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "runtime/runtime.h"
 #include "support/log_capture.h"
 
 namespace torv::ui {
@@ -15,16 +17,19 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Records every change as "kind:name:index:count", so sequences read at a glance.
+// Records every change as "kind:name:index:count", so sequences read at a glance. Its
+// subscription ends with it.
 struct Recorder {
   std::vector<std::string> events;
-  ViewSubscription subscription;
+  rx::CompositeDisposable lifetime;
   explicit Recorder(ViewState& state) {
-    subscription = state.Subscribe([this](const ViewChange& c) {
-      static const char* kinds[] = {"field", "reset", "insert", "remove", "change"};
-      events.push_back(std::string(kinds[static_cast<int>(c.kind)]) + ":" + std::string(c.name) + ":" +
-                       std::to_string(c.index) + ":" + std::to_string(c.count));
-    });
+    state
+        .Subscribe([this](const ViewChange& c) {
+          static const char* kinds[] = {"field", "reset", "insert", "remove", "change"};
+          events.push_back(std::string(kinds[static_cast<int>(c.kind)]) + ":" + std::string(c.name) + ":" +
+                           std::to_string(c.index) + ":" + std::to_string(c.count));
+        })
+        .AddTo(lifetime);
   }
 };
 
@@ -170,31 +175,200 @@ TEST_F(ViewStateTest, ShellInputReachesOnlyEditableFieldsOfTheirKind) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "input refused"), 3);
 }
 
-TEST_F(ViewStateTest, InvokeRoutesTapsWithTheirArguments) {
+TEST_F(ViewStateTest, ActionsRunOnlyForCallsThatFitTheirDeclaredArguments) {
   ViewState state("Screen");
   std::vector<std::string> taps;
-  state.OnAction("login", [&] { taps.push_back("login"); });
-  state.OnAction("select", [&](const Args& args) {
-    taps.push_back("select " + std::to_string(static_cast<int>(std::get<double>(args.at(0)))) + " " +
-                   std::get<std::string>(args.at(1)));
+  state.DeclareAction("login", [&] { taps.push_back("login"); });
+  state.DeclareAction<int, std::string>("rename", [&](int row, const std::string& name) {
+    taps.push_back("rename " + std::to_string(row) + " " + name);
   });
-  EXPECT_THROW(state.OnAction("login", [] {}), std::invalid_argument);
+  state.DeclareAction<bool>("remember", [&](bool on) { taps.push_back(on ? "remember on" : "remember off"); });
+  state.DeclareAction<double>("zoom", [&](double factor) { taps.push_back("zoom " + std::to_string(factor)); });
 
-  EXPECT_TRUE(state.Invoke("login"));
-  EXPECT_TRUE(state.Invoke("select", {2.0, std::string("Bo")}));
-  EXPECT_FALSE(state.Invoke("logni"));
-  EXPECT_THAT(taps, ElementsAre("login", "select 2 Bo"));
-  EXPECT_TRUE(log.Has(LogLevel::Warning, "no action logni"));
+  struct Case {
+    const char* action;
+    Args args;
+    const char* tap;      // what the handler records, or nullptr when the call is refused
+    const char* problem;  // part of the refusal
+  };
+  const Case cases[] = {
+      {"login", {}, "login", nullptr},
+      {"login", {1.0}, nullptr, "action login takes (), got (number 1)"},
+      {"rename", {2.0, std::string("Bo")}, "rename 2 Bo", nullptr},
+      {"rename", {-1.0, std::string("")}, "rename -1 ", nullptr},
+      {"rename", {2.5, std::string("Bo")}, nullptr, "takes (int, text), got (number 2.5, text)"},
+      {"rename", {std::nan(""), std::string("Bo")}, nullptr, "takes (int, text)"},
+      {"rename", {3e9, std::string("Bo")}, nullptr, "takes (int, text)"},
+      {"rename", {std::string("2"), std::string("Bo")}, nullptr, "got (text, text)"},
+      {"rename", {2.0}, nullptr, "got (number 2)"},
+      {"rename", {2.0, std::string("Bo"), true}, nullptr, "got (number 2, text, bool)"},
+      {"remember", {true}, "remember on", nullptr},
+      {"remember", {1.0}, nullptr, "action remember takes (bool)"},
+      {"zoom", {1.5}, "zoom 1.500000", nullptr},
+      {"logni", {}, nullptr, "Screen: no action logni"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + DescribeArgs(c.args));
+    taps.clear();
+    auto problem = state.CheckInvoke(c.action, c.args);
+    EXPECT_EQ(state.Invoke(c.action, c.args), c.tap != nullptr);
+    if (c.tap) {
+      EXPECT_FALSE(problem) << problem.value_or("");
+      EXPECT_THAT(taps, ElementsAre(c.tap));
+    } else {
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_THAT(*problem, ::testing::HasSubstr(c.problem));
+      EXPECT_TRUE(taps.empty());
+      EXPECT_TRUE(log.Has(LogLevel::Warning, *problem));
+    }
+  }
+
+  EXPECT_THROW(state.DeclareAction("login", [] {}), std::invalid_argument);
+  EXPECT_THROW(state.DeclareAction("", [] {}), std::invalid_argument);
+  EXPECT_THROW(state.DeclareAction<int>("select row", [](int) {}), std::invalid_argument);
+  EXPECT_THAT(state.ActionNames(), ElementsAre("login", "rename", "remember", "zoom"));
+}
+
+TEST_F(ViewStateTest, AHandlerMayDestroyItsOwnState) {
+  auto state = std::make_unique<ViewState>("Screen");
+  int calls = 0;
+  state->DeclareAction<int>("close", [&](int) {
+    ++calls;
+    state.reset();
+  });
+  EXPECT_TRUE(state->Invoke("close", {0.0}));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(state, nullptr);
+}
+
+TEST_F(ViewStateTest, TheSchemaNamesWhatQmlMayBindToAndCall) {
+  ViewState state("Chat", ViewLayer::Popup);
+  state.DeclareLocalized("title", "Chat");
+  state.DeclareText("draft");
+  state.MakeEditable("draft");
+  state.DeclareSeries("activity");
+  state.DeclareList("days", {{"date", FieldKind::Text},
+                             {"messages", {{"text", FieldKind::Text}, {"mine", FieldKind::Bool}}}});
+  state.DeclareAction("send", [] {});
+  state.DeclareAction<int, int>("open", [](int, int) {});
+
+  ViewSchema schema = state.Schema();
+  EXPECT_EQ(schema.component, "Chat");
+  EXPECT_EQ(schema.layer, ViewLayer::Popup);
+  ASSERT_EQ(schema.fields.size(), 3u);
+  EXPECT_EQ(schema.FindField("title")->kind, FieldKind::Localized);
+  EXPECT_TRUE(schema.FindField("draft")->editable);
+  EXPECT_FALSE(schema.FindField("activity")->editable);
+  EXPECT_EQ(schema.FindField("activity")->kind, FieldKind::Series);
+  EXPECT_EQ(schema.FindField("days"), nullptr);  // a list is not a field
+  ASSERT_NE(schema.FindList("days"), nullptr);
+  EXPECT_EQ(*schema.FindList("days"),
+            Column("days", {{"date", FieldKind::Text},
+                            {"messages", {{"text", FieldKind::Text}, {"mine", FieldKind::Bool}}}}));
+  ASSERT_NE(schema.FindAction("open"), nullptr);
+  EXPECT_THAT(schema.FindAction("open")->args, ElementsAre(ArgKind::Int, ArgKind::Int));
+  EXPECT_TRUE(schema.FindAction("send")->args.empty());
+  EXPECT_EQ(schema.FindAction("close"), nullptr);
+}
+
+TEST_F(ViewStateTest, TheShapeIsFixedOncePublished) {
+  // The shell mirrors what is declared when the state is first drawn; a later declaration
+  // would never reach QML.
+  ViewState state("Screen");
+  auto flag = state.DeclareBool("flag");
+  state.Publish();
+  state.Withdraw();
+  EXPECT_THROW(state.DeclareText("late"), std::logic_error);
+  EXPECT_THROW(state.DeclareList("rows", {{"name", FieldKind::Text}}), std::logic_error);
+  EXPECT_THROW(state.DeclareAction("tap", [] {}), std::logic_error);
+  EXPECT_THAT(state.FieldNames(), ElementsAre("flag"));
+  flag.Set(true);  // values still change
+  EXPECT_TRUE(flag.Get());
+}
+
+TEST_F(ViewStateTest, ASeriesIsAnnouncedOnlyWhenItsPointsChange) {
+  ViewState state("Stats");
+  auto trend = state.DeclareSeries("trend", {{0, 1.5}, {1, 2.0}});
+  auto& games = state.DeclareList("games", {{"name", FieldKind::Text}, {"darts", FieldKind::Series}});
+  Recorder rec(state);
+  trend.Set({{0, 1.5}, {1, 2.0}});
+  trend.Set({{0, 1.5}, {1, 2.5}});
+  trend.Set({});
+  games.Append(Row{{"name", std::string("501")}, {"darts", Series{{1, 60}, {2, 45}}}});
+  games.Append(Row{{"name", std::string("Cricket")}});
+
+  EXPECT_THAT(rec.events, ElementsAre("field:trend:0:0", "field:trend:0:0", "insert:games:0:1", "insert:games:1:1"));
+  EXPECT_TRUE(trend.Get().empty());
+  EXPECT_EQ(std::get<Series>(games.Get(0, "darts")), (Series{{1, 60}, {2, 45}}));
+  EXPECT_TRUE(std::get<Series>(games.Get(1, "darts")).empty());
+  EXPECT_THROW(state.Set("trend", 1.0), std::invalid_argument);
+  EXPECT_THROW(state.MakeEditable("trend"), std::invalid_argument);
+}
+
+TEST_F(ViewStateTest, RowsHoldListsCheckedAgainstTheirColumns) {
+  ViewState state("Chat");
+  auto& days = state.DeclareList(
+      "days", {{"date", FieldKind::Text}, {"messages", {{"text", FieldKind::Text}, {"mine", FieldKind::Bool}}}});
+  days.Append(Row{}.Add("date", std::string("Mon")).Add("messages", {Row{{"text", std::string("hi")}},
+                                                                      Row{{"text", std::string("yo")}, {"mine", true}}}));
+  days.Append(Row{{"date", std::string("Tue")}});
+
+  auto monday = std::get<NestedRows>(days.Get(0, "messages"));
+  ASSERT_EQ(monday.Size(), 2);
+  EXPECT_EQ(std::get<std::string>(monday.Get(0, "text")), "hi");
+  EXPECT_FALSE(std::get<bool>(monday.Get(0, "mine")));  // left out: the column's empty value
+  EXPECT_TRUE(std::get<bool>(monday.Get(1, "mine")));
+  auto tuesday = std::get<NestedRows>(days.Get(1, "messages"));
+  EXPECT_EQ(tuesday.Size(), 0);
+  EXPECT_EQ(tuesday.Columns(), monday.Columns());  // an empty cell still knows its columns
+
+  // Rows read from one cell may go into another cell with the same columns, not elsewhere.
+  days.Update(1, Row{{"messages", Value(monday)}});
+  EXPECT_EQ(std::get<NestedRows>(days.Get(1, "messages")).Size(), 2);
+  auto& other = state.DeclareList("other", {{"items", {{"text", FieldKind::Text}}}});
+  EXPECT_THROW(other.Append(Row{{"items", Value(monday)}}), std::invalid_argument);
+
+  const Row bad[] = {
+      Row{}.Add("messages", {Row{{"txet", std::string("x")}}}),  // no such column inside
+      Row{}.Add("messages", {Row{{"mine", std::string("yes")}}}),
+      Row{{"messages", std::string("hi")}},  // a list cell takes rows
+      Row{}.Add("date", {Row{}}),            // and only a list cell does
+  };
+  for (const auto& row : bad) EXPECT_THROW(days.Append(row), std::invalid_argument);
+  EXPECT_EQ(days.Size(), 2);
+
+  EXPECT_THROW(state.DeclareList("noColumns", {{"inner", std::vector<Column>{}}}), std::invalid_argument);
+  Column flatWithColumns("a", FieldKind::Text);
+  flatWithColumns.columns = {{"b", FieldKind::Text}};
+  EXPECT_THROW(state.DeclareList("odd", {flatWithColumns}), std::invalid_argument);
+  EXPECT_THROW(state.DeclareList("twice", {{"inner", {{"a", FieldKind::Text}, {"a", FieldKind::Bool}}}}),
+               std::invalid_argument);
+}
+
+TEST_F(ViewStateTest, LocalizedCellsInsideHeldListsFollowTheLanguage) {
+  std::string language = "en";
+  ViewState::SetTextLookup([&](const std::string& key) { return language + ":" + key; });
+  ViewState state("Stats");
+  auto& groups = state.DeclareList("groups", {{"games", {{"mode", FieldKind::Localized}, {"score", FieldKind::Number}}}});
+  groups.Append(Row{}.Add("games", {Row{}.Add("mode", LocalizedText("Cricket")).Add("score", 3.0)}));
+  Recorder rec(state);
+  language = "ja";
+  ViewState::RefreshLocalizedTexts();
+  auto games = std::get<NestedRows>(groups.Get(0, "games"));
+  EXPECT_EQ(std::get<std::string>(games.Get(0, "mode")), "ja:Cricket");
+  EXPECT_EQ(games.KeyAt(0, "mode"), "Cricket");
+  EXPECT_EQ(std::get<double>(games.Get(0, "score")), 3.0);
+  EXPECT_THAT(rec.events, ElementsAre("change:groups:0:1"));
 }
 
 TEST_F(ViewStateTest, SubscriptionsMayEndWhileBeingToldAndOutliveTheirState) {
   auto state = std::make_unique<ViewState>("Screen");
   auto flag = state->DeclareBool("flag");
   int first = 0, second = 0;
-  ViewSubscription b;
-  ViewSubscription a = state->Subscribe([&](const ViewChange&) {
+  rx::Disposable b;
+  rx::Disposable a = state->Subscribe([&](const ViewChange&) {
     ++first;
-    b.Reset();  // the other observer, while this change is being told
+    b.Dispose();  // the other observer, while this change is being told
   });
   b = state->Subscribe([&](const ViewChange&) { ++second; });
   flag.Set(true);
@@ -202,15 +376,29 @@ TEST_F(ViewStateTest, SubscriptionsMayEndWhileBeingToldAndOutliveTheirState) {
   EXPECT_EQ(first, 2);
   EXPECT_EQ(second, 0);
   state.reset();
-  a.Reset();  // the state is gone; ending the subscription is still safe
-  EXPECT_FALSE(a);
+  a.Dispose();  // the state is gone; ending the subscription is still safe
+  b.Dispose();
+}
+
+TEST_F(ViewStateTest, ASubscriptionEndsWithTheSceneObjectItIsTiedTo) {
+  runtime::Runtime rt(std::make_shared<runtime::ManualClock>());
+  ViewState state("Screen");
+  auto flag = state.DeclareBool("flag");
+  auto& owner = rt.CreateObject("Watcher");
+  int told = 0;
+  state.Subscribe([&](const ViewChange&) { ++told; }).AddTo(owner);
+  flag.Set(true);
+  rt.Destroy(owner);
+  rt.Advance(runtime::Runtime::kAdvanceStep);
+  flag.Set(false);
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(ViewStateTest, TheDirectoryOrdersByLayerThenPublishTimeAndForgetsTheDestroyed) {
   std::vector<std::string> told;
-  auto directory = ViewDirectory::Subscribe([&](ViewState& s, bool published) {
-    told.push_back((published ? "+" : "-") + s.Component());
-  });
+  rx::CompositeDisposable lifetime;
+  ViewDirectory::Subscribe([&](ViewState& s, bool published) { told.push_back((published ? "+" : "-") + s.Component()); })
+      .AddTo(lifetime);
   ViewState dialog("Dialog", ViewLayer::Dialog);
   ViewState sceneA("SceneA");
   auto toast = std::make_unique<ViewState>("Toast", ViewLayer::Toast);
@@ -232,7 +420,9 @@ TEST_F(ViewStateTest, TheDirectoryOrdersByLayerThenPublishTimeAndForgetsTheDestr
   sceneA.Withdraw();
   EXPECT_THAT(names(), ElementsAre("Header", "Dialog"));
   EXPECT_THAT(told, ElementsAre("+Dialog", "+Toast", "+SceneA", "+Header", "-Toast", "-SceneA"));
-  directory.Reset();
+  lifetime.Dispose();
+  header.Withdraw();
+  EXPECT_EQ(told.size(), 6u);
 }
 
 TEST_F(ViewStateTest, ImageHandlesCompareByPictureAndRefuseMismatchedPixels) {

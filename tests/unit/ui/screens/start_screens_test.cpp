@@ -151,9 +151,12 @@ TEST_F(StartScreensTest, WithoutAStoredSignInTheEntranceFollowsTheHalfSecondFade
   // The logo follows a sine ease-out over 0.5 s: fifteen frames of 1/30 s, quick at first,
   // settling at full opacity; the entrance screen follows at once.
   std::vector<double> alphas;
-  ViewSubscription watch = splash.Subscribe([&](const ViewChange& change) {
-    if (change.name == "logoAlpha") alphas.push_back(std::get<double>(splash.Get("logoAlpha")));
-  });
+  rx::CompositeDisposable watching;
+  splash
+      .Subscribe([&](const ViewChange& change) {
+        if (change.name == "logoAlpha") alphas.push_back(std::get<double>(splash.Get("logoAlpha")));
+      })
+      .AddTo(watching);
   const double start = rt.Time();
   while (rt.ActiveScene() == "SplashScene" && rt.Time() - start < 2.0) Frame();
   ASSERT_EQ(alphas.size(), 15u);
