@@ -3,6 +3,7 @@
 //   torvcard [--data DIR] [--assets DIR] [--deployment FILE]
 //            [--demo OUT_DIR]       walk the screens and write one PNG each, then quit
 //            [--measure-startup]    print the cold-start time and memory at the entrance
+//            [--drive]              take commands on standard input (see shell/remote_control.h)
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "shell/demo_walk.h"
+#include "shell/remote_control.h"
 #include "shell/shell_app.h"
 #include "shell/startup_probe.h"
 
@@ -31,7 +33,8 @@ int main(int argc, char* argv[]) {
                           QStringLiteral("dir"));
   QCommandLineOption measure(QStringLiteral("measure-startup"),
                              QStringLiteral("Print the cold-start time and memory once the entrance is drawn."));
-  parser.addOptions({data, assets, deployment, demo, measure});
+  QCommandLineOption drive(QStringLiteral("drive"), QStringLiteral("Take commands on standard input, one JSON line each."));
+  parser.addOptions({data, assets, deployment, demo, measure, drive});
   parser.process(app);
 
   // Without a GPU (offscreen runs, a bare X server) Qt Quick draws in software.
@@ -71,5 +74,7 @@ int main(int argc, char* argv[]) {
     });
     walk->Start();
   }
+  std::unique_ptr<torv::shell::RemoteControl> remote;
+  if (parser.isSet(drive)) remote = std::make_unique<torv::shell::RemoteControl>(shell);
   return app.exec();
 }

@@ -1,0 +1,134 @@
+#include "shell/remote_control.h"
+
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickWindow>
+#include <cstdio>
+
+#include "bridge/item_list_model.h"
+#include "bridge/state_object.h"
+#include "bridge/view_host.h"
+#include "shell/shell_app.h"
+
+namespace torv::shell {
+
+namespace {
+
+QJsonObject Failure(const QString& why) { return {{"ok", false}, {"why", why}}; }
+
+}  // namespace
+
+RemoteControl::RemoteControl(ShellApp& app, QObject* parent) : QObject(parent), mApp(app) {
+  mInput = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+  connect(mInput.get(), &QSocketNotifier::activated, this, &RemoteControl::ReadInput);
+}
+
+void RemoteControl::ReadInput() {
+  char chunk[4096];
+  const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+  if (got <= 0) {
+    // The driver went away: nobody is left to drive the app, so it ends like a closed window.
+    mInput->setEnabled(false);
+    QGuiApplication::quit();
+    return;
+  }
+  mBuffer.append(chunk, static_cast<int>(got));
+  for (qsizetype end = mBuffer.indexOf('\n'); end >= 0; end = mBuffer.indexOf('\n')) {
+    const QByteArray line = mBuffer.left(end).trimmed();
+    mBuffer.remove(0, end + 1);
+    if (!line.isEmpty()) Handle(line);
+  }
+}
+
+void RemoteControl::Handle(const QByteArray& line) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+  if (!document.isObject()) {
+    Answer(Failure(QStringLiteral("not a JSON object: ") + error.errorString()), {});
+    return;
+  }
+  const QJsonObject command = document.object();
+  if (command.value("op").toString() == QLatin1String("wait")) {
+    Wait(command);
+    return;
+  }
+  Answer(Run(command), command);
+  if (command.value("op").toString() == QLatin1String("quit")) QGuiApplication::quit();
+}
+
+QJsonObject RemoteControl::Run(const QJsonObject& command) {
+  const QString op = command.value("op").toString();
+  ViewHost& host = mApp.Host();
+  if (op == QLatin1String("shown")) {
+    QJsonArray shown;
+    for (const auto& entry : host.ShownStates()) {
+      if (entry.mirror) shown.append(entry.mirror->Component());
+    }
+    return {{"ok", true}, {"shown", shown}};
+  }
+  if (op == QLatin1String("quit")) return {{"ok", true}};
+  if (op == QLatin1String("screenshot")) {
+    const QString path = command.value("path").toString();
+    if (path.isEmpty()) return Failure(QStringLiteral("screenshot needs a path"));
+    const QImage image = mApp.Window()->grabWindow();
+    if (image.isNull() || !image.save(path)) return Failure(QStringLiteral("could not write ") + path);
+    return {{"ok", true}};
+  }
+
+  const std::string view = command.value("view").toString().toStdString();
+  StateObject* mirror = host.MirrorOf(view);
+  if (!mirror) return Failure(QStringLiteral("%1 is not drawn").arg(QString::fromStdString(view)));
+
+  if (op == QLatin1String("get")) {
+    const QString field = command.value("field").toString();
+    if (!mirror->contains(field)) return Failure(QStringLiteral("no field ") + field);
+    return {{"ok", true}, {"value", QJsonValue::fromVariant(mirror->value(field))}};
+  }
+  if (op == QLatin1String("rows")) {
+    ItemListModel* model = mirror->ListModel(command.value("list").toString().toStdString());
+    if (!model) return Failure(QStringLiteral("no list ") + command.value("list").toString());
+    QJsonArray rows;
+    for (int row = 0; row < model->rowCount(); ++row) rows.append(QJsonObject::fromVariantMap(model->get(row)));
+    return {{"ok", true}, {"rows", rows}};
+  }
+  if (op == QLatin1String("invoke")) {
+    // Through the mirror, exactly as a tap in QML arrives.
+    const bool taken = mirror->invoke(command.value("action").toString(), command.value("args").toArray().toVariantList());
+    return taken ? QJsonObject{{"ok", true}} : Failure(QStringLiteral("the state refused the call"));
+  }
+  return Failure(QStringLiteral("unknown op ") + op);
+}
+
+void RemoteControl::Wait(const QJsonObject& command) {
+  const QString view = command.value("view").toString();
+  const double seconds = command.value("seconds").toDouble(10.0);
+  auto deadline = std::make_shared<QDeadlineTimer>(static_cast<qint64>(seconds * 1000.0));
+  auto* timer = new QTimer(this);
+  timer->setInterval(20);
+  auto check = [this, timer, view, deadline, command] {
+    if (mApp.Host().MirrorOf(view.toStdString())) {
+      timer->deleteLater();
+      Answer({{"ok", true}}, command);
+    } else if (deadline->hasExpired()) {
+      timer->deleteLater();
+      Answer(Failure(view + QStringLiteral(" was not drawn in time")), command);
+    }
+  };
+  connect(timer, &QTimer::timeout, this, check);
+  timer->start();
+}
+
+void RemoteControl::Answer(QJsonObject answer, const QJsonObject& command) {
+  if (command.contains("id")) answer.insert("id", command.value("id"));
+  // Start-up log lines share standard output; the mark tells a driver which lines answer it.
+  const QByteArray text = QByteArrayLiteral("@drive ") + QJsonDocument(answer).toJson(QJsonDocument::Compact);
+  std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace torv::shell

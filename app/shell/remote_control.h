@@ -1,0 +1,47 @@
+#pragma once
+// Lets another program drive the running app through the same bridge QML uses: it reads one
+// JSON command per line on standard input and answers each with one JSON line on standard
+// output, marked "@drive " (start-up log lines share the stream). End-to-end tests start the real binary with --drive and sign in, tap and read the
+// screens this way, so what they check is what a person would see and touch.
+//
+//   {"op":"shown"}                                     → {"ok":true,"shown":["Header","EntranceScene"]}
+//   {"op":"wait","view":"EntranceScene","seconds":10}  → {"ok":true} once it is drawn, or ok false
+//   {"op":"get","view":"EntranceScene","field":"loginText"}            → {"ok":true,"value":"Login"}
+//   {"op":"rows","view":"X","list":"players"}          → {"ok":true,"rows":[{...}, ...]}
+//   {"op":"invoke","view":"EntranceScene","action":"login","args":[]}  → {"ok":true}
+//   {"op":"screenshot","path":"/tmp/a.png"}            → {"ok":true}
+//   {"op":"quit"}                                      → {"ok":true}, then the app quits
+//
+// Every answer carries the command's "id" back when it had one. A command that cannot be
+// carried out answers ok false with a "why"; the app goes on.
+
+#include <QJsonObject>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+namespace torv::shell {
+
+class ShellApp;
+
+class RemoteControl : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit RemoteControl(ShellApp& app, QObject* parent = nullptr);
+
+ private:
+  void ReadInput();
+  void Handle(const QByteArray& line);
+  QJsonObject Run(const QJsonObject& command);
+  void Wait(const QJsonObject& command);
+  void Answer(QJsonObject answer, const QJsonObject& command);
+
+  ShellApp& mApp;
+  std::unique_ptr<QSocketNotifier> mInput;
+  QByteArray mBuffer;
+};
+
+}  // namespace torv::shell

@@ -1,0 +1,160 @@
+#include "e2e/app_driver.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include "support/test_deployment.h"
+
+namespace torv::e2e {
+
+namespace {
+
+QJsonObject Failure(const QString& why) { return {{"ok", false}, {"why", why}}; }
+
+// The deployment settings both programs read; the addresses point at the devserver once its
+// port is known (port 1 until then: nothing listens there).
+void WriteDeployment(const QString& path, const DeploymentSettings& s, int httpPort) {
+  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(httpPort);
+  QJsonObject json{
+      {"apiBaseAddress", base + "Torvboard/inter/"},
+      {"fileServerBaseAddress", base + "files/"},
+      {"privacyPolicyAddress", base + "Torvboard/privacy"},
+      {"androidStorePage", base + "store/android"},
+      {"iosStorePage", base + "store/ios"},
+      {"supportEmail", QString::fromStdString(s.supportEmail)},
+      {"androidMarketCode", QString::fromStdString(s.androidMarketCode)},
+      {"appleMarketCode", QString::fromStdString(s.appleMarketCode)},
+      {"sharedKey", QString::fromStdString(s.sharedKey)},
+      {"messageSalt", QString::fromStdString(s.messageSalt)},
+      {"maskThreshold", static_cast<qint64>(s.maskThreshold)},
+      {"maskMultiplier", static_cast<qint64>(s.maskMultiplier)},
+  };
+  QFile file(path);
+  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  file.write(QJsonDocument(json).toJson());
+}
+
+}  // namespace
+
+DevServerProcess::DevServerProcess(const QString& folder) {
+  const DeploymentSettings settings = torv::test::MakeTestDeploymentSettings();
+  mDeployment = QDir(folder).filePath(QStringLiteral("deployment.json"));
+  WriteDeployment(mDeployment, settings, 1);
+  QDir(folder).mkpath(QStringLiteral("media"));
+  mProcess.setProcessChannelMode(QProcess::MergedChannels);
+  mProcess.start(QStringLiteral(TORV_DEVSERVER_BIN),
+                 {"--config", mDeployment, "--db", QDir(folder).filePath("devserver.sqlite"), "--media",
+                  QDir(folder).filePath("media"), "--http", "127.0.0.1:0", "--socket", "127.0.0.1:0", "--seed",
+                  "demo"});
+  const QRegularExpression http(QStringLiteral("^  http +127\\.0\\.0\\.1:(\\d+)"), QRegularExpression::MultilineOption);
+  const QRegularExpression demo(QStringLiteral("^demo account: (\\S+) / (\\S+)"), QRegularExpression::MultilineOption);
+  QDeadlineTimer deadline(20000);
+  while (!deadline.hasExpired() && mProcess.state() != QProcess::NotRunning) {
+    mProcess.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    mOutput += QString::fromUtf8(mProcess.readAll());
+    const auto portMatch = http.match(mOutput);
+    const auto demoMatch = demo.match(mOutput);
+    if (portMatch.hasMatch() && demoMatch.hasMatch()) {
+      mHttpPort = portMatch.captured(1).toInt();
+      mMail = demoMatch.captured(1);
+      mPassword = demoMatch.captured(2);
+      WriteDeployment(mDeployment, settings, mHttpPort);
+      return;
+    }
+  }
+}
+
+DevServerProcess::~DevServerProcess() {
+  if (mProcess.state() != QProcess::NotRunning) {
+    mProcess.terminate();
+    if (!mProcess.waitForFinished(10000)) mProcess.kill();
+    mProcess.waitForFinished(5000);
+  }
+}
+
+QString DevServerProcess::Output() {
+  mOutput += QString::fromUtf8(mProcess.readAll());
+  return mOutput;
+}
+
+AppProcess::AppProcess(const QString& folder, const QString& deploymentPath) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+  // English texts, whatever the machine's language: the checks read them.
+  env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+  const QString xdg = QDir(folder).filePath(QStringLiteral("xdg"));
+  QDir().mkpath(xdg);
+  QFile::setPermissions(xdg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), xdg);
+  mProcess.setProcessEnvironment(env);
+  mProcess.start(QStringLiteral(TORV_APP_BIN),
+                 {"--deployment", deploymentPath, "--data", QDir(folder).filePath("app"), "--assets",
+                  QStringLiteral(TORV_SOURCE_DIR "/assets"), "--drive"});
+  mProcess.waitForStarted(10000);
+}
+
+AppProcess::~AppProcess() {
+  if (mProcess.state() != QProcess::NotRunning) {
+    mProcess.kill();
+    mProcess.waitForFinished(5000);
+  }
+}
+
+QJsonObject AppProcess::Send(QJsonObject command, int timeoutMs) {
+  const int id = mNextId++;
+  command.insert("id", id);
+  mProcess.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+  QDeadlineTimer deadline(timeoutMs);
+  while (true) {
+    for (qsizetype end = mPending.indexOf('\n'); end >= 0; end = mPending.indexOf('\n')) {
+      const QByteArray line = mPending.left(end);
+      mPending.remove(0, end + 1);
+      static const QByteArray kMark = QByteArrayLiteral("@drive ");
+      if (!line.startsWith(kMark)) continue;
+      const QJsonObject answer = QJsonDocument::fromJson(line.mid(kMark.size())).object();
+      if (answer.value("id").toInt() == id) return answer;
+    }
+    if (deadline.hasExpired() || mProcess.state() == QProcess::NotRunning) {
+      return Failure(QStringLiteral("no answer to ") + command.value("op").toString());
+    }
+    mProcess.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    mPending += mProcess.readAllStandardOutput();
+    // Read as we go, so a chatty app never blocks on a full pipe.
+    mErrors += QString::fromUtf8(mProcess.readAllStandardError());
+  }
+}
+
+bool AppProcess::WaitFor(const QString& view, double seconds) {
+  return Send({{"op", "wait"}, {"view", view}, {"seconds", seconds}}, static_cast<int>(seconds * 1000) + 5000)
+      .value("ok")
+      .toBool();
+}
+
+QJsonObject AppProcess::Invoke(const QString& view, const QString& action, const QJsonArray& args) {
+  return Send({{"op", "invoke"}, {"view", view}, {"action", action}, {"args", args}});
+}
+
+QJsonObject AppProcess::Get(const QString& view, const QString& field) {
+  return Send({{"op", "get"}, {"view", view}, {"field", field}});
+}
+
+int AppProcess::Quit() {
+  Send({{"op", "quit"}});
+  if (!mProcess.waitForFinished(15000)) return -1;
+  return mProcess.exitStatus() == QProcess::NormalExit ? mProcess.exitCode() : -1;
+}
+
+QString AppProcess::Errors() {
+  mErrors += QString::fromUtf8(mProcess.readAllStandardError());
+  return mErrors;
+}
+
+}  // namespace torv::e2e

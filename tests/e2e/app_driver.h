@@ -1,0 +1,68 @@
+#pragma once
+// The real programs for end-to-end tests: a devserver with the demo seed on loopback ports it
+// picks, and the real torvcard binary offscreen against it, driven line by line through its
+// --drive channel (the same bridge QML uses). Each run gets its own folder, deployment
+// settings with a fresh key and salt, database and app data.
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace torv::e2e {
+
+class DevServerProcess {
+ public:
+  // Starts the devserver and waits (bounded) until it reports its addresses.
+  explicit DevServerProcess(const QString& folder);
+  ~DevServerProcess();
+
+  bool Started() const { return mHttpPort > 0; }
+  int HttpPort() const { return mHttpPort; }
+  const QString& DeploymentPath() const { return mDeployment; }
+  const QString& DemoMail() const { return mMail; }
+  const QString& DemoPassword() const { return mPassword; }
+  // Everything the server printed so far.
+  QString Output();
+
+ private:
+  QProcess mProcess;
+  QString mDeployment;
+  QString mOutput;
+  QString mMail;
+  QString mPassword;
+  int mHttpPort = 0;
+};
+
+class AppProcess {
+ public:
+  AppProcess(const QString& folder, const QString& deploymentPath);
+  ~AppProcess();
+
+  bool Running() const { return mProcess.state() == QProcess::Running; }
+  // Sends one command and waits (bounded) for its answer; {"ok":false,"why":...} on time-out.
+  QJsonObject Send(QJsonObject command, int timeoutMs = 15000);
+  bool WaitFor(const QString& view, double seconds = 15.0);
+  QJsonObject Invoke(const QString& view, const QString& action, const QJsonArray& args);
+  QJsonObject Get(const QString& view, const QString& field);
+
+  // Asks the app to quit and waits for it; the exit code, or -1 when it did not end in time.
+  int Quit();
+  // What the app wrote to standard error (its log and Qt's warnings).
+  QString Errors();
+
+ private:
+  QProcess mProcess;
+  QByteArray mPending;
+  QString mErrors;
+  int mNextId = 1;
+};
+
+// A folder for one test run, removed afterwards.
+struct RunFolder {
+  QTemporaryDir dir;
+  QString Path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace torv::e2e

@@ -1,0 +1,85 @@
+// The real app, started the way a person starts it, against a real devserver: the screens a
+// fresh install shows, reached and tapped through the bridge.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+
+#include "e2e/app_driver.h"
+
+namespace torv::e2e {
+namespace {
+
+class StartFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.dir.isValid());
+    server = std::make_unique<DevServerProcess>(folder.dir.path());
+    ASSERT_TRUE(server->Started()) << server->Output().toStdString();
+    app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath());
+    ASSERT_TRUE(app->Running());
+  }
+  void TearDown() override {
+    if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
+  }
+
+  RunFolder folder;
+  std::unique_ptr<DevServerProcess> server;
+  std::unique_ptr<AppProcess> app;
+};
+
+TEST_F(StartFlowTest, AFreshInstallOpensTheEntranceAndItsButtonsLeadOnAndBack) {
+  ASSERT_TRUE(app->WaitFor("EntranceScene"));
+  // Texts are looked up in the shipped language file, not shown as their keys.
+  const QJsonObject lead = app->Get("EntranceScene", "lead");
+  ASSERT_TRUE(lead.value("ok").toBool()) << lead.value("why").toString().toStdString();
+  EXPECT_FALSE(lead.value("value").toString().isEmpty());
+  EXPECT_NE(lead.value("value").toString(), "EntranceLead");
+
+  // Both lead to the screen that says the feature is coming, each under its own title.
+  const struct {
+    const char* action;
+    const char* title;
+  } buttons[] = {{"login", "Sign In"}, {"createAccount", "Create Account"}};
+  for (const auto& button : buttons) {
+    SCOPED_TRACE(button.action);
+    ASSERT_TRUE(app->Invoke("EntranceScene", button.action, {}).value("ok").toBool());
+    ASSERT_TRUE(app->WaitFor("ArrivingSoonScene"));
+    EXPECT_EQ(app->Get("ArrivingSoonScene", "title").value("value").toString(), button.title);
+    ASSERT_TRUE(app->Invoke("ArrivingSoonScene", "back", {}).value("ok").toBool());
+    ASSERT_TRUE(app->WaitFor("EntranceScene"));
+  }
+
+  const QString shot = folder.Path("entrance.png");
+  ASSERT_TRUE(app->Send({{"op", "screenshot"}, {"path", shot}}).value("ok").toBool());
+  const QImage image(shot);
+  EXPECT_EQ(image.width(), 390);
+  EXPECT_EQ(image.height(), 844);
+
+  EXPECT_EQ(app->Quit(), 0);
+}
+
+TEST_F(StartFlowTest, ACallTheScreenDoesNotDeclareIsRefusedWithAWarning) {
+  ASSERT_TRUE(app->WaitFor("EntranceScene"));
+  const QJsonObject undeclared = app->Invoke("EntranceScene", "signInWithoutPassword", {});
+  EXPECT_FALSE(undeclared.value("ok").toBool());
+  const QJsonObject wrongArguments = app->Invoke("EntranceScene", "login", {QJsonValue(3)});
+  EXPECT_FALSE(wrongArguments.value("ok").toBool());
+  // Still the same screen, still answering.
+  EXPECT_TRUE(app->WaitFor("EntranceScene", 1.0));
+  EXPECT_EQ(app->Quit(), 0);
+  const QString errors = app->Errors();
+  EXPECT_TRUE(errors.contains("signInWithoutPassword")) << errors.toStdString();
+}
+
+}  // namespace
+}  // namespace torv::e2e
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
