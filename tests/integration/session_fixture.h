@@ -115,11 +115,11 @@ class SessionFixture : public ::testing::Test {
   void StartManager() {
     nm = &PavoFramework::GM::NM();
     Log::EnableLog = true;  // the root manager silences logging; these tests read the log
-    nm->onSuccessConnectServer.Add([this] { Outcome("connected"); });
-    nm->onDisconnect.Add([this] { Outcome("disconnect"); });
-    nm->onFailedReconnectServerServer.Add([this] { Outcome("failed"); });
-    nm->onLoginedOther.Add([this] { Outcome("other.login"); });
-    nm->onFailRequest.Add([this](const std::string& msg) { events.push_back("fail:" + msg); });
+    nm->onSuccessConnectServer.Add([this] { Outcome("connected"); }).AddTo(*nm);
+    nm->onDisconnect.Add([this] { Outcome("disconnect"); }).AddTo(*nm);
+    nm->onFailedReconnectServerServer.Add([this] { Outcome("failed"); }).AddTo(*nm);
+    nm->onLoginedOther.Add([this] { Outcome("other.login"); }).AddTo(*nm);
+    nm->onFailRequest.Add([this](const std::string& msg) { events.push_back("fail:" + msg); }).AddTo(*nm);
   }
 
   // A new start of the app on the same phone: a fresh session manager, the same preferences.

@@ -153,8 +153,9 @@ TEST_F(SessionTest, FiveFailuresInARowEndInTheFinalFailureAndAnAcceptedConnectio
   service.SetPushSubscriptions(&push);
   int connected = 0;
   int failed = 0;
-  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; });
-  service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; });
+  rx::CompositeDisposable subs;
+  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; }).AddTo(subs);
+  service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; }).AddTo(subs);
 
   service.ConnectToServer();
   ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 1; }));
@@ -195,8 +196,9 @@ TEST_F(SessionTest, AcceptedReconnectAnnouncesTheSessionWithZeappInitFirst) {
   Json initReply;
   nm->Reg_Callback("zeapp.init", listener, [&](const Json& tree) { initReply = tree; });
   bool initSentBeforeConnectEvent = false;
+  rx::CompositeDisposable subs;
   nm->onSuccessConnectServer.Add(
-      [&] { initSentBeforeConnectEvent = logs.Has(LogLevel::Info, kInitSent); });
+      [&] { initSentBeforeConnectEvent = logs.Has(LogLevel::Info, kInitSent); }).AddTo(subs);
   // A first connection announces nothing.
   EXPECT_FALSE(logs.Has(LogLevel::Info, kInitSent));
 
@@ -244,7 +246,8 @@ TEST_F(SessionTest, ConnectionServiceConnectsAgainAfterDisconnecting) {
   ServerConnectionService& service = ServerConnectionService::Instance();
   service.SetPushSubscriptions(&push);
   int connected = 0;
-  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; });
+  rx::CompositeDisposable subs;
+  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; }).AddTo(subs);
   EXPECT_FALSE(service.IsConnectionEstablished());
 
   service.ConnectToServer();

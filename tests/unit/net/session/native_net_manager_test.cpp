@@ -79,17 +79,17 @@ class NativeNetManagerTest : public ::testing::Test {
 
   void Hook() {
     auto record = [this](const char* name) { return [this, name] { events.push_back(name); }; };
-    nm->onSuccessConnectServer.Add(record("connected"));
-    nm->onDisconnect.Add(record("disconnect"));
-    nm->onFailedReconnectServerServer.Add(record("failed"));
-    nm->onLoginedOther.Add(record("other.login"));
-    nm->onRequireUpgrade.Add(record("upgrade"));
-    nm->onNeedRestart.Add(record("restart"));
-    nm->OnBeaconShopFail.Add(record("beaconShopFail"));
-    nm->OnMachinelogoutCallBack.Add(record("machineLogout"));
-    nm->onFailRequest.Add([this](const std::string& msg) { events.push_back("fail:" + msg); });
-    nm->OnSelfOfflineCallback.Add([this](const Json& d) { events.push_back("offline:" + d.dump()); });
-    nm->OnSelfReLoginCallback.Add([this](const Json& d) { events.push_back("relogin:" + d.dump()); });
+    nm->onSuccessConnectServer.Add(record("connected")).AddTo(*nm);
+    nm->onDisconnect.Add(record("disconnect")).AddTo(*nm);
+    nm->onFailedReconnectServerServer.Add(record("failed")).AddTo(*nm);
+    nm->onLoginedOther.Add(record("other.login")).AddTo(*nm);
+    nm->onRequireUpgrade.Add(record("upgrade")).AddTo(*nm);
+    nm->onNeedRestart.Add(record("restart")).AddTo(*nm);
+    nm->OnBeaconShopFail.Add(record("beaconShopFail")).AddTo(*nm);
+    nm->OnMachinelogoutCallBack.Add(record("machineLogout")).AddTo(*nm);
+    nm->onFailRequest.Add([this](const std::string& msg) { events.push_back("fail:" + msg); }).AddTo(*nm);
+    nm->OnSelfOfflineCallback.Add([this](const Json& d) { events.push_back("offline:" + d.dump()); }).AddTo(*nm);
+    nm->OnSelfReLoginCallback.Add([this](const Json& d) { events.push_back("relogin:" + d.dump()); }).AddTo(*nm);
   }
 
   // An instruction handed over as the socket's receive worker does, dispatched next frame.
