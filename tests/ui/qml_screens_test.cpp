@@ -26,6 +26,7 @@
 #include "core/app/gm.h"
 #include "runtime/runtime.h"
 #include "shell/shell_app.h"
+#include "support/app_world.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_transition_manager.h"
@@ -66,11 +67,6 @@ class QtMessages {
 class QmlScreensTest : public ::testing::Test {
  protected:
   QmlScreensTest() {
-    ui::Dialog::ResetForTesting();
-    ui::DialogManager::ResetForTesting();
-    ui::SceneTransitionManager::ResetForTesting();
-    ui::Header::ResetForTesting();
-    PavoFramework::GM::ResetForTesting();
     ShellOptions options;
     options.dataDir = mData.path();
     options.clock = clock;
@@ -82,14 +78,7 @@ class QmlScreensTest : public ::testing::Test {
     };
     shell = std::make_unique<ShellApp>(options);
   }
-  ~QmlScreensTest() override {
-    shell.reset();
-    ui::Dialog::ResetForTesting();
-    ui::DialogManager::ResetForTesting();
-    ui::SceneTransitionManager::ResetForTesting();
-    ui::Header::ResetForTesting();
-    PavoFramework::GM::ResetForTesting();
-  }
+  ~QmlScreensTest() override { shell.reset(); }
 
   // Frames of the core with the window drawn after each, as the app would run them.
   void Run(double seconds) {
@@ -112,6 +101,7 @@ class QmlScreensTest : public ::testing::Test {
     for (const auto& shown : shell->Host().ShownStates()) drawn.insert(QString::fromStdString(shown.state->Component()));
   }
 
+  test::FreshProcessState fresh;  // the shell makes its own runtime; the world is reset around it
   QtMessages messages;
   QTemporaryDir mData;
   std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();

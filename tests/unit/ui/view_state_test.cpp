@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/app_world.h"
 #include "support/log_capture.h"
 
 namespace torv::ui {
@@ -30,7 +31,7 @@ struct Recorder {
 
 class ViewStateTest : public ::testing::Test {
  protected:
-  ~ViewStateTest() override { ViewState::SetTextLookup({}); }
+  test::FreshProcessState fresh;  // the text lookup a case installs goes with it
   test::LogCapture log;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "support/app_world.h"
 #include "support/log_capture.h"
 #include "support/scripted_peer.h"
 #include "support/test_deployment.h"
@@ -50,17 +51,14 @@ SettableDevice& Device() {
   return device;
 }
 
-class NativeNetManagerTest : public ::testing::Test {
+class NativeNetManagerTest : public torv::test::AppWorldTest {
  protected:
+  NativeNetManagerTest() : AppWorldTest(5.0) {}
   void SetUp() override {
-    ResetStatics();
     Prefs().DeleteAll();
     Device().reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     torv::platform::Platform::Install(&Prefs(), nullptr, &Device());
     settings = torv::test::InstallTestDeployment();
-    clock = std::make_shared<torv::runtime::ManualClock>(5.0);
-    rt = std::make_unique<torv::runtime::Runtime>(clock);
-    torv::runtime::Runtime::SetCurrent(rt.get());
     common = &rt->CreateObject("CommonDataManager").AddComponent<CommonDataManager>();
     nm = &PavoFramework::GM::NM();
     Log::EnableLog = true;  // the root manager silences logging; these cases read it
@@ -68,13 +66,8 @@ class NativeNetManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     nm->Dispose();
-    rt.reset();
-    ResetStatics();
+    world.End();
     torv::DeploymentSettings::Uninstall();
-  }
-  static void ResetStatics() {
-    PavoFramework::GM::ResetForTesting();
-    CommonDataManager::ResetForTesting();
   }
 
   void Hook() {
@@ -116,8 +109,8 @@ class NativeNetManagerTest : public ::testing::Test {
 
   torv::test::LogCapture logs;
   torv::DeploymentSettings settings;
-  std::shared_ptr<torv::runtime::ManualClock> clock;
-  std::unique_ptr<torv::runtime::Runtime> rt;
+  std::shared_ptr<torv::runtime::ManualClock> clock = world.clock;
+  torv::runtime::Runtime* rt = &world.runtime;
   CommonDataManager* common = nullptr;
   NativeNetManager* nm = nullptr;
   std::vector<std::string> events;
