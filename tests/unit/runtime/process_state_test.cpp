@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -10,24 +12,29 @@
 namespace torv::runtime {
 namespace {
 
-// Registrations last for the whole process, so these touch only what the test owns.
+// Registrations last for the whole process (and a repeated run of this test adds its own),
+// so each lambda records only for the run that registered it.
 std::vector<std::string>& Order() {
   static std::vector<std::string> order;
   return order;
 }
+int gRun = 0;
 
 TEST(ProcessStateTest, ResetsRunLatestFirstEveryTimeAndTheLogSwitchesComeBack) {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    ProcessState::OnReset([] { Order().push_back("earlier"); });
-    ProcessState::OnReset([] {
-      Order().push_back("later");
-      // The first use of another holder during a reset registers it for the next one.
-      static const bool inner = (ProcessState::OnReset([] { Order().push_back("inner"); }), true);
-      (void)inner;
+  const int run = ++gRun;
+  ProcessState::OnReset([run] {
+    if (run == gRun) Order().push_back("earlier");
+  });
+  auto innerAdded = std::make_shared<bool>(false);
+  ProcessState::OnReset([run, innerAdded] {
+    if (run != gRun) return;
+    Order().push_back("later");
+    // The first use of another holder during a reset registers it for the next one.
+    if (std::exchange(*innerAdded, true)) return;
+    ProcessState::OnReset([run] {
+      if (run == gRun) Order().push_back("inner");
     });
-  }
+  });
   Log::EnableLog = false;
   Log::IsProSkin = true;
   Order().clear();
