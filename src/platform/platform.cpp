@@ -3,6 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "runtime/process_state.h"
+
 namespace torv::platform {
 namespace {
 std::atomic<IPreferences*> gPreferences{nullptr};
@@ -10,6 +12,15 @@ std::atomic<IFileSystem*> gFiles{nullptr};
 std::atomic<IDeviceInfo*> gDevice{nullptr};
 std::atomic<ISecureStore*> gSecureStore{nullptr};
 std::atomic<IHttpClient*> gHttp{nullptr};
+// What a run installed goes with the run (a test's services die with the test).
+const bool kResetRegistered = (torv::runtime::ProcessState::OnReset([] {
+                                 gPreferences = nullptr;
+                                 gFiles = nullptr;
+                                 gDevice = nullptr;
+                                 gSecureStore = nullptr;
+                                 gHttp = nullptr;
+                               }),
+                               true);
 
 template <class T>
 T& Require(std::atomic<T*>& slot, const char* what) {

@@ -2,7 +2,8 @@
 // The root manager's singleton base: the instance is found in the loaded scenes or made on
 // demand (on a new object named after the type, "PavoFramework.GM"). Once the instance's
 // object is destroyed or the app starts quitting, Me() returns null for the rest of the run,
-// so late callers during shutdown cannot bring a second root manager to life.
+// so late callers during shutdown cannot bring a second root manager to life. A fresh world
+// (ProcessState::Reset) starts again from "never created, not quitting".
 
 #include <cxxabi.h>
 
@@ -14,6 +15,7 @@
 
 #include "runtime/component.h"
 #include "runtime/object_ref.h"
+#include "runtime/process_state.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 
@@ -61,17 +63,12 @@ class Pv_Singleton : public torv::runtime::Component {
   static bool HasInstance() { return !IsDestroyed(); }
   static bool ApplicationIsQuitting() { return sApplicationIsQuitting; }
 
-  // Tests start each case from "never created, not quitting".
-  static void ResetForTesting() {
-    sInstance = {};
-    sApplicationIsQuitting = false;
-    ++sGeneration;
-  }
-
   void OnApplicationQuit() override { MarkQuitting(); }
 
  protected:
   void OnAttach() override {
+    static const bool resetRegistered = (torv::runtime::ProcessState::OnReset(&ResetRun), true);
+    (void)resetRegistered;
     // A scene that contains the component provides the instance.
     if (!sApplicationIsQuitting && !sInstance.IsUsable()) sInstance = GetRef<T>();
     // Bound to the object's end rather than to OnDestroy, so a derived OnDestroy cannot skip it.
@@ -82,6 +79,12 @@ class Pv_Singleton : public torv::runtime::Component {
   }
 
  private:
+  static void ResetRun() {
+    sInstance = {};
+    sApplicationIsQuitting = false;
+    // An object of the last run that is destroyed later must not mark this one as quitting.
+    ++sGeneration;
+  }
   static void MarkQuitting() {
     sInstance = {};
     sApplicationIsQuitting = true;

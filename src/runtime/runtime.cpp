@@ -10,8 +10,6 @@ namespace torv::runtime {
 namespace {
 
 std::atomic<Runtime*> gCurrent{nullptr};
-// Times compared against deadlines carry the rounding of many small additions.
-constexpr double kEpsilon = 1e-6;
 
 // Every object below (and including) the given one, parents before children.
 std::vector<SceneObject*> Subtree(SceneObject& top) {
@@ -25,8 +23,10 @@ std::vector<SceneObject*> Subtree(SceneObject& top) {
 
 struct Runtime::Timer {
   TimerId id = 0;
-  double due = 0.0;
-  double interval = 0.0;
+  Micros due = 0;
+  Micros interval = 0;
+  Micros madeAtReal = 0;  // both, so a retimed timer can change which time it follows
+  Micros madeAtScaled = 0;
   bool repeat = false;
   bool scaled = false;
   bool cancelled = false;
@@ -37,8 +37,8 @@ struct Runtime::Timer {
 
 Runtime::Runtime(std::shared_ptr<Clock> clock) : mClock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {
   mTweens = std::make_unique<Tweens>(*this);
-  mTime = mClock->Time();
-  mRealTime = mClock->RealTime();
+  mTime = mClock->TimeMicros();
+  mRealTime = mClock->RealMicros();
 }
 
 Runtime::~Runtime() {
@@ -65,10 +65,10 @@ void Runtime::Frame() {
     ~FrameEnd() { inFrame = false; }
   } frameEnd{mInFrame};
   ++mFrameCount;
-  double real = mClock->RealTime();
-  double scaled = mClock->Time();
-  mUnscaledDeltaTime = std::max(0.0, real - mRealTime);
-  mDeltaTime = std::max(0.0, scaled - mTime);
+  const Micros real = mClock->RealMicros();
+  const Micros scaled = mClock->TimeMicros();
+  mUnscaledDeltaMicros = std::max<Micros>(0, real - mRealTime);
+  mDeltaMicros = std::max<Micros>(0, scaled - mTime);
   mRealTime = real;
   mTime = scaled;
 
@@ -87,12 +87,18 @@ void Runtime::Frame() {
 void Runtime::Advance(double seconds) {
   ManualClock* clock = GetManualClock();
   if (!clock) throw std::logic_error("Runtime::Advance needs a ManualClock");
-  double remaining = seconds;
-  while (remaining > 1e-9) {
-    double step = std::min(kAdvanceStep, remaining);
-    clock->Advance(step);
+  const Micros start = clock->RealMicros();
+  const Micros span = clock->Span(seconds);
+  if (span <= 0) return;
+  // Frames end on the 1/30 s grid from the start (to the nearest microsecond) and the last
+  // one at the span. The clock rounds every advance to the microsecond, so a span up to one
+  // microsecond past whole frames is still that many frames, not one more of a microsecond.
+  constexpr Micros kFps = kAdvanceFramesPerSecond;
+  const Micros frames = std::max<Micros>(1, ((span - 1) * kFps + 999'999) / 1'000'000);
+  for (Micros frame = 1; frame <= frames; ++frame) {
+    const Micros offset = frame == frames ? span : (frame * 1'000'000 + kFps / 2) / kFps;
+    clock->SetMicros(start + offset);
     Frame();
-    remaining -= step;
   }
 }
 
@@ -153,14 +159,13 @@ bool Runtime::StartIfNeeded(Component& c) {
 }
 
 void Runtime::RunFixedSteps() {
-  mFixedAccumulator = std::min(mFixedAccumulator + mUnscaledDeltaTime, kMaxCatchUp);
-  while (mFixedAccumulator + 1e-9 >= kFixedStep) {
-    mFixedAccumulator -= kFixedStep;
+  mFixedAccumulator = std::min(mFixedAccumulator + mUnscaledDeltaMicros, kMaxCatchUpMicros);
+  while (mFixedAccumulator >= kFixedStepMicros) {
+    mFixedAccumulator -= kFixedStepMicros;
     ForEachComponent([](Component& c) {
       if (StartIfNeeded(c)) Guard("FixedUpdate", [&] { c.FixedUpdate(); });
     });
   }
-  if (mFixedAccumulator < 0.0) mFixedAccumulator = 0.0;
 }
 
 void Runtime::RunUpdates() {
@@ -336,8 +341,8 @@ void Runtime::Suspend(SequenceState& state, WaitKind kind, double seconds, std::
   state.kind = kind;
   state.waitFrame = mFrameCount;
   state.predicate = std::move(predicate);
-  if (kind == WaitKind::Seconds) state.until = mTime + seconds;
-  if (kind == WaitKind::Realtime) state.until = mRealTime + seconds;
+  if (kind == WaitKind::Seconds) state.until = mTime + ToMicros(seconds);
+  if (kind == WaitKind::Realtime) state.until = mRealTime + ToMicros(seconds);
 }
 
 void Runtime::StopSequence(SequenceId id) {
@@ -373,8 +378,8 @@ void Runtime::RunSequences(bool endOfFrame) {
       due = s.kind == WaitKind::EndOfFrame;
     } else if (s.kind != WaitKind::EndOfFrame && s.waitFrame < mFrameCount) {
       switch (s.kind) {
-        case WaitKind::Seconds: due = mTime + kEpsilon >= s.until; break;
-        case WaitKind::Realtime: due = mRealTime + kEpsilon >= s.until; break;
+        case WaitKind::Seconds: due = mTime >= s.until; break;
+        case WaitKind::Realtime: due = mRealTime >= s.until; break;
         case WaitKind::NextFrame: due = true; break;
         case WaitKind::Until:
           try {
@@ -410,7 +415,9 @@ void Runtime::CollectSequences() {
 TimerId Runtime::After(double seconds, std::function<void()> callback, bool scaled, ObjectRef owner) {
   auto t = std::make_unique<Timer>();
   t->id = mNextTimerId++;
-  t->due = (scaled ? mTime : mRealTime) + seconds;
+  t->madeAtReal = mRealTime;
+  t->madeAtScaled = mTime;
+  t->due = (scaled ? mTime : mRealTime) + ToMicros(seconds);
   t->scaled = scaled;
   t->createdFrame = mFrameCount;
   t->callback = std::move(callback);
@@ -423,13 +430,22 @@ TimerId Runtime::After(double seconds, std::function<void()> callback, bool scal
 TimerId Runtime::Every(double interval, std::function<void()> callback, bool scaled, ObjectRef owner) {
   TimerId id = After(interval, std::move(callback), scaled, std::move(owner));
   mTimers.back()->repeat = true;
-  mTimers.back()->interval = interval;
+  mTimers.back()->interval = std::max<Micros>(0, ToMicros(interval));
   return id;
 }
 
 void Runtime::CancelTimer(TimerId id) {
   for (auto& t : mTimers)
     if (t->id == id) t->cancelled = true;
+}
+
+void Runtime::RetimeTimer(TimerId id, double seconds, bool scaled) {
+  for (auto& t : mTimers) {
+    if (t->id != id || t->cancelled) continue;
+    t->scaled = scaled;
+    t->due = (scaled ? t->madeAtScaled : t->madeAtReal) + ToMicros(seconds);
+    if (t->repeat) t->interval = std::max<Micros>(0, ToMicros(seconds));
+  }
 }
 
 void Runtime::RunTimers() {
@@ -441,13 +457,14 @@ void Runtime::RunTimers() {
       t.cancelled = true;
       continue;
     }
-    double now = t.scaled ? mTime : mRealTime;
-    if (now + kEpsilon < t.due) continue;
-    if (t.repeat) {
-      // At most one call per frame: a stall does not replay every missed interval.
-      t.due = std::max(t.due + t.interval, now);
-    } else {
+    const Micros now = t.scaled ? mTime : mRealTime;
+    if (now < t.due) continue;
+    if (!t.repeat) {
       t.cancelled = true;
+    } else if (t.interval <= 0) {
+      t.due = now;
+    } else {
+      t.due += ((now - t.due) / t.interval + 1) * t.interval;
     }
     auto callback = t.callback;  // the callback may add timers (moving the vector)
     Guard("timer", callback);

@@ -9,6 +9,7 @@
 //   7. deferred destruction, then a requested scene load.
 // The shell calls Frame() from a timer at TargetFrameRate(); tests call Advance() on a
 // ManualClock. Frame() and everything except Post() belong to the main thread.
+// Times are kept in whole microseconds (see clock.h) and read out as seconds.
 
 #include <cstdint>
 #include <functional>
@@ -72,10 +73,10 @@ class Runtime {
   void SetTargetFrameRate(int fps) { mTargetFrameRate = fps; }
 
   // Times as seen by the current frame.
-  double Time() const { return mTime; }
-  double RealTime() const { return mRealTime; }
-  double DeltaTime() const { return mDeltaTime; }
-  double UnscaledDeltaTime() const { return mUnscaledDeltaTime; }
+  double Time() const { return ToSeconds(mTime); }
+  double RealTime() const { return ToSeconds(mRealTime); }
+  double DeltaTime() const { return ToSeconds(mDeltaMicros); }
+  double UnscaledDeltaTime() const { return ToSeconds(mUnscaledDeltaMicros); }
   std::uint64_t FrameCount() const { return mFrameCount; }
   bool InFrame() const { return mInFrame; }
 
@@ -133,7 +134,15 @@ class Runtime {
   bool IsRunning(SequenceId id) const;
 
   // Plain timers: call back once after the delay, or every interval; in real time unless
-  // scaled is set. A timer with an owner stops when the owner is destroyed.
+  // scaled is set. A timer with an owner stops when the owner is destroyed. A timer made
+  // during a frame is first looked at in the next one, and a timer cancelled before its turn
+  // in a frame (also from another timer's callback) does not run.
+  //
+  // A repeating timer keeps to the grid of its first due time: after a call it is next due
+  // at the first point of that grid after now. So a stall of several intervals costs the
+  // calls it swallowed, one late call and no burst to catch up, and the timer stays in step
+  // (a 1 s timer from 0 that was stalled until 6.1 runs at 6.1 and then at 7, 8, ...).
+  // An interval of zero or less runs once a frame.
   TimerId After(double seconds, std::function<void()> callback, bool scaled = false, ObjectRef owner = {});
   TimerId Every(double interval, std::function<void()> callback, bool scaled = false, ObjectRef owner = {});
   void CancelTimer(TimerId id);
@@ -156,9 +165,14 @@ class Runtime {
  private:
   friend class SceneObject;
   friend class Component;
+  friend class Tweens;
   friend struct detail::WaitAwaiter;
   friend struct SequenceState;
   struct Timer;
+
+  static constexpr Micros kFixedStepMicros = 20'000;
+  static constexpr Micros kMaxCatchUpMicros = 333'333;
+  static constexpr int kAdvanceFramesPerSecond = 30;
 
   static void ReportException(const char* what, const char* message);
   static const std::vector<std::unique_ptr<SceneObject>>& ChildrenOf(SceneObject& object);
@@ -170,6 +184,9 @@ class Runtime {
   void RunUpdates();
   void RunSequences(bool endOfFrame);
   void RunTimers();
+  // Moves a pending timer's due time to `seconds` after it was made, on real or scaled time.
+  void RetimeTimer(TimerId id, double seconds, bool scaled);
+  Micros DeltaMicros(bool scaled) const { return scaled ? mDeltaMicros : mUnscaledDeltaMicros; }
   void RunDestruction();
   void RunSceneLoad();
   void DestroyNow(SceneObject& object);
@@ -182,11 +199,11 @@ class Runtime {
   std::unique_ptr<Tweens> mTweens;
   int mTargetFrameRate = 30;
 
-  double mTime = 0.0;
-  double mRealTime = 0.0;
-  double mDeltaTime = 0.0;
-  double mUnscaledDeltaTime = 0.0;
-  double mFixedAccumulator = 0.0;
+  Micros mTime = 0;
+  Micros mRealTime = 0;
+  Micros mDeltaMicros = 0;
+  Micros mUnscaledDeltaMicros = 0;
+  Micros mFixedAccumulator = 0;
   std::uint64_t mFrameCount = 0;
   bool mInFrame = false;
   bool mQuitting = false;

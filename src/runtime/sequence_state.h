@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/clock.h"
 #include "runtime/object_ref.h"
 #include "runtime/sequence.h"
 
@@ -17,7 +18,7 @@ struct SequenceState {
   Sequence::Handle root;
   std::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
   WaitKind kind = WaitKind::None;
-  double until = 0.0;
+  Micros until = 0;
   std::uint64_t waitFrame = 0;
   std::function<bool()> predicate;
   std::shared_ptr<const LifeState> owner;

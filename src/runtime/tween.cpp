@@ -36,9 +36,12 @@ struct Tweens::Tween {
   TweenValue end;
   std::function<TweenValue()> getter;  // reads the start value when the tween starts
   std::function<void(const TweenValue&)> setter;
-  double duration = 0.0;
-  double delayLeft = 0.0;
-  double elapsed = 0.0;
+  Micros duration = 0;
+  Micros delayLeft = 0;
+  Micros elapsed = 0;
+  // A delayed call is a runtime timer; the entry here only carries its id, tag and target.
+  TimerId timer = 0;
+  double callDelay = 0.0;
   Ease ease = Ease::OutQuad;
   bool ignoreTimeScale = false;
   int loops = 1;
@@ -68,8 +71,14 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
   return *this;
 }
 TweenHandle& TweenHandle::SetDelay(double seconds) {
-  if (auto* t = mOwner ? mOwner->Find(mId) : nullptr)
-    if (!t->started) t->delayLeft = std::max(0.0, seconds);
+  if (auto* t = mOwner ? mOwner->Find(mId) : nullptr) {
+    if (t->timer) {
+      t->callDelay = std::max(0.0, seconds);
+      mOwner->RetimeCall(*t);
+    } else if (!t->started) {
+      t->delayLeft = std::max<Micros>(0, ToMicros(seconds));
+    }
+  }
   return *this;
 }
 TweenHandle& TweenHandle::SetId(std::string id) {
@@ -77,7 +86,10 @@ TweenHandle& TweenHandle::SetId(std::string id) {
   return *this;
 }
 TweenHandle& TweenHandle::SetUpdate(bool ignoreTimeScale) {
-  if (auto* t = mOwner ? mOwner->Find(mId) : nullptr) t->ignoreTimeScale = ignoreTimeScale;
+  if (auto* t = mOwner ? mOwner->Find(mId) : nullptr) {
+    t->ignoreTimeScale = ignoreTimeScale;
+    if (t->timer) mOwner->RetimeCall(*t);
+  }
   return *this;
 }
 TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
@@ -117,7 +129,7 @@ TweenHandle Tweens::Add(TweenValue from, TweenValue end, double duration, std::f
   t->end = std::move(end);
   t->getter = std::move(getter);
   t->setter = std::move(setter);
-  t->duration = std::max(0.0, duration);
+  t->duration = std::max<Micros>(0, ToMicros(duration));
   t->createdFrame = mRuntime.FrameCount();
   TweenId id = t->id;
   mTweens.push_back(std::move(t));
@@ -130,10 +142,41 @@ TweenHandle Tweens::Fade(ObjectRef target, Color* color, float endAlpha, double 
 }
 
 TweenHandle Tweens::DelayedCall(double seconds, std::function<void()> callback, bool ignoreTimeScale) {
-  return Add(TweenValue(0.f), TweenValue(0.f), 0.0, nullptr, nullptr)
-      .SetDelay(seconds)
-      .SetUpdate(ignoreTimeScale)
-      .OnComplete(std::move(callback));
+  TweenHandle handle = Add(TweenValue(0.f), TweenValue(0.f), 0.0, nullptr, nullptr);
+  Tween& t = *mTweens.back();
+  t.ignoreTimeScale = ignoreTimeScale;
+  t.onComplete = std::move(callback);
+  t.callDelay = std::max(0.0, seconds);
+  const TweenId id = t.id;
+  t.timer = mRuntime.After(t.callDelay, [this, id] { RunDelayedCall(id); }, !ignoreTimeScale);
+  return handle;
+}
+
+void Tweens::RunDelayedCall(TweenId id) {
+  Tween* t = Find(id);
+  if (!t) return;
+  t->timer = 0;
+  if (t->TargetGone()) {
+    t->killed = true;
+    return;
+  }
+  t->started = true;
+  // The callbacks may kill tweens, this one included, or add new ones: look it up again.
+  if (auto onStart = t->onStart) {
+    Runtime::Guard("tween start", onStart);
+    t = Find(id);
+    if (!t) return;
+  }
+  t->killed = true;
+  if (auto onComplete = t->onComplete) Runtime::Guard("tween complete", onComplete);
+}
+
+void Tweens::RetimeCall(Tween& tween) { mRuntime.RetimeTimer(tween.timer, tween.callDelay, !tween.ignoreTimeScale); }
+
+void Tweens::CancelCall(Tween& tween) {
+  if (!tween.timer) return;
+  mRuntime.CancelTimer(tween.timer);
+  tween.timer = 0;
 }
 
 Tweens::Tween* Tweens::Find(TweenId id) const {
@@ -145,6 +188,7 @@ Tweens::Tween* Tweens::Find(TweenId id) const {
 void Tweens::Finish(Tween& tween, bool complete) {
   if (tween.killed) return;
   tween.killed = true;
+  CancelCall(tween);
   if (!complete || tween.TargetGone()) return;
   if (!tween.started && tween.getter) tween.from = tween.getter();
   tween.loopsDone = 0;
@@ -174,7 +218,10 @@ int Tweens::KillTarget(const SceneObject& target, bool complete) {
 }
 
 void Tweens::KillAll() {
-  for (auto& t : mTweens) t->killed = true;
+  for (auto& t : mTweens) {
+    t->killed = true;
+    CancelCall(*t);
+  }
   mTweens.clear();
 }
 
@@ -197,14 +244,16 @@ void Tweens::Step() {
     if (t.killed || t.createdFrame >= frame) continue;
     if (t.TargetGone()) {
       t.killed = true;  // silently: the target's owner no longer wants to hear from it
+      CancelCall(t);
       continue;
     }
-    double dt = t.ignoreTimeScale ? mRuntime.UnscaledDeltaTime() : mRuntime.DeltaTime();
-    if (t.delayLeft > 0.0) {
+    if (t.timer) continue;  // a delayed call: its timer runs it
+    Micros dt = mRuntime.DeltaMicros(!t.ignoreTimeScale);
+    if (t.delayLeft > 0) {
       t.delayLeft -= dt;
-      if (t.delayLeft > 1e-9) continue;
+      if (t.delayLeft > 0) continue;
       dt = -t.delayLeft;
-      t.delayLeft = 0.0;
+      t.delayLeft = 0;
     }
     if (!t.started) {
       t.started = true;
@@ -217,13 +266,12 @@ void Tweens::Step() {
     }
     t.elapsed += dt;
     while (true) {
-      double progress = t.duration > 0.0 ? t.elapsed / t.duration : 1.0;
-      if (progress + 1e-9 < 1.0) {
-        t.Apply(static_cast<float>(progress));
+      if (t.elapsed < t.duration) {
+        t.Apply(static_cast<float>(static_cast<double>(t.elapsed) / static_cast<double>(t.duration)));
         break;
       }
       bool moreLoops = t.loops < 0 || t.loopsDone + 1 < t.loops;
-      if (moreLoops && t.duration > 0.0) {
+      if (moreLoops && t.duration > 0) {
         t.elapsed -= t.duration;
         ++t.loopsDone;
         if (t.loopType == LoopType::Restart) t.Apply(0.f);

@@ -4,9 +4,14 @@
 // a target object (the tween stops silently when the target is destroyed), start and complete
 // callbacks, a delay, loops, and can run in real time (ignoring the time scale).
 //
-//   Tweens& tweens = runtime.Tweens();
-//   tweens.Scale(panel.GetRef(), &panel.scale, Vec3{1, 1, 1}, 0.5)
-//       .SetEase(Ease::OutQuint).SetId("DialogShowAnimation").OnComplete([&] { ... });
+//   struct Panel : Component { Vec3 scale{0, 0, 0}; };
+//   Panel& panel = object.AddComponent<Panel>();
+//   Tweens& tweens = object.GetRuntime().GetTweens();
+//   tweens.Scale(object.GetRef(), &panel.scale, Vec3{1, 1, 1}, 0.5)
+//       .SetEase(Ease::OutQuint).SetId("DialogShowAnimation").OnComplete([&panel] { ... });
+//
+// The field belongs to the target object: once the object is destroyed the tween stops
+// without touching the field again.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "base/color.h"
+#include "runtime/clock.h"
 #include "runtime/easing.h"
 #include "runtime/object_ref.h"
 #include "runtime/vector.h"
@@ -103,6 +109,8 @@ class Tweens {
   TweenHandle Rotate(ObjectRef target, V* angles, V end, double duration) { return To(std::move(target), angles, end, duration); }
 
   // Calls back after a delay; by default in real time (the time scale does not stretch it).
+  // It is a runtime timer (so it runs with the timers, before the tween steps) that the
+  // handle, the id and the target reach like any tween; Kill(true) calls it at once.
   TweenHandle DelayedCall(double seconds, std::function<void()> callback, bool ignoreTimeScale = true);
 
   // Stops every tween with that id; returns how many were stopped.
@@ -122,6 +130,9 @@ class Tweens {
                   std::function<void(const TweenValue&)> setter);
   Tween* Find(TweenId id) const;
   void Finish(Tween& tween, bool complete);
+  void RunDelayedCall(TweenId id);
+  void RetimeCall(Tween& tween);
+  void CancelCall(Tween& tween);
 
   Runtime& mRuntime;
   std::vector<std::unique_ptr<Tween>> mTweens;

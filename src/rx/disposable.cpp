@@ -15,24 +15,15 @@ Disposable::Disposable(std::function<void()> dispose) : mState(std::make_shared<
 }
 
 void Disposable::Dispose() const {
-  if (!mState) return;
-  std::function<void()> action;
-  {
-    std::lock_guard<std::mutex> lock(mState->lock);
-    if (mState->disposed) return;
-    mState->disposed = true;
-    action = std::move(mState->action);
-    mState->action = nullptr;
-  }
-  // Run outside the lock: disposing may dispose other things, even this handle again.
+  if (!mState || mState->disposed) return;
+  mState->disposed = true;
+  // Taken out first: disposing may dispose other things, even this handle again.
+  std::function<void()> action = std::move(mState->action);
+  mState->action = nullptr;
   if (action) action();
 }
 
-bool Disposable::IsDisposed() const {
-  if (!mState) return true;
-  std::lock_guard<std::mutex> lock(mState->lock);
-  return mState->disposed;
-}
+bool Disposable::IsDisposed() const { return !mState || mState->disposed; }
 
 const Disposable& Disposable::AddTo(CompositeDisposable& composite) const {
   composite.Add(*this);
@@ -50,43 +41,24 @@ const Disposable& Disposable::AddTo(runtime::Component& component) const { retur
 CompositeDisposable::~CompositeDisposable() { Dispose(); }
 
 void CompositeDisposable::Add(Disposable disposable) {
-  {
-    std::lock_guard<std::mutex> lock(mLock);
-    if (!mDisposed) {
-      // Drop handles that are already disposed so a long-lived bag does not grow without end.
-      std::erase_if(mItems, [](const Disposable& d) { return d.IsDisposed(); });
-      mItems.push_back(std::move(disposable));
-      return;
-    }
+  if (mDisposed) {
+    disposable.Dispose();
+    return;
   }
-  disposable.Dispose();
+  // Drop handles that are already disposed so a long-lived bag does not grow without end.
+  std::erase_if(mItems, [](const Disposable& d) { return d.IsDisposed(); });
+  mItems.push_back(std::move(disposable));
 }
 
 void CompositeDisposable::Clear() {
   std::vector<Disposable> items;
-  {
-    std::lock_guard<std::mutex> lock(mLock);
-    items.swap(mItems);
-  }
+  items.swap(mItems);
   for (auto& d : items) d.Dispose();
 }
 
 void CompositeDisposable::Dispose() {
-  {
-    std::lock_guard<std::mutex> lock(mLock);
-    mDisposed = true;
-  }
+  mDisposed = true;
   Clear();
-}
-
-bool CompositeDisposable::IsDisposed() const {
-  std::lock_guard<std::mutex> lock(mLock);
-  return mDisposed;
-}
-
-std::size_t CompositeDisposable::Count() const {
-  std::lock_guard<std::mutex> lock(mLock);
-  return mItems.size();
 }
 
 namespace detail {

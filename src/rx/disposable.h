@@ -1,11 +1,16 @@
 #pragma once
-// Handles that end something (a subscription, a timer) when disposed. Disposing is
-// idempotent. A Disposable is a shared handle: copies dispose the same thing, and dropping
-// the last copy does NOT dispose (tie it to a lifetime with AddTo instead).
+// Handles that end something (a subscription, a timer, a session handler) when disposed.
+// Disposing is idempotent. A Disposable is a shared handle: copies dispose the same thing,
+// and dropping the last copy does NOT dispose. Every subscription ends with an owner's
+// lifetime instead: AddTo a scene object or component (it ends when the object is
+// destroyed) or a CompositeDisposable (it ends with the bag), or keep it in a member. So a
+// call that hands one out may not have it ignored ([[nodiscard]] on the type).
+//
+// Disposables, like the streams they end, belong to the main thread: nothing in them is
+// locked. Work on another thread that must end a subscription posts that to the runtime.
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace torv::runtime {
@@ -17,7 +22,7 @@ namespace torv::rx {
 
 class CompositeDisposable;
 
-class Disposable {
+class [[nodiscard]] Disposable {
  public:
   Disposable() = default;
   explicit Disposable(std::function<void()> dispose);
@@ -36,7 +41,6 @@ class Disposable {
 
  private:
   struct State {
-    std::mutex lock;
     std::function<void()> action;
     bool disposed = false;
   };
@@ -56,11 +60,10 @@ class CompositeDisposable {
   void Clear();
   // Disposes what it holds and everything added later.
   void Dispose();
-  bool IsDisposed() const;
-  std::size_t Count() const;
+  bool IsDisposed() const { return mDisposed; }
+  std::size_t Count() const { return mItems.size(); }
 
  private:
-  mutable std::mutex mLock;
   std::vector<Disposable> mItems;
   bool mDisposed = false;
 };

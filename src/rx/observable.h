@@ -29,16 +29,29 @@ class Observable;
 
 namespace detail {
 // Schedules a call on the current runtime's clock; used by Debounce. Returns a cancel handle.
-Disposable ScheduleAfter(double seconds, bool scaled, std::function<void()> callback);
+[[nodiscard]] Disposable ScheduleAfter(double seconds, bool scaled, std::function<void()> callback);
 
-// Per-subscription state of an operator: the upstream subscription (which may arrive after
-// the first values, when the source emits during Subscribe) and whether it has ended.
+// Per-subscription state of an operator: the subscriptions to its sources (which may arrive
+// after the first values, when a source emits during Subscribe), work it has scheduled, and
+// whether it has ended. Ending disposes both.
 struct OperatorLink {
-  Disposable upstream;
+  std::vector<Disposable> upstreams;
+  Disposable pending;
   bool stopped = false;
+
   void Stop() {
     stopped = true;
-    upstream.Dispose();
+    for (auto& up : upstreams) up.Dispose();
+    pending.Dispose();
+  }
+  // Keeps a source's subscription; one that arrives after the link ended (the source ended
+  // it, or a value did, while Subscribe was still running) is disposed at once.
+  void Hold(Disposable up) {
+    if (stopped) {
+      up.Dispose();
+      return;
+    }
+    upstreams.push_back(std::move(up));
   }
 };
 }  // namespace detail
@@ -116,21 +129,20 @@ class Observable : public ObservableOps<Observable<T>, T> {
 
 namespace detail {
 // Builds an operator: on subscribe, makes a link, subscribes upstream with an observer built
-// from the link and the downstream observer, and disposes upstream if it already stopped.
+// from the link and the downstream observer, and keeps the upstream subscription in the link.
 template <class In, class Out, class MakeObserver>
 Observable<Out> Lift(Observable<In> source, MakeObserver make) {
   return Observable<Out>([source = std::move(source), make](Observer<Out> down) {
     auto link = std::make_shared<OperatorLink>();
-    Disposable up = source.Subscribe(make(link, std::move(down)));
-    link->upstream = up;
-    if (link->stopped) up.Dispose();
+    link->Hold(source.Subscribe(make(link, std::move(down))));
     return Disposable([link] { link->Stop(); });
   });
 }
 
-// The upstream observer of an operator: `onNext` is the operator's own work; an error or the
-// completion passes down once (or runs `onCompleted` instead), and nothing passes once the
-// link has stopped.
+// The upstream observer of an operator: `onNext` is the operator's own work, and nothing
+// passes once the link has ended. An error ends the link and passes down once. Completion
+// ends the link and passes down, unless the operator brings its own `onCompleted`: that one
+// decides (Merge waits for its other sources) and ends the link itself.
 template <class In, class Out, class OnNext>
 Observer<In> Relay(std::shared_ptr<OperatorLink> link, Observer<Out> down, OnNext onNext,
                    std::function<void()> onCompleted = {}) {
@@ -139,17 +151,17 @@ Observer<In> Relay(std::shared_ptr<OperatorLink> link, Observer<Out> down, OnNex
                       },
                       [link, down](std::exception_ptr e) {
                         if (link->stopped) return;
-                        link->stopped = true;
+                        link->Stop();
                         down.OnError(e);
                       },
                       [link, down, onCompleted] {
                         if (link->stopped) return;
-                        link->stopped = true;
                         if (onCompleted) {
                           onCompleted();
-                        } else {
-                          down.OnCompleted();
+                          return;
                         }
+                        link->Stop();
+                        down.OnCompleted();
                       }};
 }
 
@@ -204,7 +216,10 @@ Observable<T> ObservableOps<Derived, T>::First(std::function<bool(const T&)> pre
           down.OnNext(v);
           down.OnCompleted();
         },
-        [down] { down.OnError(std::make_exception_ptr(EmptySequenceError())); });
+        [link, down] {
+          link->Stop();
+          down.OnError(std::make_exception_ptr(EmptySequenceError()));
+        });
   });
 }
 
@@ -253,54 +268,33 @@ Observable<T> ObservableOps<Derived, T>::Take(int count) const {
 
 template <class Derived, class T>
 Observable<T> ObservableOps<Derived, T>::Debounce(double seconds, bool scaled) const {
-  Observable<T> source = Self();
-  return Observable<T>([source, seconds, scaled](Observer<T> down) {
-    struct State {
-      detail::OperatorLink link;
-      std::optional<T> held;
-      Disposable timer;
-    };
-    auto state = std::make_shared<State>();
-    std::weak_ptr<State> weak = state;
-    // The observer keeps the state alive for as long as the subscription lasts; the timer
-    // only looks at it, so a disposed subscription's pending call finds nothing.
-    Disposable up = source.Subscribe(Observer<T>{
-        [state, weak, down, seconds, scaled](const T& v) {
-          if (state->link.stopped) return;
-          state->held = v;
-          state->timer.Dispose();
-          state->timer = detail::ScheduleAfter(seconds, scaled, [weak, down] {
-            auto s2 = weak.lock();
-            if (!s2 || s2->link.stopped || !s2->held) return;
-            T value = std::move(*s2->held);
-            s2->held.reset();
+  return detail::Lift<T, T>(Self(), [seconds, scaled](std::shared_ptr<detail::OperatorLink> link, Observer<T> down) {
+    auto held = std::make_shared<std::optional<T>>();
+    // The pending timer looks at the link without keeping it: a subscription that has ended
+    // has also cancelled the timer, and one that is gone is not kept alive by it.
+    std::weak_ptr<detail::OperatorLink> weak = link;
+    return detail::Relay<T>(
+        link, down,
+        [link, weak, held, down, seconds, scaled](const T& v) {
+          *held = v;
+          link->pending.Dispose();
+          link->pending = detail::ScheduleAfter(seconds, scaled, [weak, held, down] {
+            auto alive = weak.lock();
+            if (!alive || alive->stopped || !*held) return;
+            T value = std::move(**held);
+            held->reset();
             down.OnNext(value);
           });
         },
-        [state, down](std::exception_ptr e) {
-          if (state->link.stopped) return;
-          state->link.stopped = true;
-          state->timer.Dispose();
-          state->held.reset();
-          down.OnError(e);
-        },
-        [state, down] {
-          if (state->link.stopped) return;
-          state->link.stopped = true;
-          state->timer.Dispose();
-          if (state->held) {
-            T value = std::move(*state->held);
-            state->held.reset();
+        [link, held, down] {
+          link->Stop();
+          if (*held) {
+            T value = std::move(**held);
+            held->reset();
             down.OnNext(value);
           }
           down.OnCompleted();
-        }});
-    state->link.upstream = up;
-    if (state->link.stopped) up.Dispose();
-    return Disposable([state] {
-      state->link.Stop();
-      state->timer.Dispose();
-    });
+        });
   });
 }
 
@@ -313,42 +307,21 @@ Observable<Unit> ObservableOps<Derived, T>::AsUnitObservable() const {
 // error ends the merged stream and unsubscribes the others.
 template <class T>
 Observable<T> Merge(std::vector<Observable<T>> sources) {
+  if (sources.empty()) return Observable<T>::Empty();
   return Observable<T>([sources = std::move(sources)](Observer<T> down) {
-    struct State {
-      std::vector<Disposable> ups;
-      std::size_t remaining = 0;
-      bool stopped = false;
-      void Stop() {
-        stopped = true;
-        for (auto& d : ups) d.Dispose();
-      }
-    };
-    auto state = std::make_shared<State>();
-    state->remaining = sources.size();
-    if (sources.empty()) {
-      down.OnCompleted();
-      return Disposable::Empty();
-    }
+    auto link = std::make_shared<detail::OperatorLink>();
+    auto remaining = std::make_shared<std::size_t>(sources.size());
     for (const auto& source : sources) {
-      if (state->stopped) break;
-      state->ups.push_back(source.Subscribe(Observer<T>{[state, down](const T& v) {
-                                                          if (!state->stopped) down.OnNext(v);
-                                                        },
-                                                        [state, down](std::exception_ptr e) {
-                                                          if (state->stopped) return;
-                                                          state->Stop();
-                                                          down.OnError(e);
-                                                        },
-                                                        [state, down] {
-                                                          if (state->stopped) return;
-                                                          if (--state->remaining == 0) {
-                                                            state->stopped = true;
-                                                            down.OnCompleted();
-                                                          }
-                                                        }}));
+      if (link->stopped) break;
+      link->Hold(source.Subscribe(detail::Relay<T>(
+          link, down, [down](const T& v) { down.OnNext(v); },
+          [link, remaining, down] {
+            if (--*remaining > 0) return;
+            link->Stop();
+            down.OnCompleted();
+          })));
     }
-    if (state->stopped) state->Stop();
-    return Disposable([state] { state->Stop(); });
+    return Disposable([link] { link->Stop(); });
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "platform/platform.h"
+#include "runtime/process_state.h"
 
 namespace torv::ui {
 
@@ -13,6 +14,7 @@ std::map<std::string, ImageHandle>& Cache() {
   static std::map<std::string, ImageHandle> cache;
   return cache;
 }
+const bool kResetRegistered = (runtime::ProcessState::OnReset([] { Cache().clear(); }), true);
 }  // namespace
 
 ImageHandle ResourceManager::Load(const std::string& resourcePath) {

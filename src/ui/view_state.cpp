@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "base/log.h"
+#include "runtime/process_state.h"
 
 namespace torv::ui {
 namespace {
@@ -49,6 +50,7 @@ Directory& TheDirectory() {
   static auto* directory = new Directory;
   return *directory;
 }
+const bool kResetRegistered = (runtime::ProcessState::OnReset([] { TheDirectory() = {}; Lookup() = {}; }), true);
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "support/app_world.h"
 #include "support/log_capture.h"
 #include "support/observed_socket_workers.h"
 
@@ -69,12 +70,13 @@ inline const std::vector<std::string> kSubscribeAll{"+friend.invite.push", "+fri
 inline const std::vector<std::string> kCancelAll{"-friend.invite.push", "-friend.reply.push", "-chat.msg.receive",
                                                  "-coupon.push", "-playerdata.changed.push"};
 
-class SessionFixture : public ::testing::Test {
+class SessionFixture : public test::AppWorldTest {
  protected:
   using Json = nlohmann::ordered_json;
 
+  SessionFixture() : AppWorldTest(10.0) {}
+
   void SetUp() override {
-    ResetStatics();
     devserver::DevServerOptions options;
     options.passwordIterations = 1000;  // fast sign-ins; the stored hash records the count
     ConfigureServer(options);
@@ -87,19 +89,15 @@ class SessionFixture : public ::testing::Test {
     http = std::make_unique<platform::CurlHttpClient>();
     platform::Platform::InstallHttp(http.get());
 
-    clock = std::make_shared<runtime::ManualClock>(10.0);
-    rt = std::make_unique<runtime::Runtime>(clock);
-    runtime::Runtime::SetCurrent(rt.get());
     common = &rt->CreateObject("CommonDataManager").AddComponent<CommonDataManager>();
     StartManager();
   }
 
   void TearDown() override {
     if (nm) nm->Dispose();
-    ServerConnectionService::ResetForTesting();
-    rt.reset();  // destroys the session manager's object and with it every request in flight
-    ResetStatics();
-    platform::Platform::InstallHttp(nullptr);
+    // Destroys the session manager's object and with it every request in flight, then the
+    // connection service and the installed services.
+    world.End();
     // Closes the client's kept-alive connections, which the server would otherwise wait out.
     http.reset();
     server->Stop();
@@ -108,22 +106,16 @@ class SessionFixture : public ::testing::Test {
 
   virtual void ConfigureServer(devserver::DevServerOptions&) {}
 
-  static void ResetStatics() {
-    PavoFramework::GM::ResetForTesting();
-    CommonDataManager::ResetForTesting();
-    ServerConnectionService::ResetForTesting();
-  }
-
   // The session manager as the app gets it, with every event recorded in `events`.
   void StartManager() {
     nm = &PavoFramework::GM::NM();
     sockets.InstallOn(*nm);
     Log::EnableLog = true;  // the root manager silences logging; these tests read the log
-    nm->onSuccessConnectServer.Add([this] { Outcome("connected"); });
-    nm->onDisconnect.Add([this] { Outcome("disconnect"); });
-    nm->onFailedReconnectServerServer.Add([this] { Outcome("failed"); });
-    nm->onLoginedOther.Add([this] { Outcome("other.login"); });
-    nm->onFailRequest.Add([this](const std::string& msg) { events.push_back("fail:" + msg); });
+    nm->onSuccessConnectServer.Add([this] { Outcome("connected"); }).AddTo(*nm);
+    nm->onDisconnect.Add([this] { Outcome("disconnect"); }).AddTo(*nm);
+    nm->onFailedReconnectServerServer.Add([this] { Outcome("failed"); }).AddTo(*nm);
+    nm->onLoginedOther.Add([this] { Outcome("other.login"); }).AddTo(*nm);
+    nm->onFailRequest.Add([this](const std::string& msg) { events.push_back("fail:" + msg); }).AddTo(*nm);
   }
 
   // A new start of the app on the same phone: a fresh session manager, the same preferences.
@@ -247,8 +239,8 @@ class SessionFixture : public ::testing::Test {
   platform::MemoryPreferences prefs;
   FixedDevice device;
   std::unique_ptr<platform::CurlHttpClient> http;
-  std::shared_ptr<runtime::ManualClock> clock;
-  std::unique_ptr<runtime::Runtime> rt;
+  std::shared_ptr<runtime::ManualClock> clock = world.clock;
+  runtime::Runtime* rt = &world.runtime;
   CommonDataManager* common = nullptr;
   NativeNetManager* nm = nullptr;
   std::vector<std::string> events;

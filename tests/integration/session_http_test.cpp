@@ -29,9 +29,9 @@ Bytes PngBytes(int width, int height) {
 class SessionHttpTest : public SessionFixture {
  protected:
   void HookWorkState() {
-    nm->OnNetWorking.Add([this](const std::string& t) { calls.push_back("working:" + t); });
-    nm->OnNetWorkDone.Add([this](const std::string& t) { calls.push_back("done:" + t); });
-    nm->OnNetWorkError.Add([this](const std::string& t) { calls.push_back("error:" + t); });
+    nm->OnNetWorking.Add([this](const std::string& t) { calls.push_back("working:" + t); }).AddTo(*nm);
+    nm->OnNetWorkDone.Add([this](const std::string& t) { calls.push_back("done:" + t); }).AddTo(*nm);
+    nm->OnNetWorkError.Add([this](const std::string& t) { calls.push_back("error:" + t); }).AddTo(*nm);
   }
   net::Del_RequestBack Record(const std::string& name) {
     return [this, name](const Json& tree) { calls.push_back(name + ":" + tree.dump()); };

@@ -191,8 +191,9 @@ TEST_F(SessionTest, FiveFailuresInARowEndInTheFinalFailureAndAnAcceptedConnectio
   service.SetPushSubscriptions(&push);
   int connected = 0;
   int failed = 0;
-  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; });
-  service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; });
+  rx::CompositeDisposable subs;
+  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; }).AddTo(subs);
+  service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; }).AddTo(subs);
 
   service.ConnectToServer();
   ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 1; }));
@@ -230,9 +231,10 @@ TEST_F(SessionTest, AcceptedReconnectAnnouncesTheSessionWithZeappInitFirst) {
   auto& listener = rt->CreateObject("Listener");
   Json initReply;
   nm->Reg_Callback("zeapp.init", listener, [&](const Json& tree) { initReply = tree; });
+  rx::CompositeDisposable subs;
   // What each attempt had sent when the session said it was connected.
   std::vector<std::vector<std::string>> sentWhenConnected;
-  nm->onSuccessConnectServer.Add([&] { sentWhenConnected.push_back(RequestsSentOn(sockets.Attempts())); });
+  nm->onSuccessConnectServer.Add([&] { sentWhenConnected.push_back(RequestsSentOn(sockets.Attempts())); }).AddTo(subs);
   // A first connection announces nothing.
   EXPECT_EQ(RequestsSentOn(1), std::vector<std::string>{"user.login"});
 
@@ -286,7 +288,8 @@ TEST_F(SessionTest, ConnectionServiceConnectsAgainAfterDisconnecting) {
   ServerConnectionService& service = ServerConnectionService::Instance();
   service.SetPushSubscriptions(&push);
   int connected = 0;
-  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; });
+  rx::CompositeDisposable subs;
+  service.OnConnected.Subscribe([&](const rx::Unit&) { ++connected; }).AddTo(subs);
   EXPECT_FALSE(service.IsConnectionEstablished());
 
   service.ConnectToServer();

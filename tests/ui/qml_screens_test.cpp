@@ -34,6 +34,7 @@
 #include "core/app/gm.h"
 #include "runtime/runtime.h"
 #include "shell/shell_app.h"
+#include "support/app_world.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_transition_manager.h"
@@ -45,11 +46,6 @@ namespace {
 class QmlScreensTest : public ::testing::Test {
  protected:
   QmlScreensTest() {
-    ui::Dialog::ResetForTesting();
-    ui::DialogManager::ResetForTesting();
-    ui::SceneTransitionManager::ResetForTesting();
-    ui::Header::ResetForTesting();
-    PavoFramework::GM::ResetForTesting();
     ShellOptions options;
     options.dataDir = mData.path();
     options.clock = clock;
@@ -61,14 +57,7 @@ class QmlScreensTest : public ::testing::Test {
     };
     shell = std::make_unique<ShellApp>(options);
   }
-  ~QmlScreensTest() override {
-    shell.reset();
-    ui::Dialog::ResetForTesting();
-    ui::DialogManager::ResetForTesting();
-    ui::SceneTransitionManager::ResetForTesting();
-    ui::Header::ResetForTesting();
-    PavoFramework::GM::ResetForTesting();
-  }
+  ~QmlScreensTest() override { shell.reset(); }
 
   // Frames of the core with the window drawn after each, as the app would run them.
   void Run(double seconds) {
@@ -122,6 +111,7 @@ class QmlScreensTest : public ::testing::Test {
     Run(0.1);
   }
 
+  test::FreshProcessState fresh;  // the shell makes its own runtime; the world is reset around it
   testing::QtMessages messages;
   QTemporaryDir mData;
   std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();

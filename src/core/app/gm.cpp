@@ -4,6 +4,7 @@
 #include "core/app/common_data_manager.h"
 #include "net/session/server_connection_service.h"
 #include "base/log.h"
+#include "runtime/process_state.h"
 #include "runtime/runtime.h"
 
 namespace PavoFramework {
@@ -11,9 +12,14 @@ namespace PavoFramework {
 namespace {
 // The connection service finds the session manager through the root manager, which makes a
 // fresh one after a forced upgrade ended the last. Installed when this file is linked in, so
-// every program with a root manager has it.
-const bool kSessionSourceInstalled = (ServerConnectionService::SetSessionSource(&GM::NM), true);
+// every program with a root manager has it. The service's own state then belongs to the run
+// like the root manager's.
+const bool kSessionSourceInstalled = (ServerConnectionService::SetSessionSource(&GM::NM),
+                                      torv::runtime::ProcessState::OnReset(&ServerConnectionService::ResetForTesting),
+                                      true);
 }  // namespace
+
+const bool GM::sResetRegistered = (torv::runtime::ProcessState::OnReset(&GM::ResetRun), true);
 
 void GM::SetShellHooks(ShellHooks hooks) { sShellHooks = std::move(hooks); }
 
@@ -66,11 +72,13 @@ DBManager_Language& GM::DBMLan() {
 
 void GM::Dispose() { NM().Dispose(); }
 
-void GM::ResetForTesting() {
-  Pv_Singleton<GM>::ResetForTesting();
+void GM::ResetRun() {
   sNetManager = {};
   sDBManager.reset();
   sDBMLanManager.reset();
+  // The language table is kept by the language data's class, not by one instance of it.
+  DBManager_Language::Entities().clear();
+  sShellHooks = {};
 }
 
 }  // namespace PavoFramework

@@ -38,14 +38,14 @@ class GM : public Pv_Singleton<GM> {
   // Ends the session (the session manager's Dispose).
   void Dispose();
 
-  // Tests start each case from a run where nothing was created yet.
-  static void ResetForTesting();
-
  protected:
   void Awake() override;
 
  private:
   static void ThrowIfQuitting();
+  // Back to a run where nothing was created yet (registered as part of ProcessState::Reset).
+  static void ResetRun();
+  static const bool sResetRegistered;
 
   static inline torv::runtime::Ref<NativeNetManager> sNetManager;
   static inline std::unique_ptr<DBManager> sDBManager;

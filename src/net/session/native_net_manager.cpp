@@ -375,9 +375,10 @@ void NativeNetManager::ConfigureHttp(torv::platform::IHttpClient* client, torv::
 }
 
 void NativeNetManager::HookHttp() {
-  mHttp->OnNetWorking.Add([this](const std::string& text) { OnNetWorking.Raise(text); });
-  mHttp->OnNetWorkDone.Add([this](const std::string& text) { OnNetWorkDone.Raise(text); });
-  mHttp->OnNetWorkError.Add([this](const std::string& text) { OnNetWorkError.Raise(text); });
+  // The forwarding lives as long as the requester, which this manager owns: no handle to keep.
+  (void)mHttp->OnNetWorking.Add([this](const std::string& text) { OnNetWorking.Raise(text); });
+  (void)mHttp->OnNetWorkDone.Add([this](const std::string& text) { OnNetWorkDone.Raise(text); });
+  (void)mHttp->OnNetWorkError.Add([this](const std::string& text) { OnNetWorkError.Raise(text); });
 }
 
 void NativeNetManager::CallNet(NetRequest request) { mHttp->CallNet(std::move(request)); }

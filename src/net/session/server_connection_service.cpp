@@ -31,10 +31,8 @@ ServerConnectionService& ServerConnectionService::Instance() {
 void ServerConnectionService::ResetForTesting() { Slot().reset(); }
 
 ServerConnectionService::~ServerConnectionService() {
-  if (NativeNetManager* nm = mBound.Get()) {
-    nm->onSuccessConnectServer.Remove(mConnectHandler);
-    nm->onFailedReconnectServerServer.Remove(mFailHandler);
-  }
+  mConnectHandler.Dispose();
+  mFailHandler.Dispose();
 }
 
 NativeNetManager& ServerConnectionService::Bind() {

@@ -7,6 +7,7 @@
 
 #include "net/session/push_subscriptions.h"
 #include "runtime/object_ref.h"
+#include "rx/disposable.h"
 #include "rx/subject.h"
 #include "rx/unit.h"
 
@@ -56,8 +57,8 @@ class ServerConnectionService {
 
   IPushSubscriptions* mPushSubscriptions = nullptr;
   torv::runtime::Ref<NativeNetManager> mBound;
-  std::uint64_t mConnectHandler = 0;
-  std::uint64_t mFailHandler = 0;
+  torv::rx::Disposable mConnectHandler;
+  torv::rx::Disposable mFailHandler;
   bool mIsConnectionEstablished = false;
   bool mIsConnectionTimeouted = false;
 };

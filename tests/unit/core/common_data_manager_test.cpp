@@ -49,7 +49,8 @@ TEST_F(CommonDataManagerTest, HoldsTheUserFromSignInToSignOut) {
   auto user = std::make_shared<User>();
   cdm.SetUser(user);
   std::vector<std::string> mails;
-  user->mailAddress.Subscribe([&](const std::string& v) { mails.push_back(v); });
+  rx::CompositeDisposable subs;
+  user->mailAddress.Subscribe([&](const std::string& v) { mails.push_back(v); }).AddTo(subs);
   cdm.UpdateUser("new@mail", "secret");
   EXPECT_EQ(cdm.User()->mailAddress.Value(), "new@mail");
   EXPECT_EQ(cdm.User()->password.Value(), "secret");

@@ -144,8 +144,7 @@ TEST_F(GMTest, ALostSessionManagerObjectIsMadeAgain) {
 }
 
 TEST_F(GMTest, WithoutARuntimeMeIsAProgrammingError) {
-  m.reset();
-  ResetStatics();
+  world.End();
   EXPECT_THROW(GM::Me(), std::logic_error);
 }
 

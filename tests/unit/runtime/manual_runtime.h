@@ -1,21 +1,10 @@
 #pragma once
-// A runtime on a manual clock, made current for the test's duration.
+// A runtime on a manual clock, made current for the test's duration, in a fresh world.
 
-#include <memory>
-
-#include "runtime/runtime.h"
+#include "support/app_world.h"
 
 namespace torv::runtime::testing {
 
-class ManualRuntime {
- public:
-  ManualRuntime() : clock(std::make_shared<ManualClock>()), runtime(clock) { Runtime::SetCurrent(&runtime); }
-  ~ManualRuntime() {
-    if (Runtime::Current() == &runtime) Runtime::SetCurrent(nullptr);
-  }
-
-  std::shared_ptr<ManualClock> clock;
-  Runtime runtime;
-};
+using ManualRuntime = torv::test::AppWorld;
 
 }  // namespace torv::runtime::testing

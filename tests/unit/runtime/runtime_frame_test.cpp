@@ -143,10 +143,11 @@ TEST(RuntimeFrameTest, AdvanceNeedsAManualClockAndTracksDeltas) {
   m.clock->SetTimeScale(2.0);
   m.runtime.Advance(0.5);
   EXPECT_EQ(m.runtime.FrameCount(), 15u);
-  EXPECT_NEAR(m.runtime.RealTime(), 0.5, 1e-9);
-  EXPECT_NEAR(m.runtime.Time(), 1.0, 1e-9);
-  EXPECT_NEAR(m.runtime.UnscaledDeltaTime(), 1.0 / 30.0, 1e-9);
-  EXPECT_NEAR(m.runtime.DeltaTime(), 2.0 / 30.0, 1e-9);
+  EXPECT_EQ(m.runtime.RealTime(), 0.5);
+  EXPECT_EQ(m.runtime.Time(), 1.0);
+  // Frames of 1/30 s on a microsecond grid: each is 33333 or 33334 µs long.
+  EXPECT_NEAR(m.runtime.UnscaledDeltaTime(), 1.0 / 30.0, 1e-6);
+  EXPECT_NEAR(m.runtime.DeltaTime(), 2.0 / 30.0, 2e-6);
 }
 
 TEST(RuntimeFrameTest, CurrentIsClearedWhenTheRuntimeGoes) {

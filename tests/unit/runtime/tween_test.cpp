@@ -118,6 +118,39 @@ TEST_F(TweenTest, RealTimeTweensAndDelayedCallsIgnoreTheTimeScale) {
   EXPECT_EQ(events, (Events{"real call"}));
 }
 
+TEST_F(TweenTest, ADelayedCallIsATimerReachedThroughItsHandleIdAndTarget) {
+  // Runs with the timers, before this frame's tween steps.
+  float value = 0.f;
+  tweens.FromTo<float>([&](float v) { value = v; events.push_back("step"); }, 0.f, 1.f, 10.0);
+  tweens.DelayedCall(0.5, [&] { events.push_back("call"); });
+  rt.Advance(0.5);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], "call");
+  EXPECT_EQ(events.back(), "step");
+  tweens.KillAll();
+  events.clear();
+
+  SceneObject& toast = rt.CreateObject("toast");
+  tweens.DelayedCall(1.0, [&] { events.push_back("by id"); }).SetId("stay");
+  tweens.DelayedCall(1.0, [&] { events.push_back("by target"); }).SetTarget(toast.GetRef());
+  TweenHandle completed = tweens.DelayedCall(1.0, [&] { events.push_back("completed"); });
+  TweenHandle retimed = tweens.DelayedCall(5.0, [&] { events.push_back("retimed"); });
+  rt.Advance(0.5);
+  retimed.SetDelay(1.5);  // counted from when the call was made
+  EXPECT_EQ(tweens.Kill("stay"), 1);
+  rt.Destroy(toast);
+  completed.Kill(/*complete=*/true);
+  EXPECT_EQ(events, (Events{"completed"}));
+  EXPECT_FALSE(completed.IsActive());
+  rt.Advance(0.99);
+  EXPECT_EQ(events, (Events{"completed"}));
+  rt.Advance(0.02);
+  EXPECT_EQ(events, (Events{"completed", "retimed"}));
+  rt.Advance(5.0);
+  EXPECT_EQ(events, (Events{"completed", "retimed"}));
+  EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, ANewTweenOnTheSameFieldTakesOverFromTheCurrentValue) {
   // The dialog's show animation stops the hide one and grows the panel from where it is.
   float scale = 1.f;

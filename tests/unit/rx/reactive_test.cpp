@@ -16,25 +16,27 @@ using testing::Events;
 using testing::Record;
 
 TEST(ReactivePropertyTest, IsDistinctAndGivesNewSubscribersTheCurrentValue) {
+  CompositeDisposable subs;
   ReactiveProperty<std::string> mail;
   Events events;
-  mail.Subscribe(Record<std::string>(events, "a"));
+  mail.Subscribe(Record<std::string>(events, "a")).AddTo(subs);
   mail.SetValue("x@y");
   mail.SetValue("x@y");
   mail = std::string("z@y");
-  mail.Subscribe(Record<std::string>(events, "b"));
+  mail.Subscribe(Record<std::string>(events, "b")).AddTo(subs);
   mail.SetValueAndForceNotify("z@y");
   EXPECT_EQ(events, (Events{"a:", "a:x@y", "a:z@y", "b:z@y", "a:z@y", "b:z@y"}));
 }
 
 TEST(ReactivePropertyTest, ChangesSkipTheCurrentValueAndASetInsideAHandlerIsSeenByAll) {
+  CompositeDisposable subs;
   ReactiveProperty<int> p(1);
   Events events;
-  p.Changes().Subscribe(Record<int>(events, "changes"));
+  p.Changes().Subscribe(Record<int>(events, "changes")).AddTo(subs);
   p.Subscribe([&](int v) {
     if (v == 2) p.SetValue(3);  // a handler correcting the value
-  });
-  p.Subscribe(Record<int>(events, "late"));
+  }).AddTo(subs);
+  p.Subscribe(Record<int>(events, "late")).AddTo(subs);
   p.SetValue(2);
   EXPECT_EQ(p.Value(), 3);
   EXPECT_EQ(events.back(), "late:2");  // the outer delivery finishes with the value it carried
@@ -43,19 +45,20 @@ TEST(ReactivePropertyTest, ChangesSkipTheCurrentValueAndASetInsideAHandlerIsSeen
 }
 
 TEST(ReactiveCollectionTest, AnnouncesEachKindOfChange) {
+  CompositeDisposable subs;
   ReactiveCollection<std::string> list;
   Events events;
-  list.ObserveAdd().Subscribe([&](const auto& e) { events.push_back("add " + std::to_string(e.index) + " " + e.value); });
+  list.ObserveAdd().Subscribe([&](const auto& e) { events.push_back("add " + std::to_string(e.index) + " " + e.value); }).AddTo(subs);
   list.ObserveRemove().Subscribe(
-      [&](const auto& e) { events.push_back("remove " + std::to_string(e.index) + " " + e.value); });
+      [&](const auto& e) { events.push_back("remove " + std::to_string(e.index) + " " + e.value); }).AddTo(subs);
   list.ObserveReplace().Subscribe([&](const auto& e) {
     events.push_back("replace " + std::to_string(e.index) + " " + e.oldValue + "->" + e.newValue);
-  });
+  }).AddTo(subs);
   list.ObserveMove().Subscribe([&](const auto& e) {
     events.push_back("move " + std::to_string(e.oldIndex) + "->" + std::to_string(e.newIndex) + " " + e.value);
-  });
-  list.ObserveReset().Subscribe([&](Unit) { events.push_back("reset"); });
-  list.ObserveCountChanged().Subscribe(Record<int>(events, "count"));
+  }).AddTo(subs);
+  list.ObserveReset().Subscribe([&](Unit) { events.push_back("reset"); }).AddTo(subs);
+  list.ObserveCountChanged().Subscribe(Record<int>(events, "count")).AddTo(subs);
 
   list.Add("a");
   list.Add("b");
@@ -73,9 +76,10 @@ TEST(ReactiveCollectionTest, AnnouncesEachKindOfChange) {
 }
 
 TEST(ReactiveCollectionTest, BadIndexesThrowAndChangeNothing) {
+  CompositeDisposable subs;
   ReactiveCollection<int> list(std::vector<int>{1, 2});
   Events events;
-  list.ObserveCountChanged().Subscribe(Record<int>(events, "count"));
+  list.ObserveCountChanged().Subscribe(Record<int>(events, "count")).AddTo(subs);
   EXPECT_THROW(list.Insert(3, 9), std::out_of_range);
   EXPECT_THROW(list.RemoveAt(-1), std::out_of_range);
   EXPECT_THROW(list.Set(2, 9), std::out_of_range);
@@ -86,16 +90,17 @@ TEST(ReactiveCollectionTest, BadIndexesThrowAndChangeNothing) {
 }
 
 TEST(ReactiveDictionaryTest, AnnouncesChangesAndRefusesADuplicateAdd) {
+  CompositeDisposable subs;
   ReactiveDictionary<int, std::string> friends;
   Events events;
-  friends.ObserveAdd().Subscribe([&](const auto& e) { events.push_back("add " + std::to_string(e.key) + " " + e.value); });
+  friends.ObserveAdd().Subscribe([&](const auto& e) { events.push_back("add " + std::to_string(e.key) + " " + e.value); }).AddTo(subs);
   friends.ObserveRemove().Subscribe(
-      [&](const auto& e) { events.push_back("remove " + std::to_string(e.key) + " " + e.value); });
+      [&](const auto& e) { events.push_back("remove " + std::to_string(e.key) + " " + e.value); }).AddTo(subs);
   friends.ObserveReplace().Subscribe([&](const auto& e) {
     events.push_back("replace " + std::to_string(e.key) + " " + e.oldValue + "->" + e.newValue);
-  });
-  friends.ObserveReset().Subscribe([&](Unit) { events.push_back("reset"); });
-  friends.ObserveCountChanged().Subscribe(Record<int>(events, "count"));
+  }).AddTo(subs);
+  friends.ObserveReset().Subscribe([&](Unit) { events.push_back("reset"); }).AddTo(subs);
+  friends.ObserveCountChanged().Subscribe(Record<int>(events, "count")).AddTo(subs);
 
   friends.Add(7, "ann");
   EXPECT_THROW(friends.Add(7, "bob"), std::invalid_argument);
@@ -112,11 +117,12 @@ TEST(ReactiveDictionaryTest, AnnouncesChangesAndRefusesADuplicateAdd) {
 }
 
 TEST(ReactiveCommandTest, ExecutesOnlyWhileItCan) {
+  CompositeDisposable subs;
   ReactiveProperty<bool> formValid(false);
   ReactiveCommand<std::string> login(formValid.AsObservable(), false);
   Events events;
-  login.Subscribe(Record<std::string>(events, "login"));
-  login.CanExecute().Subscribe(Record<bool>(events, "can"));
+  login.Subscribe(Record<std::string>(events, "login")).AddTo(subs);
+  login.CanExecute().Subscribe(Record<bool>(events, "can")).AddTo(subs);
 
   EXPECT_FALSE(login.Execute("first"));
   formValid.SetValue(true);
@@ -129,9 +135,10 @@ TEST(ReactiveCommandTest, ExecutesOnlyWhileItCan) {
 }
 
 TEST(ReactiveCommandTest, WithoutASourceItCanAlwaysExecute) {
+  CompositeDisposable subs;
   ReactiveCommand<> tap;
   int taps = 0;
-  tap.Subscribe([&](Unit) { ++taps; });
+  tap.Subscribe([&](Unit) { ++taps; }).AddTo(subs);
   EXPECT_TRUE(tap.Execute());
   EXPECT_TRUE(tap.CanExecuteNow());
   EXPECT_EQ(taps, 1);

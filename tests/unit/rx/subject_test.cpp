@@ -50,29 +50,32 @@ TEST(SubjectTest, DeliversToCurrentSubscribersAndStopsAtDispose) {
 }
 
 TEST(SubjectTest, AfterAnErrorNothingMoreAndLateSubscribersGetTheErrorAtOnce) {
+  CompositeDisposable subs;
   Subject<int> s;
   Events events;
-  s.Subscribe(Record<int>(events, "a"));
+  s.Subscribe(Record<int>(events, "a")).AddTo(subs);
   s.OnNext(1);
   s.OnError(std::runtime_error("lost"));
   s.OnNext(2);
   s.OnCompleted();
-  s.Subscribe(Record<int>(events, "late"));
+  s.Subscribe(Record<int>(events, "late")).AddTo(subs);
   EXPECT_EQ(events, (Events{"a:1", "a:error lost", "late:error lost"}));
   EXPECT_TRUE(s.IsStopped());
 }
 
 TEST(SubjectTest, AfterCompletionLateSubscribersGetTheCompletion) {
+  CompositeDisposable subs;
   Subject<int> s;
   Events events;
-  s.Subscribe(Record<int>(events, "a"));
+  s.Subscribe(Record<int>(events, "a")).AddTo(subs);
   s.OnCompleted();
   s.OnError(std::runtime_error("ignored"));
-  s.AsObservable().Subscribe(Record<int>(events, "late"));
+  s.AsObservable().Subscribe(Record<int>(events, "late")).AddTo(subs);
   EXPECT_EQ(events, (Events{"a:done", "late:done"}));
 }
 
 TEST(SubjectTest, SubscribingAndUnsubscribingInsideAHandler) {
+  CompositeDisposable subs;
   Subject<int> s;
   Events events;
   Disposable second;
@@ -84,7 +87,7 @@ TEST(SubjectTest, SubscribingAndUnsubscribingInsideAHandler) {
       inner = s.Subscribe(Record<int>(events, "inner"));
       second.Dispose();
     }
-  });
+  }).AddTo(subs);
   second = s.Subscribe(Record<int>(events, "second"));
   s.OnNext(1);  // "inner" starts with the next value; "second" gets nothing more, not even this one
   s.OnNext(2);
@@ -92,6 +95,7 @@ TEST(SubjectTest, SubscribingAndUnsubscribingInsideAHandler) {
 }
 
 TEST(SubjectTest, AnObserverDisposingItselfDuringDelivery) {
+  CompositeDisposable subs;
   Subject<int> s;
   Events events;
   Disposable self;
@@ -99,20 +103,21 @@ TEST(SubjectTest, AnObserverDisposingItselfDuringDelivery) {
     events.push_back("self:" + std::to_string(v));
     self.Dispose();
   });
-  s.Subscribe(Record<int>(events, "other"));
+  s.Subscribe(Record<int>(events, "other")).AddTo(subs);
   s.OnNext(1);
   s.OnNext(2);
   EXPECT_EQ(events, (Events{"self:1", "other:1", "other:2"}));
 }
 
 TEST(SubjectTest, ReentrantEmissionIsDeliveredInNestedOrder) {
+  CompositeDisposable subs;
   Subject<int> s;
   Events events;
   s.Subscribe([&](int v) {
     events.push_back("a:" + std::to_string(v));
     if (v == 1) s.OnNext(2);
-  });
-  s.Subscribe(Record<int>(events, "b"));
+  }).AddTo(subs);
+  s.Subscribe(Record<int>(events, "b")).AddTo(subs);
   s.OnNext(1);
   EXPECT_EQ(events, (Events{"a:1", "a:2", "b:2", "b:1"}));
 }
@@ -130,15 +135,16 @@ TEST(SubjectTest, ASubscriptionOutlivingItsSubjectIsHarmless) {
 }
 
 TEST(BehaviorSubjectTest, NewSubscribersGetTheCurrentValueFirst) {
+  CompositeDisposable subs;
   BehaviorSubject<std::string> s("idle");
   Events events;
-  s.Subscribe(Record<std::string>(events, "a"));
+  s.Subscribe(Record<std::string>(events, "a")).AddTo(subs);
   s.OnNext("busy");
-  s.Subscribe(Record<std::string>(events, "b"));
+  s.Subscribe(Record<std::string>(events, "b")).AddTo(subs);
   EXPECT_EQ(s.Value(), "busy");
   s.OnCompleted();
   s.OnNext("ignored");
-  s.Subscribe(Record<std::string>(events, "late"));
+  s.Subscribe(Record<std::string>(events, "late")).AddTo(subs);
   EXPECT_EQ(events, (Events{"a:idle", "a:busy", "b:busy", "a:done", "b:done", "late:done"}));
   EXPECT_EQ(s.Value(), "busy");
 }

@@ -45,7 +45,6 @@ TEST_F(DialogTest, StartsShrunkWithoutDimmingAfterTheFirstHide) {
   // A fresh dialog object: the hide at creation matches the initial id.
   rt.Destroy(dialog.Object());
   Frame();
-  ResetServices();
   log.Clear();
   Dialog& fresh = Create<Dialog>("Dialog");
   EXPECT_TRUE(log.Has(LogLevel::Info, "Hide Dialog id:first show"));

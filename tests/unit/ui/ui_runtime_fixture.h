@@ -1,6 +1,7 @@
 #pragma once
 // A runtime on a manual clock with in-memory preferences and a temporary assets folder, for
-// the navigation and dialog tests. Each test starts without any service instance.
+// the navigation and dialog tests. Each test starts in a fresh world, without any service
+// instance.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "support/app_world.h"
 #include "support/log_capture.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
@@ -23,7 +25,7 @@
 
 namespace torv::ui::testing {
 
-class UiRuntimeTest : public ::testing::Test {
+class UiRuntimeTest : public test::AppWorldTest {
  protected:
   UiRuntimeTest() {
     static int counter = 0;
@@ -33,21 +35,10 @@ class UiRuntimeTest : public ::testing::Test {
     std::filesystem::create_directories(mRoot / "assets");
     mFiles = std::make_unique<platform::LocalFileSystem>((mRoot / "data").string(), (mRoot / "assets").string());
     platform::Platform::Install(&mPreferences, mFiles.get(), nullptr);
-    ResetServices();
-    runtime::Runtime::SetCurrent(&rt);
   }
   ~UiRuntimeTest() override {
-    ResetServices();
     std::error_code ignored;
     std::filesystem::remove_all(mRoot, ignored);
-  }
-
-  static void ResetServices() {
-    Dialog::ResetForTesting();
-    DialogManager::ResetForTesting();
-    SceneTransitionManager::ResetForTesting();
-    PavoFramework::GM::ResetForTesting();
-    ResourceManager::ClearCache();
   }
 
   // A component on a fresh root object, as the first scene would hold it.
@@ -61,10 +52,10 @@ class UiRuntimeTest : public ::testing::Test {
 
   std::filesystem::path AssetsDir() const { return mRoot / "assets"; }
 
-  test::LogCapture log;  // outlives the runtime, so its tear-down is captured too
+  test::LogCapture log;  // lives while the world ends, so the runtime's tear-down is captured too
   platform::MemoryPreferences mPreferences;
-  std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
-  runtime::Runtime rt{clock};
+  std::shared_ptr<runtime::ManualClock> clock = world.clock;
+  runtime::Runtime& rt = world.runtime;
 
  private:
   std::filesystem::path mRoot;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
+#include "support/app_world.h"
 #include "support/log_capture.h"
 
 namespace torv::ui {
@@ -35,7 +36,7 @@ struct Recorder {
 
 class ViewStateTest : public ::testing::Test {
  protected:
-  ~ViewStateTest() override { ViewState::SetTextLookup({}); }
+  test::FreshProcessState fresh;  // the text lookup a case installs goes with it
   test::LogCapture log;
 };
 

@@ -43,9 +43,9 @@ class HttpRequesterTest : public ::testing::Test {
   void TearDown() override { DeploymentSettings::Uninstall(); }
 
   void Hook(HttpRequester& r) {
-    r.OnNetWorking.Add([this](const std::string& t) { events.push_back("working:" + t); });
-    r.OnNetWorkDone.Add([this](const std::string& t) { events.push_back("done:" + t); });
-    r.OnNetWorkError.Add([this](const std::string& t) { events.push_back("error:" + t); });
+    r.OnNetWorking.Add([this](const std::string& t) { events.push_back("working:" + t); }).AddTo(hooks);
+    r.OnNetWorkDone.Add([this](const std::string& t) { events.push_back("done:" + t); }).AddTo(hooks);
+    r.OnNetWorkError.Add([this](const std::string& t) { events.push_back("error:" + t); }).AddTo(hooks);
   }
   Del_RequestBack Record(const std::string& name) {
     return [this, name](const Json& j) { events.push_back(name + ":" + j.dump()); };
@@ -94,6 +94,7 @@ class HttpRequesterTest : public ::testing::Test {
   DeploymentSettings settings;
   HttpRequester requester{&client};
   std::vector<std::string> events;
+  rx::CompositeDisposable hooks;
 };
 
 struct ReplyCase {

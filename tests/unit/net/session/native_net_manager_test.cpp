@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "support/fake_socket_worker.h"
+#include "support/app_world.h"
 #include "support/log_capture.h"
 #include "support/observed_socket_workers.h"
 #include "support/scripted_peer.h"
@@ -59,17 +60,14 @@ Json Route(const std::string& tag, int port) {
               {"authCode", ""}};
 }
 
-class NativeNetManagerTest : public ::testing::Test {
+class NativeNetManagerTest : public torv::test::AppWorldTest {
  protected:
+  NativeNetManagerTest() : AppWorldTest(5.0) {}
   void SetUp() override {
-    ResetStatics();
     Prefs().DeleteAll();
     Device().reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     torv::platform::Platform::Install(&Prefs(), nullptr, &Device());
     settings = torv::test::InstallTestDeployment();
-    clock = std::make_shared<torv::runtime::ManualClock>(5.0);
-    rt = std::make_unique<torv::runtime::Runtime>(clock);
-    torv::runtime::Runtime::SetCurrent(rt.get());
     common = &rt->CreateObject("CommonDataManager").AddComponent<CommonDataManager>();
     nm = &PavoFramework::GM::NM();
     workers = std::make_unique<torv::test::FakeSocketWorkers>(*nm);
@@ -78,28 +76,23 @@ class NativeNetManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     nm->Dispose();
-    rt.reset();
-    ResetStatics();
+    world.End();
     torv::DeploymentSettings::Uninstall();
-  }
-  static void ResetStatics() {
-    PavoFramework::GM::ResetForTesting();
-    CommonDataManager::ResetForTesting();
   }
 
   void Hook() {
     auto record = [this](const char* name) { return [this, name] { events.push_back(name); }; };
-    nm->onSuccessConnectServer.Add(record("connected"));
-    nm->onDisconnect.Add(record("disconnect"));
-    nm->onFailedReconnectServerServer.Add(record("failed"));
-    nm->onLoginedOther.Add(record("other.login"));
-    nm->onRequireUpgrade.Add(record("upgrade"));
-    nm->onNeedRestart.Add(record("restart"));
-    nm->OnBeaconShopFail.Add(record("beaconShopFail"));
-    nm->OnMachinelogoutCallBack.Add(record("machineLogout"));
-    nm->onFailRequest.Add([this](const std::string& msg) { events.push_back("fail:" + msg); });
-    nm->OnSelfOfflineCallback.Add([this](const Json& d) { events.push_back("offline:" + d.dump()); });
-    nm->OnSelfReLoginCallback.Add([this](const Json& d) { events.push_back("relogin:" + d.dump()); });
+    nm->onSuccessConnectServer.Add(record("connected")).AddTo(*nm);
+    nm->onDisconnect.Add(record("disconnect")).AddTo(*nm);
+    nm->onFailedReconnectServerServer.Add(record("failed")).AddTo(*nm);
+    nm->onLoginedOther.Add(record("other.login")).AddTo(*nm);
+    nm->onRequireUpgrade.Add(record("upgrade")).AddTo(*nm);
+    nm->onNeedRestart.Add(record("restart")).AddTo(*nm);
+    nm->OnBeaconShopFail.Add(record("beaconShopFail")).AddTo(*nm);
+    nm->OnMachinelogoutCallBack.Add(record("machineLogout")).AddTo(*nm);
+    nm->onFailRequest.Add([this](const std::string& msg) { events.push_back("fail:" + msg); }).AddTo(*nm);
+    nm->OnSelfOfflineCallback.Add([this](const Json& d) { events.push_back("offline:" + d.dump()); }).AddTo(*nm);
+    nm->OnSelfReLoginCallback.Add([this](const Json& d) { events.push_back("relogin:" + d.dump()); }).AddTo(*nm);
   }
 
   FakeSocketWorker& ConnectTo(const std::string& tag, int port = 4000) {
@@ -136,8 +129,8 @@ class NativeNetManagerTest : public ::testing::Test {
 
   torv::test::LogCapture logs;
   torv::DeploymentSettings settings;
-  std::shared_ptr<torv::runtime::ManualClock> clock;
-  std::unique_ptr<torv::runtime::Runtime> rt;
+  std::shared_ptr<torv::runtime::ManualClock> clock = world.clock;
+  torv::runtime::Runtime* rt = &world.runtime;
   CommonDataManager* common = nullptr;
   NativeNetManager* nm = nullptr;
   std::unique_ptr<torv::test::FakeSocketWorkers> workers;

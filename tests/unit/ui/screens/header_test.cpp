@@ -5,25 +5,21 @@
 #include <memory>
 
 #include "runtime/runtime.h"
+#include "support/app_world.h"
 #include "support/log_capture.h"
 
 namespace torv::ui {
 namespace {
 
-class HeaderTest : public ::testing::Test {
+class HeaderTest : public test::AppWorldTest {
  protected:
-  HeaderTest() {
-    Header::ResetForTesting();
-    runtime::Runtime::SetCurrent(&rt);
-    header = &rt.CreateObject("Header").AddComponent<Header>();
-  }
-  ~HeaderTest() override { Header::ResetForTesting(); }
+  HeaderTest() { header = &rt.CreateObject("Header").AddComponent<Header>(); }
 
   bool Flag(const char* field) { return std::get<bool>(header->View().Get(field)); }
 
   test::LogCapture log;
-  std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
-  runtime::Runtime rt{clock};
+  std::shared_ptr<runtime::ManualClock> clock = world.clock;
+  runtime::Runtime& rt = world.runtime;
   Header* header = nullptr;
 };
 

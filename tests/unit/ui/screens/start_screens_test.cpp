@@ -20,6 +20,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "support/app_world.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
 #include "support/memory_secure_store.h"
@@ -64,7 +65,7 @@ class RecordingDevice : public platform::IDeviceInfo {
   std::vector<std::string> opened;
 };
 
-class StartScreensTest : public ::testing::Test {
+class StartScreensTest : public test::AppWorldTest {
  protected:
   StartScreensTest() {
     static int counter = 0;
@@ -81,26 +82,12 @@ class StartScreensTest : public ::testing::Test {
     settings.privacyPolicyAddress = server.BaseUrl() + "Torvboard/privacy";
     DeploymentSettings::Install(settings);
 
-    ResetServices();
-    runtime::Runtime::SetCurrent(&rt);
     ViewState::SetTextLookup(UiLanguage().TextLookup());
   }
   ~StartScreensTest() override {
-    ResetServices();
-    ViewState::SetTextLookup({});
-    platform::Platform::InstallHttp(nullptr);
-    platform::Platform::InstallSecureStore(nullptr);
     DeploymentSettings::Uninstall();
     std::error_code ignored;
     std::filesystem::remove_all(mData, ignored);
-  }
-
-  static void ResetServices() {
-    Dialog::ResetForTesting();
-    DialogManager::ResetForTesting();
-    SceneTransitionManager::ResetForTesting();
-    Header::ResetForTesting();
-    PavoFramework::GM::ResetForTesting();
   }
 
   void Launch(SplashScene::Startup startup = {}) {
@@ -134,8 +121,8 @@ class StartScreensTest : public ::testing::Test {
   RecordingDevice device;
   test::HttpTestServer server;
   platform::CurlHttpClient http;
-  std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
-  runtime::Runtime rt{clock};
+  std::shared_ptr<runtime::ManualClock> clock = world.clock;
+  runtime::Runtime& rt = world.runtime;
 
  private:
   std::filesystem::path mData;

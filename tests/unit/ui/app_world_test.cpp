@@ -1,0 +1,80 @@
+// What the screens keep for the whole process starts over with a fresh world: the shell's
+// directory observers, the text lookup and the picture cache.
+
+#include "support/app_world.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/local_file_system.h"
+#include "platform/memory_preferences.h"
+#include "platform/platform.h"
+#include "platform/png_codec.h"
+#include "ui/resource_manager.h"
+#include "ui/view_state.h"
+
+namespace torv::ui {
+namespace {
+
+// An assets folder with one one-colour picture, the colour telling the folders apart.
+class Assets {
+ public:
+  explicit Assets(std::uint8_t red) {
+    static int counter = 0;
+    mRoot = std::filesystem::temp_directory_path() /
+            ("torv-world-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::create_directories(mRoot);
+    platform::Image image{1, 1, {red, 0, 0, 255}};
+    auto bytes = platform::EncodePng(image);
+    std::ofstream(mRoot / "DefaultPlayerIcon.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    mFiles.emplace(mRoot.string(), mRoot.string());
+  }
+  ~Assets() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mRoot, ignored);
+  }
+  platform::IFileSystem* Files() { return &*mFiles; }
+
+ private:
+  std::filesystem::path mRoot;
+  std::optional<platform::LocalFileSystem> mFiles;
+};
+
+int Red(const ImageHandle& image) {
+  if (image.Empty() || !image.Data()) return -1;
+  auto decoded = platform::DecodePng(image.Data()->encoded);
+  return decoded ? decoded->pixels[0] : -1;
+}
+
+TEST(FreshWorldUiTest, ObserversLookupAndPicturesOfOneWorldAreGoneInTheNext) {
+  platform::MemoryPreferences prefs;
+  Assets before(10), after(20);
+  int told = 0;
+  std::optional<test::AppWorld> first(std::in_place);
+  platform::Platform::Install(&prefs, before.Files(), nullptr);
+  ASSERT_EQ(Red(ResourceManager::LoadDefaultPlayerIcon()), 10);
+  ViewState::SetTextLookup([](const std::string& key) { return "first:" + key; });
+  // Still held when the world ends, as a shell that was never told to stop would hold it.
+  auto observer = ViewDirectory::Subscribe([&](ViewState&, bool) { ++told; });
+  first.reset();
+
+  test::AppWorld second;
+  platform::Platform::Install(&prefs, after.Files(), nullptr);
+  EXPECT_EQ(Red(ResourceManager::LoadDefaultPlayerIcon()), 20);
+  EXPECT_EQ(ViewState::LookupText("Title"), "Title");
+  ViewState state("Screen");
+  state.Publish();
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(ViewDirectory::Published(), (std::vector<ViewState*>{&state}));
+}
+
+}  // namespace
+}  // namespace torv::ui
