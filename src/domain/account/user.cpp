@@ -46,7 +46,7 @@ std::shared_ptr<User> User::FromRegUserResponseEntity(const torv::records::UserR
 int User::MaxPlayerCount() const { return IsGuest() ? 1 : Conster::Info::MAX_PLAYER_NOMBER; }
 
 bool User::IsGuest() {
-  return torv::platform::Platform::IsInstalled() && torv::platform::Platform::Preferences().HasKey(kIsGuestKey);
+  return torv::platform::Platform::Preferences().HasKey(kIsGuestKey);
 }
 
 void User::AddPlayer(const PlayerPtr& p) {
