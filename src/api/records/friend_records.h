@@ -65,11 +65,15 @@ struct FriendSearchResponseData {
 using FriendSearchResponse = TorvProResponse<FriendSearchResponseData>;
 
 // Replies that carry only a result in data.ret, 1 meaning success.
-using FriendRequestResponse = TorvProResponse<RetData>;
-using ReplyFriendResponse = TorvProResponse<RetData>;
-using ChatMessageReadResponse = TorvProResponse<RetData>;
-using SendMessageResponse = TorvProResponse<RetData>;
-// These two answer in the envelope's ret (1 success, 2 refused); their data repeats ret.
+using FriendRequestResponseData = RetData;
+using FriendRequestResponse = TorvProResponse<FriendRequestResponseData>;
+using ReplyFriendResponseData = RetData;
+using ReplyFriendResponse = TorvProResponse<ReplyFriendResponseData>;
+using ChatMessageReadResponseData = RetData;
+using ChatMessageReadResponse = TorvProResponse<ChatMessageReadResponseData>;
+using SendMessageResponseData = RetData;
+using SendMessageResponse = TorvProResponse<SendMessageResponseData>;
+// These two answer in the envelope's ret (1 success, 2 refused); their data repeats it.
 using FriendChatSettingResponse = TorvProResponse<RetData>;
 using FriendRemoveResponse = TorvProResponse<RetData>;
 

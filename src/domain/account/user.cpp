@@ -67,7 +67,13 @@ void User::SwitchPlayer(int playerId) {
   for (const auto& p : Players) Log::i("Players " + std::to_string(p->Id));
   Log::i("switch player to " + std::to_string(playerId));
   mCurrentPlayerId = playerId;
-  onSwitchCurrentPlayer.OnNext(FindPlayer(playerId));
+  // Listeners reload what belongs to the new player; an id of no player here gives them
+  // nothing to load, so they are not told.
+  if (auto player = FindPlayer(playerId)) {
+    onSwitchCurrentPlayer.OnNext(player);
+  } else {
+    Log::w("switch player: no player " + std::to_string(playerId) + " in this account");
+  }
 }
 
 void User::SwitchPlayer(const PlayerPtr& player) {

@@ -59,7 +59,8 @@ class User : public std::enable_shared_from_this<User> {
   // Appends the player unless one with its id is there already or the account is full
   // (both logged, neither an error).
   void AddPlayer(const PlayerPtr& p);
-  // Makes the player with that id current and announces it.
+  // Makes the player with that id current and announces it (an id of no player of the
+  // account is kept but not announced).
   void SwitchPlayer(int playerId);
   void SwitchPlayer(const PlayerPtr& player);
   void EditTo(const std::string& newPassword, const std::string& newMailAddress);

@@ -171,6 +171,12 @@ TEST_F(UserTest, SwitchingAnnouncesTheNewCurrentPlayer) {
   user->SwitchPlayer(user->GetPlayer(2));
   EXPECT_EQ(announced, (std::vector<int>{1, 2}));
   EXPECT_EQ(user->CurrentPlayer()->Id, 2);
+  // An id of no player of the account announces nothing (there is nothing to load).
+  LogCapture log;
+  user->SwitchPlayer(99);
+  EXPECT_EQ(announced.size(), 2u);
+  EXPECT_FALSE(user->CurrentPlayer());
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "no player 99"));
 
   user->EditTo("new-pw", "new@mail");
   EXPECT_EQ(user->Password(), "new-pw");
