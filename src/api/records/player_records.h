@@ -25,8 +25,8 @@ struct PlayerCardResDataData {
   double countup = 0;
 
   TORV_FIELDS(PlayerCardResDataData, TORV_F(friendCount), TORV_F(playerId), TORV_F(imagePass), TORV_F(nickname),
-              TORV_F(torvId), TORV_NUMBER_TEXT(rating), TORV_F(rank), TORV_F(countryCode), TORV_F(color),
-              TORV_F(backgroundType), TORV_NUMBER_TEXT(backgroundIndex), TORV_F(game01), TORV_F(cricket),
+              TORV_F(torvId), TORV_F(rating), TORV_F(rank), TORV_F(countryCode), TORV_F(color),
+              TORV_F(backgroundType), TORV_F(backgroundIndex), TORV_F(game01), TORV_F(cricket),
               TORV_F(countup))
 };
 struct PlayerCardResData {
@@ -45,7 +45,7 @@ struct PlayerListResDataItem {
   int iorder = 0;
   int masterCard = 0;  // 1 for the main player
   TORV_FIELDS(PlayerListResDataItem, TORV_F(playerId), TORV_F(imagePass), TORV_F(nickname), TORV_F(torvId),
-              TORV_NUMBER_TEXT(rating), TORV_F(rank), TORV_F(iorder), TORV_F(masterCard))
+              TORV_F(rating), TORV_F(rank), TORV_F(iorder), TORV_F(masterCard))
 };
 struct PlayerListResponseData {
   std::vector<PlayerListResDataItem> players;
