@@ -21,11 +21,16 @@
 #include "domain/account/user.h"
 #include "domain/playdata/play_data.h"
 #include "net/session/tb_server_entity.h"
+#include "platform/memory_preferences.h"
+#include "platform/platform.h"
 
 namespace {
 
 using namespace torv::records;
 using Json = nlohmann::ordered_json;
+
+// The preference store the app always has; it tells a guest's sign-in from an account's.
+torv::platform::MemoryPreferences gPreferences;
 
 template <class... R>
 void ReadAll(const Json& json) {
@@ -85,12 +90,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Warnings are part of what runs for bad input, so they are built, just not printed.
   Log::EnableLog = true;
   Log::SetSink([](torv::LogLevel, const std::string&) {});
+  torv::platform::Platform::Install(&gPreferences, nullptr, nullptr);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Json json = Json::parse(data, data + size, nullptr, false);
   if (json.is_discarded()) return 0;
+  // Both player limits: a guest's one and an account's five.
+  if (size % 2) {
+    gPreferences.SetBool("isGuest", true);
+  } else {
+    gPreferences.DeleteKey("isGuest");
+  }
   // As the whole reply, and as the payload of one, so the fuzzer need not find the envelope.
   const Json wrapped = Json{{"ret", 1}, {"data", json}};
   for (const Json* reply : {&json, &wrapped}) {
