@@ -1,8 +1,9 @@
 // Reading a "playerdata.all" reply into a player's play data: the JSON parse the dispatcher
 // does anyway, the field reader filling the reply records, and applying them to the bundle.
 // The data is the demo player's reply as the devserver sends it (recorded under
-// tests/fixtures/replies), cut to fewer games to show a newer player; the baseline is
-// nlohmann::ordered_json::parse alone of the same bytes.
+// tests/fixtures/replies), cut to fewer games to show a newer player; the baselines are the
+// parse alone of the same bytes, into the ordered tree the dispatcher uses and into the plain
+// nlohmann::json tree.
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,17 @@ void ParseOnly(benchmark::State& state) {
   state.counters["reply_bytes"] = static_cast<double>(bytes.size());
 }
 
+// The same bytes into the plain (unordered) JSON tree, for comparison with the ordered one
+// the socket replies arrive in.
+void ParsePlainJson(benchmark::State& state) {
+  const std::string bytes = ReplyBytes(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    nlohmann::json reply = nlohmann::json::parse(bytes);
+    benchmark::DoNotOptimize(reply);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 void ParseAndReadRecords(benchmark::State& state) {
   const std::string bytes = ReplyBytes(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -79,6 +91,7 @@ void ApplyOnly(benchmark::State& state) {
 
 // Games per history: a new player, one with a few games, and the demo player's full 30.
 BENCHMARK(ParseOnly)->Arg(0)->Arg(12)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParsePlainJson)->Arg(0)->Arg(12)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseAndReadRecords)->Arg(0)->Arg(12)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseReadAndApply)->Arg(0)->Arg(12)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ApplyOnly)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);
