@@ -1,4 +1,4 @@
-// The reply records are header-only; this unit checks that each header stands on its own.
+// The reply records are header-only; this unit compiles all of them with the library.
 #include "api/records/account_records.h"
 #include "api/records/friend_records.h"
 #include "api/records/play_data_records.h"
