@@ -18,6 +18,7 @@ set(layers
   "src/net/transport"  transport
   "src/l10n"           l10n
   "src/net/session"    session
+  "src/api/records"    records
   "src/domain"         domain
   "src/core"           core
   "src/api"            api
@@ -25,7 +26,7 @@ set(layers
   "src/ui"             ui
   "src/scenes"         scenes
   "app"                shell)
-set(order base runtime platform transport l10n session domain core api device ui scenes shell)
+set(order base runtime platform transport l10n session records domain core api device ui scenes shell)
 set(devserver_may_use base runtime platform transport)
 
 if(NOT SOURCE_DIR)

@@ -6,13 +6,18 @@ function(torv_warnings target)
   endif()
 endfunction()
 
-# A static library made of every .cpp below the given folders. New files are picked up
+# A static library made of every .cpp below the given folders, less those below the folders
+# named after EXCLUDE (a sub-folder that is a library of its own). New files are picked up
 # at the next build (CONFIGURE_DEPENDS), so adding a class never means editing CMake.
 function(torv_library name)
+  cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
   set(srcs "")
-  foreach(dir IN LISTS ARGN)
+  foreach(dir IN LISTS L_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(dir IN LISTS L_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/")
   endforeach()
   if(NOT srcs)
     set(stub ${CMAKE_BINARY_DIR}/stubs/${name}_empty.cpp)

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_fields.h"
+
 namespace torv::net {
 
 enum class ServerStatus { normal = 0, maintain = 1, upgrade = 2, upgrade_must = 3, error = 4 };
@@ -25,9 +27,18 @@ struct TBServerEntity {
   std::string tokenId;  // the gateway reply's "tokenid", the same for every route
   std::string authCode;
 
-  // Reads the fields present with a usable type (numbers may also come as decimal text);
-  // others keep their defaults.
+  // Reads the fields present with a usable type (numbers may also come as decimal text, and
+  // the text fields take any value as its JSON text); others keep their defaults.
   static TBServerEntity FromJson(const nlohmann::ordered_json& json);
+  static constexpr auto Fields() {
+    using torv::fields::AnyText;
+    using torv::fields::F;
+    return torv::fields::Of<TBServerEntity>(
+        "TBServerEntity", F("port", &TBServerEntity::port), F("status", &TBServerEntity::status),
+        AnyText("tag", &TBServerEntity::tag), AnyText("name", &TBServerEntity::name), AnyText("ip", &TBServerEntity::ip),
+        AnyText("group", &TBServerEntity::group), AnyText("tokenId", &TBServerEntity::tokenId),
+        AnyText("authCode", &TBServerEntity::authCode));
+  }
 
   friend bool operator==(const TBServerEntity&, const TBServerEntity&) = default;
 };

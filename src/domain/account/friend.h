@@ -1,0 +1,20 @@
+#pragma once
+// Another player as this player's friend list shows one.
+
+#include "domain/account/country_code.h"
+#include "domain/account/player.h"
+#include "domain/playdata/rank.h"
+
+enum class FriendStatus : int { Offline = 0, PlayTBOfflineInHouse = 1, PlayTBOnlineInHouse = 2, OnShop = 3 };
+
+class Friend : public Player {
+ public:
+  using Player::Player;
+
+  FriendStatus Status = FriendStatus::Offline;
+  // Taken from the server as it comes: a friend's country may be a number the app has no
+  // member for.
+  CountryCode Country = CountryCode::None;
+  ::Rank Rank = ::Rank::NONE;
+  float Rating = 0;
+};

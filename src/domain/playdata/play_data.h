@@ -1,0 +1,82 @@
+#pragma once
+// One player's statistics bundle: ratings and rank, the zero-one and cricket stats with
+// their last-30 histories, game bests, bull counts, analyses, award counts and the score
+// histories of the nine practice games. Filled from the "playerdata.all" and
+// "playerdata.score.history" replies.
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "api/records/play_data_records.h"
+#include "domain/playdata/award.h"
+#include "domain/playdata/cricket_analysis.h"
+#include "domain/playdata/game_score_history.h"
+#include "domain/playdata/totally_rating_rank.h"
+#include "domain/playdata/zero_one_analysis.h"
+#include "rx/reactive_property.h"
+
+class PlayData {
+ public:
+  static constexpr int HISTORY_COUNT = GameScoreHistory::MAX_COUNT;
+  using History = std::array<float, HISTORY_COUNT>;
+  using AnalysisList = std::optional<std::vector<torv::records::AnalysisData>>;
+
+  PlayData();
+  PlayData(const PlayData&) = delete;
+  PlayData& operator=(const PlayData&) = delete;
+
+  // One per game kind, CountUp to HyperBull.
+  const std::array<GameScoreHistory, 9>& Histories() const { return mHistories; }
+  int TotalHitBullCount = 0;
+  int TotalHitDBullCount = 0;
+  double ZeroOne80PPR = 0;
+  double CR80MPR = 0;
+  double ZeroOne100PPD = 0;
+  double CR100MPR = 0;
+  float CountUpMax = 0;
+  float CRCountUpMax = 0;
+  float HalfItMax = 0;
+  float NextRank = 0;
+  // Kept as floats because the window averages divide by them.
+  float ZeroOnePlayCount = 0;
+  float CRPlayCount = 0;
+  // Slot 0 is the latest game.
+  const History& ZeroOne100PPRHistory() const { return _100pprHistory; }
+  const History& ZeroOne80PPRHistory() const { return _80pprHistory; }
+  const History& CR80MPRHistory() const { return _80mprHistory; }
+  const History& CR100MPRHistory() const { return _100mprHistory; }
+  ::Award Award;
+  ZeroOneAnalysis Analysis01;
+  CricketAnalysis AnalysisCr;
+  torv::rx::ReactiveProperty<TotallyRatingRank> RatingRank;
+
+  // The parts of a "playerdata.all" reply, applied in this order by ApplyPlayerDataAll.
+  void SetMainData(const torv::records::MainData& mainData);
+  void SetScoreDatas(const std::vector<torv::records::ScoreData>& scores);
+  void Set01Game(const torv::records::Game01Data& data);
+  void Set01Analysis(const AnalysisList& data);
+  void SetCrGame(const torv::records::GameCrData& data);
+  void SetCrAnalysis(const AnalysisList& data);
+  void SetAwardData(const std::vector<torv::records::AwardData>& data);
+
+  // The whole reply. A section the reply lacks leaves what it would set as it is, except
+  // the analyses, whose rates are cleared as for an empty list.
+  void ApplyPlayerDataAll(const torv::records::PlayerDataAllResponseData& data);
+  // A score-history reply for one game: each item sets its slot; best and average stay.
+  // Items whose position lies outside 1 to 30 are skipped with a warning.
+  void ApplyScoreHistory(GameKind kind, const torv::records::PlayerDataScoreHistoryResponseData& data);
+
+  // Best, average and slots 1 to n of a game's history (the local cache restores with it).
+  void SetScore(GameKind kind, float max, float average, const std::vector<float>& scores);
+  // InvalidArgumentException for GameKind::None or a value that is no game.
+  GameScoreHistory& GetGameScoreHistory(GameKind kind);
+  const GameScoreHistory& GetGameScoreHistory(GameKind kind) const;
+
+ private:
+  std::array<GameScoreHistory, 9> mHistories;
+  History _100pprHistory{};
+  History _80pprHistory{};
+  History _80mprHistory{};
+  History _100mprHistory{};
+};

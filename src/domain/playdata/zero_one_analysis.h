@@ -1,0 +1,20 @@
+#pragma once
+// Zero-one analysis rates in percent, as the server sends them, over the latest 30 and the
+// latest 5 games.
+
+struct ZeroOneAnalysis {
+  float Bull30Rate = 0;
+  float DBull30Rate = 0;
+  float LowTon30Rate = 0;
+  float HatSuccess30Rate = 0;
+  float HatTrick30Rate = 0;
+  float HatTry30Rate = 0;
+  float Bull5Rate = 0;
+  float DBull5Rate = 0;
+  float LowTon5Rate = 0;
+  float HatSuccess5Rate = 0;
+  float HatTrick5Rate = 0;
+  float HatTry5Rate = 0;
+
+  friend bool operator==(const ZeroOneAnalysis&, const ZeroOneAnalysis&) = default;
+};
