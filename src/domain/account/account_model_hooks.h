@@ -10,6 +10,7 @@
 
 #include "domain/account/country_code.h"
 #include "platform/image.h"
+#include "runtime/process_state.h"
 
 class PlayData;
 
@@ -30,7 +31,11 @@ struct AccountModelHooks {
   std::function<CountryCode()> sessionCountryCode;
 
   static AccountModelHooks& Installed() {
-    static AccountModelHooks hooks;
+    static AccountModelHooks& hooks = [] () -> AccountModelHooks& {
+      static AccountModelHooks installed;
+      torv::runtime::ProcessState::OnReset([] { installed = {}; });
+      return installed;
+    }();
     return hooks;
   }
 };
