@@ -64,7 +64,10 @@ const char* const kForeignPlayer = "This player does not belong to the signed-in
 }  // namespace
 
 ActionHandler::ActionHandler(Store& store, ActionSettings settings)
-    : mStore(store), mSettings(settings), mRandom(std::random_device{}()) {}
+    : mStore(store),
+      mSettings(settings),
+      mRandom(std::random_device{}()),
+      mNobodysHash(HashPassword(RandomHex(16), settings.passwordIterations)) {}
 
 void ActionHandler::SetVersions(int minimumVersion, int latestVersion) {
   std::lock_guard lock(mMutex);
@@ -102,6 +105,7 @@ ActionHandler::Handler ActionHandler::Find(const std::string& name) {
       {"zeapp.init", &ActionHandler::Init},
       {"user.devicetoken.sync", &ActionHandler::DeviceToken},
       {"gc.test", &ActionHandler::PushTest},
+      {"logout", &ActionHandler::Logout},
   };
   for (const auto& [n, h] : table) {
     if (name == n) return h;
@@ -268,7 +272,11 @@ ActionResult ActionHandler::Login(SessionState& state, std::int64_t, const nlohm
   const char* refused = "The mail address or the password is not correct.";
   if (!mail || !password || password->size() > kMaxPasswordBytes) return ActionResult::Reject(refused);
   auto account = mStore.FindAccountByMail(Trim(*mail));
-  if (!account || !VerifyPassword(*password, account->passwordHash)) return ActionResult::Reject(refused);
+  if (!account) {
+    VerifyPassword(*password, mNobodysHash);
+    return ActionResult::Reject(refused);
+  }
+  if (!VerifyPassword(*password, account->passwordHash)) return ActionResult::Reject(refused);
   auto master = mStore.GetPlayer(account->masterPlayerId);
   if (!master) {
     auto players = mStore.Players(account->id);
@@ -347,6 +355,8 @@ ActionResult ActionHandler::UpdateAccount(SessionState& state, std::int64_t, con
     case StoreResult::MailTaken: return ActionResult::Reject("This mail address is already registered.");
     default: return ActionResult::Reject("The account could not be updated.");
   }
+  // Whoever held the old password must not resume a sign-in made with it.
+  mStore.UnbindDevices(state.accountId, state.connectTokenDigest);
   return ActionResult::Ok(ordered_json{{"msg", "ok"}, {"email", Trim(*mail)}, {"password", *password}});
 }
 
@@ -533,6 +543,15 @@ ActionResult ActionHandler::PushTest(SessionState& state, std::int64_t playerId,
   ActionResult r = ActionResult::Ok(ordered_json{{"msg", "ok"}});
   r.pushes.push_back(
       {state.accountId, "playerdata.changed.push", ordered_json{{"ret", 1}, {"data", {{"playerId", playerId}}}}});
+  return r;
+}
+
+ActionResult ActionHandler::Logout(SessionState& state, std::int64_t, const nlohmann::json&) {
+  mStore.UnbindDevices(state.accountId);
+  state.accountId = 0;
+  state.currentPlayerId = 0;
+  ActionResult r = ActionResult::Ok(ordered_json{{"msg", "ok"}});
+  r.signedOut = true;
   return r;
 }
 

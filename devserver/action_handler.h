@@ -109,6 +109,7 @@ class ActionHandler {
   ActionResult Init(SessionState&, std::int64_t, const nlohmann::json&);
   ActionResult DeviceToken(SessionState&, std::int64_t, const nlohmann::json&);
   ActionResult PushTest(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult Logout(SessionState&, std::int64_t, const nlohmann::json&);
 
   static Handler Find(const std::string& name);
   ordered_json SignInReply(const AccountRecord& account, const PlayerRecord& player, const std::string* password);
@@ -120,6 +121,9 @@ class ActionHandler {
   mutable std::mutex mMutex;  // guards mSettings and mRandom
   ActionSettings mSettings;
   std::mt19937 mRandom;
+  // Checked in place of a stored hash when the address has no account, so that a sign-in
+  // costs the same either way and its time does not tell who has an account.
+  std::string mNobodysHash;
 };
 
 }  // namespace torv::devserver

@@ -84,6 +84,9 @@ void DevServer::Start() {
   socket.ioThreads = mOptions.ioThreads;
   socket.workerThreads = mOptions.workerThreads;
   socket.signInThreads = mOptions.signInThreads;
+  socket.signInsPerConnection = mOptions.signInsPerConnection;
+  socket.failedSignInsPerAddress = mOptions.failedSignInsPerAddress;
+  socket.signInRefillMs = mOptions.signInRefillMs;
   socket.keepAliveIntervalMs = mOptions.keepAliveIntervalMs;
   socket.idleTimeoutMs = mOptions.idleTimeoutMs;
   socket.handshakeTimeoutMs = mOptions.handshakeTimeoutMs;
@@ -102,11 +105,8 @@ void DevServer::Start() {
   http.socketHost = mOptions.host;
   http.socketPort = [this] { return mSocket->Port(); };
   http.route01 = mOptions.route01;
-  http.accountSignedIn = [this](std::int64_t accountId) {
-    for (const auto& s : mSocket->Sessions()) {
-      if (s.live && s.accountId == accountId) return true;
-    }
-    return false;
+  http.playerSignedIn = [this](std::int64_t accountId, std::int64_t playerId) {
+    return mSocket->PlayerSignedIn(accountId, playerId);
   };
   mHttp = std::make_unique<HttpServer>(http, *mStore);
   mHttp->Start();
@@ -199,7 +199,11 @@ int DevServer::PlayGame(std::int64_t playerId, SimulatedGame game) {
   return mSocket->PushToAccount(push->accountId, push->action, push->message);
 }
 
-int DevServer::SendOtherLogin(std::int64_t accountId) { return mSocket->SendOtherLogin(accountId); }
+int DevServer::SendOtherLogin(std::int64_t accountId) {
+  // Signed out everywhere: no device may resume.
+  mStore->UnbindDevices(accountId);
+  return mSocket->SendOtherLogin(accountId);
+}
 
 int DevServer::PushVersion(const std::string& verStatus) {
   return mSocket->Broadcast("zeapp.version.push", ordered_json{{"ret", 1}, {"data", {{"verStatus", verStatus}}}});

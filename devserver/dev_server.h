@@ -43,6 +43,9 @@ struct DevServerOptions {
   int ioThreads = 2;
   int workerThreads = 4;
   int signInThreads = 4;
+  int signInsPerConnection = 5;      // sign-in attempts a connection may make at once
+  int failedSignInsPerAddress = 20;  // failed ones a peer address may make at once
+  std::int64_t signInRefillMs = 60000;  // over which each allowance comes back
 };
 
 struct AccountIds {

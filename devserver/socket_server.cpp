@@ -7,7 +7,9 @@
 #include "base/log.h"
 #include "devserver/secrets.h"
 #include "devserver/wire.h"
+#include "net/transport/byte_util.h"
 #include "net/transport/digests.h"
+#include "net/transport/message_depth.h"
 #include "net/transport/protocol_data.h"
 
 namespace torv::devserver {
@@ -47,10 +49,14 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       : mServer(server),
         mSocket(std::move(socket)),
         mStrand(asio::make_strand(mSocket.get_executor())),
-        mId(id) {
+        mId(id),
+        mSignIns(server.Options().signInsPerConnection, server.Options().signInRefillMs, server.Now()) {
     std::error_code ec;
     auto remote = mSocket.remote_endpoint(ec);
-    if (!ec) mPeer = remote.address().to_string() + ":" + std::to_string(remote.port());
+    if (!ec) {
+      mAddress = remote.address().to_string();
+      mPeer = mAddress + ":" + std::to_string(remote.port());
+    }
     mState.sessionId = id;
     mAcceptedAt = mLastHeard = mLastKeepAlive = server.Now();
   }
@@ -160,8 +166,14 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   void OnBody() {
     mLastHeard = mServer.Now();
-    auto packet = TBNetCore::ProtocolData::convert(mBody);
-    if (!packet) return Close("frame does not decode");
+    bool live;
+    {
+      std::lock_guard lock(mStateMutex);
+      live = mLive;
+    }
+    auto packet = DecodeClientBody(
+        mBody, live ? TBNetCore::ByteUtil::kMaxInflatedSize : mServer.Options().maxEarlyBlockBytes);
+    if (!packet) return Close(live ? "frame does not decode" : "frame does not decode or is too large before the challenge");
     for (const auto& instruction : packet->instructs) {
       if (mClosed) return;
       OnInstruction(instruction);
@@ -182,6 +194,9 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
                "\" sent before the connection was live");
         return;
       }
+      mHeldBytes += instruction.action.size() + instruction.token.size() + instruction.md5.size() +
+                    instruction.message.value_or("").size();
+      if (mHeldBytes > mServer.Options().maxHeldBytes) return Close("too much sent before the challenge was answered");
       mHeld.push_back(instruction);
       return;
     }
@@ -192,7 +207,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   }
 
   void OnSyncAnswer(const TBNetCore::InstructData& instruction) {
-    auto message = nlohmann::json::parse(instruction.message.value_or(""), nullptr, false);
+    auto message = ParseBounded(instruction.message.value_or(""));
     const std::string expected = TBNetCore::HexDigest(mSign + mServer.Options().messageSalt);
     if (!message.is_object() || !message.contains("sign") || !message["sign"].is_string() ||
         !ConstantTimeEquals(message["sign"].get<std::string>(), expected)) {
@@ -212,6 +227,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
     Send("connect.success", success);
     auto held = std::move(mHeld);
     mHeld.clear();
+    mHeldBytes = 0;
     for (const auto& instruction : held) {
       if (mClosed) return;
       OnInstruction(instruction);
@@ -220,7 +236,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   void OnEnvelope(const TBNetCore::InstructData& instruction) {
     const std::string text = instruction.message.value_or("");
-    auto envelope = nlohmann::json::parse(text, nullptr, false);
+    auto envelope = ParseBounded(text);
     std::string name = "zentra.app.action";
     if (envelope.is_object() && envelope.contains("name") && envelope["name"].is_string()) {
       name = envelope["name"].get<std::string>();
@@ -247,7 +263,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
     if (envelope.contains("data")) {
       const auto& raw = envelope["data"];
       if (raw.is_string() && !raw.get_ref<const std::string&>().empty()) {
-        data = nlohmann::json::parse(raw.get<std::string>(), nullptr, false);
+        data = ParseBounded(raw.get_ref<const std::string&>());
       } else if (!raw.is_string() && !raw.is_null()) {
         data = nlohmann::json(nlohmann::json::value_t::discarded);  // not a JSON text
       }
@@ -301,7 +317,12 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       state = mState;
       signOuts = mSignOuts;
     }
+    const bool signIn = ActionHandler::HashesPasswords(name);
+    if (signIn) {
+      if (auto refusal = SignInRefusal(); !refusal.empty()) return Refuse(name, refusal);
+    }
     ActionResult result = mServer.Handler().Handle(state, name, playerId, data);
+    if (signIn && !result.ok) mServer.FailedSignIns().Spend(mAddress, mServer.Now());
     std::int64_t accountId;
     {
       std::lock_guard lock(mStateMutex);
@@ -322,6 +343,25 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
       Refuse(name, result.message);
     }
     for (const auto& push : result.pushes) mServer.PushToAccount(push.accountId, push.action, push.message);
+  }
+
+  // Checked before any password is hashed, so a refused attempt costs next to nothing.
+  std::string SignInRefusal() {
+    const auto now = mServer.Now();
+    const char* const wait = "Too many sign-in attempts. Please wait a minute and try again.";
+    if (!mServer.FailedSignIns().HasToken(mAddress, now)) return wait;
+    // Only the request runner of this connection touches its allowance.
+    if (!mSignIns.TrySpend(now)) return wait;
+    return {};
+  }
+
+  // The app bounds how deep a received message may nest, and so does the server: copying
+  // or comparing a tree recurses once per level.
+  static nlohmann::json ParseBounded(const std::string& text) {
+    if (!TBNetCore::NestedWithin(text, TBNetCore::kMaxMessageDepth)) {
+      return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return nlohmann::json::parse(text, nullptr, false);
   }
 
   void Refuse(const std::string& name, const std::string& message) {
@@ -377,7 +417,9 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   std::deque<PendingRequest> mRequests;
   bool mRequestRunning = false;
   const std::uint64_t mId;
+  std::string mAddress;  // the peer's address without its port
   std::string mPeer;
+  TokenBucket mSignIns;  // request runner only
 
   // Strand-only.
   std::array<std::uint8_t, 4> mHeader{};
@@ -388,6 +430,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   std::string mConnectToken;  // the token the challenge answer carried
   bool mSessionTokenSeen = false;
   std::vector<TBNetCore::InstructData> mHeld;
+  std::size_t mHeldBytes = 0;
   bool mClosed = false;
   bool mCloseWhenFlushed = false;
   std::int64_t mAcceptedAt = 0, mLastHeard = 0, mLastKeepAlive = 0;
@@ -404,6 +447,7 @@ SocketServer::SocketServer(SocketOptions options, ActionHandler& handler, Store&
     : mOptions(std::move(options)),
       mHandler(handler),
       mStore(store),
+      mFailedSignIns(mOptions.failedSignInsPerAddress, mOptions.signInRefillMs),
       mWorkers(static_cast<std::size_t>(std::max(1, mOptions.workerThreads))),
       mSignInWorkers(static_cast<std::size_t>(std::max(1, mOptions.signInThreads))) {
   if (!mOptions.clock) mOptions.clock = SteadyClockMs();
@@ -586,9 +630,20 @@ int SocketServer::SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSes
 
 void SocketServer::AfterSignIn(const std::shared_ptr<SocketSession>& session, std::int64_t accountId) {
   SendOtherLogin(accountId, session->Id());
-  // Lets this app resume the sign-in after a reconnect (see "zeapp.init").
+  // The devices just signed out must not come back through "zeapp.init" and in turn sign
+  // out this one: only this app may resume the sign-in after a reconnect.
   const std::string digest = session->ConnectTokenDigest();
+  mStore.UnbindDevices(accountId, digest);
   if (!digest.empty()) mStore.BindDevice(digest, accountId);
+}
+
+bool SocketServer::PlayerSignedIn(std::int64_t accountId, std::int64_t playerId) {
+  if (accountId == 0 || playerId == 0) return false;
+  for (auto& session : Snapshot()) {
+    const auto info = session->Info();
+    if (info.live && info.accountId == accountId && info.playerId == playerId) return true;
+  }
+  return false;
 }
 
 std::vector<SessionInfo> SocketServer::Sessions() {

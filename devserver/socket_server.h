@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/action_handler.h"
+#include "devserver/rate_limiter.h"
 
 namespace torv::devserver {
 
@@ -41,6 +42,15 @@ struct SocketOptions {
   std::int64_t handshakeTimeoutMs = 10000;   // closed when "sync" is not answered in time
   std::int64_t sweepPeriodMs = 200;          // how often the timers above are checked
   std::size_t maxFrameBytes = 1u << 20;      // larger length fields close the connection
+  // Until the challenge is answered a peer has proved nothing, so what it may make the
+  // server inflate and hold is small: an app only queues a sign-in or two by then.
+  std::size_t maxEarlyBlockBytes = 64u << 10;  // one frame's instruction block, inflated
+  std::size_t maxHeldBytes = 128u << 10;       // all instructions held until then
+  // Sign-in attempts (the actions that hash a password): per connection, and failed ones
+  // per peer address; each allowance comes back evenly over signInRefillMs.
+  int signInsPerConnection = 5;
+  int failedSignInsPerAddress = 20;
+  std::int64_t signInRefillMs = 60000;
   std::string messageSalt;
   ClockMs clock;  // milliseconds; steady clock when empty
 };
@@ -88,6 +98,9 @@ class SocketServer {
   asio::thread_pool& SignInWorkers() { return mSignInWorkers; }
   void Forget(std::uint64_t sessionId);
   void AfterSignIn(const std::shared_ptr<SocketSession>& session, std::int64_t accountId);
+  RateLimiter& FailedSignIns() { return mFailedSignIns; }
+  // Whether a live session is signed in with this player as its current player.
+  bool PlayerSignedIn(std::int64_t accountId, std::int64_t playerId);
 
  private:
   void Accept();
@@ -101,6 +114,8 @@ class SocketServer {
   std::uint16_t mPort = 0;
   std::atomic<bool> mRunning{false};
   std::atomic<std::uint64_t> mNextId{1};
+
+  RateLimiter mFailedSignIns;
 
   std::mutex mSessionsMutex;
   std::map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;

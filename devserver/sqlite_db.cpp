@@ -1,5 +1,9 @@
 #include "devserver/sqlite_db.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace torv::devserver {
 
 Statement::Statement(sqlite3* db, const char* sql) : mDb(db) {
@@ -64,7 +68,25 @@ std::vector<unsigned char> Statement::Blob(int column) const {
 }
 bool Statement::IsNull(int column) const { return sqlite3_column_type(mStmt, column) == SQLITE_NULL; }
 
+namespace {
+
+// The database holds password hashes and reset codes: readable by its owner only. SQLite
+// gives its journal files the mode of the database file, so making that one first is enough;
+// files left by an older run are narrowed as well.
+void MakeOwnerOnly(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string file = path + suffix;
+    if (::access(file.c_str(), F_OK) == 0) ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
+  }
+}
+
+}  // namespace
+
 SqliteDb::SqliteDb(const std::string& path) {
+  MakeOwnerOnly(path);
   if (sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
       SQLITE_OK) {
     std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";

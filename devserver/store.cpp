@@ -422,4 +422,12 @@ std::optional<std::int64_t> Store::BoundAccount(const std::string& tokenDigest) 
   return s.Int(0);
 }
 
+void Store::UnbindDevices(std::int64_t accountId, const std::string& keepDigest) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("DELETE FROM device_bindings WHERE account_id = ? AND token_digest <> ?")
+      .Bind(1, accountId)
+      .Bind(2, keepDigest)
+      .Run();
+}
+
 }  // namespace torv::devserver

@@ -92,6 +92,8 @@ class Store {
   // it may re-announce itself after a reconnect. Only the token's digest is kept.
   void BindDevice(const std::string& tokenDigest, std::int64_t accountId);
   std::optional<std::int64_t> BoundAccount(const std::string& tokenDigest);
+  // Ends every resumable sign-in of the account but the one of `keepDigest` (may be empty).
+  void UnbindDevices(std::int64_t accountId, const std::string& keepDigest = "");
 
  private:
   void Migrate();

@@ -5,6 +5,8 @@
 //                      [--min-version N] [--latest-version N] [--admin-port PORT]
 //   torvcard-devserver admin --db <sqlite file> <command> [args...]
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -48,6 +50,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Everything the server writes (database, media, admin files) is for its owner only.
+  ::umask(077);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "admin") {
     std::string db;
