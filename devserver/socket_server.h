@@ -1,11 +1,7 @@
 #pragma once
-// The devserver's socket side: accepts app connections, runs the "sync" challenge, hands
-// out session tokens, answers heartbeats, asks silent apps to prove they are alive, closes
-// the ones that stay silent, and carries the request envelope to the action handler.
-//
-//   accepted ──"sync" sent──▶ awaiting answer ──right answer──▶ live ──▶ closed
-//        │                         │ wrong answer / timeout        │ silent too long,
-//        └─────────────────────────┴───────────────────────────────┘ bad frame, peer gone
+// The devserver's socket side: accepts app connections (each a SocketSession, in
+// socket_session.h), keeps the table of sessions, asks silent apps to prove they are alive,
+// closes the ones that stay silent, and delivers pushes to the sessions of an account.
 //
 // Network work runs on a few I/O threads; requests run on worker pools, one at a time per
 // connection, so a slow sign-in (password hashing) never stalls other connections.

@@ -51,6 +51,14 @@ std::optional<TBNetCore::ProtocolData> DecodeClientBody(const std::vector<std::u
   return ProtocolData::convert(plain);
 }
 
+nlohmann::ordered_json OkMessage(nlohmann::ordered_json data) {
+  return nlohmann::ordered_json{{"ret", 1}, {"data", std::move(data)}};
+}
+
+nlohmann::ordered_json RejectionMessage(const std::string& action, const std::string& text) {
+  return OkMessage(nlohmann::ordered_json{{"code", action}, {"msg", text}, {"action", action}});
+}
+
 std::string EnvelopeMessage(const std::string& name, std::int64_t playerId, const nlohmann::ordered_json& data) {
   nlohmann::ordered_json envelope;
   envelope["name"] = name;

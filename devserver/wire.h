@@ -31,6 +31,11 @@ std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, 
 std::optional<TBNetCore::ProtocolData> DecodeClientBody(const std::vector<std::uint8_t>& body,
                                                         std::size_t maxBlockBytes);
 
+// The message of a reply or push: {"ret": 1, "data": ...}.
+nlohmann::ordered_json OkMessage(nlohmann::ordered_json data = nlohmann::ordered_json::object());
+// The message of a refusal ("notify"): the refused action as code and action, and the text.
+nlohmann::ordered_json RejectionMessage(const std::string& action, const std::string& text);
+
 // The app's request envelope: {"name", "id", "data": the parameters as JSON text}.
 std::string EnvelopeMessage(const std::string& name, std::int64_t playerId, const nlohmann::ordered_json& data);
 
