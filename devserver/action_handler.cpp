@@ -7,47 +7,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "devserver/request_fields.h"
 #include "devserver/secrets.h"
 
 namespace torv::devserver {
 namespace {
-
-std::optional<std::int64_t> IntField(const nlohmann::json& data, const char* key) {
-  if (!data.is_object() || !data.contains(key)) return std::nullopt;
-  const auto& v = data.at(key);
-  if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    // Casting a double outside the range of int64 is undefined, so the range comes first
-    // (2^63 itself is just outside it).
-    constexpr double kLimit = 9223372036854775808.0;
-    if (!std::isfinite(d) || d < -kLimit || d >= kLimit || d != std::trunc(d)) return std::nullopt;
-    return static_cast<std::int64_t>(d);
-  }
-  if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    std::size_t i = (s[0] == '-') ? 1 : 0;
-    if (i == s.size()) return std::nullopt;
-    for (; i < s.size(); ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
-    }
-    return std::stoll(s);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> TextField(const nlohmann::json& data, const char* key) {
-  if (!data.is_object() || !data.contains(key) || !data.at(key).is_string()) return std::nullopt;
-  return data.at(key).get<std::string>();
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
 
 std::string Decimal2(double v) {
   char buf[32];
@@ -106,6 +70,31 @@ ActionHandler::Handler ActionHandler::Find(const std::string& name) {
       {"user.devicetoken.sync", &ActionHandler::DeviceToken},
       {"gc.test", &ActionHandler::PushTest},
       {"logout", &ActionHandler::Logout},
+      {"beacon.shop", &ActionHandler::BeaconShop},
+      {"torvboard.beacon.main", &ActionHandler::BoardByBeacon},
+      {"beacon.main", &ActionHandler::MachineList},
+      {"beacon.login", &ActionHandler::MachineLogin},
+      {"beacon.logout", &ActionHandler::MachineLogout},
+      {"torvboard.beacon.login", &ActionHandler::BoardLogin},
+      {"qrcode.scanning", &ActionHandler::QrScan},
+      {"qrcode.confirm", &ActionHandler::QrConfirm},
+      {"shopmsg.main", &ActionHandler::ShopMessageList},
+      {"shopmsg.noreceive.list", &ActionHandler::MutedShopList},
+      {"shopmsg.show", &ActionHandler::ShopMessageShow},
+      {"shopmsg.detail", &ActionHandler::ShopMessageDetail},
+      {"coupon.main", &ActionHandler::CouponList},
+      {"coupon.used", &ActionHandler::CouponUse},
+      {"friend.list", &ActionHandler::FriendList},
+      {"friend.invite.list", &ActionHandler::FriendRequestsWaiting},
+      {"friend.reply", &ActionHandler::FriendReply},
+      {"friend.qrcode.invite", &ActionHandler::FriendByQr},
+      {"friend.delete", &ActionHandler::FriendDelete},
+      {"friend.chat.set", &ActionHandler::FriendChatSet},
+      {"friend.search", &ActionHandler::FriendSearch},
+      {"friend.invite", &ActionHandler::FriendInvite},
+      {"chat.msg.list", &ActionHandler::ChatList},
+      {"chat.msg.send", &ActionHandler::ChatSend},
+      {"chat.msg.read", &ActionHandler::ChatRead},
   };
   for (const auto& [n, h] : table) {
     if (name == n) return h;
@@ -247,8 +236,8 @@ ordered_json ActionHandler::PlayerResponse(const AccountRecord& account, const P
   p["rank"] = rating.rank;
   p["countryCode"] = std::to_string(account.countryCode);
   p["totalOlgame"] = playData.value("totalOlgame", 0);
-  p["friendCount"] = 0;
-  p["inviteCount"] = 0;
+  p["friendCount"] = mStore.FriendCount(player.id);
+  p["inviteCount"] = static_cast<int>(mStore.FriendRequestsTo(player.id).size());
   p["loginedShopCount"] = account.loginedShopCount;
   return p;
 }
@@ -379,7 +368,7 @@ ActionResult ActionHandler::PlayerCard(SessionState&, std::int64_t, const nlohma
   const auto playData = mStore.GetPlayData(player->id).value_or(PlayData::Empty());
   const Rating rating = PlayData::RatingOf(playData);
   ordered_json card;
-  card["friendCount"] = 0;
+  card["friendCount"] = mStore.FriendCount(player->id);
   card["playerId"] = player->id;
   card["imagePass"] = player->imagePass;
   card["nickname"] = player->nickname;
@@ -489,7 +478,8 @@ ActionResult ActionHandler::MasterCard(SessionState& state, std::int64_t, const 
 
 ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, const nlohmann::json&) {
   const auto playData = mStore.GetPlayData(playerId).value_or(PlayData::Empty());
-  return ActionResult::Ok(PlayData::AllReply(playData, 0, 0));
+  return ActionResult::Ok(PlayData::AllReply(playData, mStore.FriendCount(playerId),
+                                             static_cast<int>(mStore.FriendRequestsTo(playerId).size())));
 }
 
 ActionResult ActionHandler::ScoreHistory(SessionState&, std::int64_t playerId, const nlohmann::json& data) {

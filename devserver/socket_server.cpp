@@ -166,11 +166,13 @@ void SocketServer::Stop() {
   mThreads.clear();
 }
 
-int SocketServer::PushToAccount(std::int64_t accountId, const std::string& action, const ordered_json& message) {
+int SocketServer::PushToAccount(std::int64_t accountId, const std::string& action, const ordered_json& message,
+                                std::int64_t playerId) {
   if (accountId == 0) return 0;
   int sent = 0;
   for (auto& session : Snapshot()) {
-    if (session->AccountId() == accountId) {
+    const auto info = session->Info();
+    if (info.live && info.accountId == accountId && (playerId == 0 || info.playerId == playerId)) {
       session->Send(action, message);
       ++sent;
     }

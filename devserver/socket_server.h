@@ -76,8 +76,10 @@ class SocketServer {
   void StartListener();
   std::uint16_t Port() const { return mPort; }
 
-  // Sends an instruction to every live session of the account; returns how many got it.
-  int PushToAccount(std::int64_t accountId, const std::string& action, const nlohmann::ordered_json& message);
+  // Sends an instruction to every live session of the account (only to those whose current
+  // player is `playerId` when it is not 0); returns how many got it.
+  int PushToAccount(std::int64_t accountId, const std::string& action, const nlohmann::ordered_json& message,
+                    std::int64_t playerId = 0);
   int Broadcast(const std::string& action, const nlohmann::ordered_json& message);
   // Tells the account's sessions that it signed in elsewhere, and ends them.
   int SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSession = 0);

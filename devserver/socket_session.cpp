@@ -312,11 +312,11 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
   // of it, so whatever the app does next already finds it.
   if (result.signedIn) mServer.AfterSignIn(shared_from_this(), accountId);
   if (result.ok) {
-    Send(name + ".back", Ok(std::move(result.data)));
+    Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
   } else {
     Refuse(name, result.message);
   }
-  for (const auto& push : result.pushes) mServer.PushToAccount(push.accountId, push.action, push.message);
+  for (const auto& push : result.pushes) mServer.PushToAccount(push.accountId, push.action, push.message, push.playerId);
 }
 
 // Checked before any password is hashed, so a refused attempt costs next to nothing.

@@ -69,6 +69,95 @@ const char* const kMigrations[] = {
       account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
       created_at INTEGER NOT NULL);
     )sql",
+    // 3: shops with their beacons, machines, messages and coupons; home boards; friends and chat.
+    R"sql(
+    CREATE TABLE shops (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      name TEXT NOT NULL,
+      icon TEXT NOT NULL DEFAULT '',
+      qrcode TEXT NOT NULL UNIQUE,
+      created_at INTEGER NOT NULL);
+    CREATE TABLE shop_beacons (
+      beacon_id TEXT PRIMARY KEY,
+      uuid TEXT NOT NULL,
+      major INTEGER NOT NULL,
+      minor INTEGER NOT NULL,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE);
+    CREATE TABLE machines (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+      name TEXT NOT NULL,
+      code TEXT NOT NULL,
+      qrcode TEXT NOT NULL UNIQUE,
+      online INTEGER NOT NULL DEFAULT 1);
+    CREATE INDEX machines_by_shop ON machines(shop_id);
+    -- A home board's id is its beacon number.
+    CREATE TABLE boards (
+      id INTEGER PRIMARY KEY,
+      uuid TEXT NOT NULL,
+      name TEXT NOT NULL,
+      qrcode TEXT NOT NULL UNIQUE,
+      owner_account_id INTEGER NOT NULL DEFAULT 0);
+    -- kind 0: a shop machine, 1: a home board.
+    CREATE TABLE machine_entries (
+      kind INTEGER NOT NULL,
+      machine_id INTEGER NOT NULL,
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      login_type TEXT NOT NULL DEFAULT 'guest',
+      created_at INTEGER NOT NULL,
+      PRIMARY KEY (kind, machine_id, player_id));
+    CREATE INDEX machine_entries_by_player ON machine_entries(player_id);
+    CREATE TABLE shop_visits (
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+      visited_at INTEGER NOT NULL,
+      last_read_message_id INTEGER NOT NULL DEFAULT 0,
+      muted INTEGER NOT NULL DEFAULT 0,
+      PRIMARY KEY (player_id, shop_id));
+    CREATE TABLE shop_messages (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+      title TEXT NOT NULL,
+      content TEXT NOT NULL,
+      created_at INTEGER NOT NULL);
+    CREATE INDEX shop_messages_by_shop ON shop_messages(shop_id, id);
+    CREATE TABLE coupons (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+      image_url TEXT NOT NULL DEFAULT '',
+      content TEXT NOT NULL,
+      itype INTEGER NOT NULL,
+      uses INTEGER NOT NULL,
+      expiry_date TEXT NOT NULL);
+    CREATE TABLE coupon_holdings (
+      coupon_id INTEGER NOT NULL REFERENCES coupons(id) ON DELETE CASCADE,
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      remaining INTEGER NOT NULL,
+      PRIMARY KEY (player_id, coupon_id));
+    -- One row per direction; chat_blocked: player_id does not take chat from friend_id.
+    CREATE TABLE friendships (
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      friend_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      chat_blocked INTEGER NOT NULL DEFAULT 0,
+      created_at INTEGER NOT NULL,
+      PRIMARY KEY (player_id, friend_id));
+    CREATE TABLE friend_requests (
+      from_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      to_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      created_at INTEGER NOT NULL,
+      PRIMARY KEY (to_id, from_id));
+    CREATE TABLE chat_messages (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      send_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      receive_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      content TEXT NOT NULL,
+      type INTEGER NOT NULL,
+      status INTEGER NOT NULL DEFAULT 0,
+      add_time TEXT NOT NULL);
+    CREATE INDEX chat_by_pair ON chat_messages(send_id, receive_id, id);
+    CREATE INDEX chat_by_receiver ON chat_messages(receive_id, status);
+    INSERT INTO sqlite_sequence(name, seq) VALUES ('shops', 7000), ('machines', 500), ('coupons', 900);
+    )sql",
 };
 
 AccountRecord ReadAccount(Statement& s) {
