@@ -265,6 +265,7 @@ DemoAccount DevServer::SeedDemo() {
     demo.ids.accountId = existing->id;
     for (const auto& p : mStore->Players(existing->id)) demo.playerIds.push_back(p.id);
     demo.ids.playerId = existing->masterPlayerId;
+    SeedDemoWorld(demo);
     return demo;
   }
   demo.password = RandomPassword(12);
@@ -279,6 +280,7 @@ DemoAccount DevServer::SeedDemo() {
                         PlayData::Generate(static_cast<std::uint32_t>(demo.playerIds[i]), skills[i]));
     mStore->SetCard(demo.playerIds[i], static_cast<int>(i * 3), 1, std::to_string(i + 1));
   }
+  SeedDemoWorld(demo);
   return demo;
 }
 

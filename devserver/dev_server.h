@@ -60,11 +60,23 @@ struct AccountIds {
   std::int64_t playerId = 0;
 };
 
+// The places and people around the demo account (listed in devserver/README.md).
+struct DemoWorld {
+  std::int64_t barShopId = 0;   // beacons, three machines, messages and coupons
+  std::int64_t cafeShopId = 0;  // a beacon and one machine
+  std::int64_t boardId = 0;     // the demo account's home board
+  std::vector<std::int64_t> machineIds;
+  std::vector<std::int64_t> couponIds;
+  std::vector<std::int64_t> friendIds;  // friend bots with chat histories
+  std::int64_t strangerId = 0;          // a bot that is nobody's friend yet
+};
+
 struct DemoAccount {
   std::string mail;
   std::string password;
   AccountIds ids;
   std::vector<std::int64_t> playerIds;
+  DemoWorld world;
 };
 
 class DevServer {
@@ -105,7 +117,9 @@ class DevServer {
   std::vector<SessionInfo> Sessions();
   // Runs the keep-alive and silence checks now, against the configured clock.
   void RunTimers();
-  // One demo account with three players and believable play data.
+  // One demo account with three players and believable play data, and the world around it:
+  // two shops, a home board, machines, coupons, messages and friend bots. Seeding again
+  // keeps what exists and only sets a new demo password.
   DemoAccount SeedDemo();
 
   // The world around the players. Shops are found by their beacons and their QR code; a
@@ -146,6 +160,8 @@ class DevServer {
   ActionHandler& Actions() { return *mActions; }
 
  private:
+  void SeedDemoWorld(DemoAccount& demo);
+
   DevServerOptions mOptions;
   DeploymentSettings mSettings;
   std::filesystem::path mDataDir;

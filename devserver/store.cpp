@@ -434,6 +434,14 @@ bool Store::TorvIdExists(const std::string& torvId) {
   return s.Step();
 }
 
+std::optional<PlayerRecord> Store::FindPlayerByTorvId(const std::string& torvId) {
+  std::lock_guard lock(mMutex);
+  auto s = mDb->Prepare((std::string(kPlayerColumns) + "WHERE torv_id = ?").c_str());
+  s.Bind(1, torvId);
+  if (!s.Step()) return std::nullopt;
+  return ReadPlayer(s);
+}
+
 std::optional<nlohmann::json> Store::GetPlayData(std::int64_t playerId) {
   std::lock_guard lock(mMutex);
   auto s = mDb->Prepare("SELECT data FROM play_data WHERE player_id = ?");

@@ -151,6 +151,7 @@ class Store {
   void SetIcon(std::int64_t playerId, const std::string& path);
   void SetCard(std::int64_t playerId, int color, int backgroundType, const std::string& backgroundIndex);
   bool TorvIdExists(const std::string& torvId);
+  std::optional<PlayerRecord> FindPlayerByTorvId(const std::string& torvId);
 
   std::optional<nlohmann::json> GetPlayData(std::int64_t playerId);
   void SetPlayData(std::int64_t playerId, const nlohmann::json& data);
