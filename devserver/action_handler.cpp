@@ -127,6 +127,12 @@ ActionResult ActionHandler::Handle(SessionState& state, const std::string& name,
   }
 }
 
+std::shared_ptr<const nlohmann::json> ActionHandler::PlayDataOf(std::int64_t playerId) {
+  static const auto empty = std::make_shared<const nlohmann::json>(PlayData::Empty());
+  auto data = mStore.PlayDataOf(playerId);
+  return data ? data : empty;
+}
+
 std::optional<PlayerRecord> ActionHandler::OwnPlayer(const SessionState& state, std::int64_t playerId) {
   if (state.accountId == 0 || playerId <= 0) return std::nullopt;
   auto player = mStore.GetPlayer(playerId);
@@ -223,7 +229,8 @@ std::string ActionHandler::NewTorvId() {
 }
 
 ordered_json ActionHandler::PlayerResponse(const AccountRecord& account, const PlayerRecord& player) {
-  const auto playData = mStore.GetPlayData(player.id).value_or(PlayData::Empty());
+  const auto playDataRef = PlayDataOf(player.id);
+  const auto& playData = *playDataRef;
   const Rating rating = PlayData::RatingOf(playData);
   ordered_json p;
   p["userNo"] = std::to_string(account.id);
@@ -250,7 +257,7 @@ ordered_json ActionHandler::SignInReply(const AccountRecord& account, const Play
     out["password"] = *password;
   }
   out["player"] = PlayerResponse(account, player);
-  out["games"] = PlayData::Games(mStore.GetPlayData(player.id).value_or(PlayData::Empty()));
+  out["games"] = PlayData::Games(*PlayDataOf(player.id));
   out["friendList"] = ordered_json::array();
   return out;
 }
@@ -365,7 +372,8 @@ ActionResult ActionHandler::PlayerCard(SessionState&, std::int64_t, const nlohma
   auto player = id ? mStore.GetPlayer(*id) : std::nullopt;
   if (!player) return ActionResult::Reject("The player was not found.");
   auto account = mStore.GetAccount(player->accountId);
-  const auto playData = mStore.GetPlayData(player->id).value_or(PlayData::Empty());
+  const auto playDataRef = PlayDataOf(player->id);
+  const auto& playData = *playDataRef;
   const Rating rating = PlayData::RatingOf(playData);
   ordered_json card;
   card["friendCount"] = mStore.FriendCount(player->id);
@@ -389,7 +397,7 @@ ActionResult ActionHandler::PlayerList(SessionState& state, std::int64_t, const 
   auto account = mStore.GetAccount(state.accountId);
   ordered_json players = ordered_json::array();
   for (const auto& p : mStore.Players(state.accountId)) {
-    const Rating rating = PlayData::RatingOf(mStore.GetPlayData(p.id).value_or(PlayData::Empty()));
+    const Rating rating = PlayData::RatingOf(*PlayDataOf(p.id));
     players.push_back(ordered_json{{"playerId", p.id},
                                    {"imagePass", p.imagePass},
                                    {"nickname", p.nickname},
@@ -477,7 +485,8 @@ ActionResult ActionHandler::MasterCard(SessionState& state, std::int64_t, const 
 }
 
 ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, const nlohmann::json&) {
-  const auto playData = mStore.GetPlayData(playerId).value_or(PlayData::Empty());
+  const auto playDataRef = PlayDataOf(playerId);
+  const auto& playData = *playDataRef;
   return ActionResult::Ok(PlayData::AllReply(playData, mStore.FriendCount(playerId),
                                              static_cast<int>(mStore.FriendRequestsTo(playerId).size())));
 }
@@ -485,7 +494,8 @@ ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, co
 ActionResult ActionHandler::ScoreHistory(SessionState&, std::int64_t playerId, const nlohmann::json& data) {
   const auto scoreType = IntField(data, "scoreType");
   if (!scoreType) return ActionResult::Reject("Unknown game.");
-  const auto playData = mStore.GetPlayData(playerId).value_or(PlayData::Empty());
+  const auto playDataRef = PlayDataOf(playerId);
+  const auto& playData = *playDataRef;
   auto reply = PlayData::ScoreHistoryReply(playData, static_cast<int>(*scoreType));
   if (!reply) return ActionResult::Reject("Unknown game.");
   return ActionResult::Ok(*reply);

@@ -178,6 +178,8 @@ class ActionHandler {
   // Another existing player than `self`.
   std::optional<PlayerRecord> OtherPlayer(std::int64_t self, std::int64_t playerId);
   WorldEvents* Events() { return mEvents.load(); }
+  // The player's play data as kept by the store (no copy), or empty play data.
+  std::shared_ptr<const nlohmann::json> PlayDataOf(std::int64_t playerId);
 
   Store& mStore;
   mutable std::mutex mMutex;  // guards mSettings and mRandom

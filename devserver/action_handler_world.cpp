@@ -73,7 +73,7 @@ std::optional<PlayerRecord> ActionHandler::OtherPlayer(std::int64_t self, std::i
 }
 
 ordered_json ActionHandler::FriendRecord(const PlayerRecord& player, int unread) {
-  const Rating rating = PlayData::RatingOf(mStore.GetPlayData(player.id).value_or(PlayData::Empty()));
+  const Rating rating = PlayData::RatingOf(*PlayDataOf(player.id));
   int onlineTag = 0;  // offline
   if (auto kind = mStore.EntryKindOf(player.id)) onlineTag = *kind == MachineKind::ShopMachine ? 3 : 1;
   return ordered_json{{"torvId", player.torvId},
@@ -92,7 +92,7 @@ ordered_json ActionHandler::FriendRecord(const PlayerRecord& player, int unread)
 }
 
 ordered_json ActionHandler::FriendReplyRecord(const PlayerRecord& player) {
-  const Rating rating = PlayData::RatingOf(mStore.GetPlayData(player.id).value_or(PlayData::Empty()));
+  const Rating rating = PlayData::RatingOf(*PlayDataOf(player.id));
   return ordered_json{{"torvId", player.torvId},         {"playerId", player.id},
                       {"nickname", player.nickname},     {"imagePass", player.imagePass},
                       {"countryCode", mStore.CountryOf(player.id)}, {"rank", rating.rank},
@@ -403,7 +403,7 @@ ActionResult ActionHandler::FriendSearch(SessionState&, std::int64_t playerId, c
   if (hasNext) found.pop_back();
   ordered_json datas = ordered_json::array();
   for (const auto& p : found) {
-    if (!rank->empty() && PlayData::RatingOf(mStore.GetPlayData(p.id).value_or(PlayData::Empty())).rank != *rank) {
+    if (!rank->empty() && PlayData::RatingOf(*PlayDataOf(p.id)).rank != *rank) {
       continue;
     }
     datas.push_back(ordered_json{

@@ -124,7 +124,52 @@ void SocketServer::ScheduleSweep() {
 
 void SocketServer::Sweep() {
   const auto now = Now();
-  for (auto& session : Snapshot()) session->Sweep(now);
+  std::vector<std::weak_ptr<SocketSession>> due;
+  {
+    std::lock_guard lock(mDueMutex);
+    while (!mDue.empty() && mDue.top().at <= now) {
+      due.push_back(mDue.top().session);
+      mDue.pop();
+    }
+  }
+  for (auto& weak : due) {
+    if (auto session = weak.lock()) session->Check(now);
+  }
+}
+
+void SocketServer::ScheduleCheck(const std::shared_ptr<SocketSession>& session, std::int64_t at) {
+  std::lock_guard lock(mDueMutex);
+  mDue.push(Due{at, session});
+}
+
+void SocketServer::Reindex(std::uint64_t sessionId, std::int64_t fromAccount, std::int64_t toAccount) {
+  std::lock_guard lock(mIndexMutex);
+  if (fromAccount != 0) {
+    auto it = mByAccount.find(fromAccount);
+    if (it != mByAccount.end()) {
+      std::erase(it->second, sessionId);
+      if (it->second.empty()) mByAccount.erase(it);
+    }
+  }
+  if (toAccount != 0) mByAccount[toAccount].push_back(sessionId);
+}
+
+std::vector<std::shared_ptr<SocketSession>> SocketServer::SessionsOf(std::int64_t accountId) {
+  std::vector<std::uint64_t> ids;
+  {
+    std::lock_guard lock(mIndexMutex);
+    auto it = mByAccount.find(accountId);
+    if (it == mByAccount.end()) return {};
+    ids = it->second;
+  }
+  std::vector<std::shared_ptr<SocketSession>> out;
+  std::lock_guard lock(mSessionsMutex);
+  for (auto id : ids) {
+    auto it = mSessions.find(id);
+    if (it == mSessions.end()) continue;
+    if (auto s = it->second.lock()) out.push_back(std::move(s));
+  }
+  return out;
 }
 
 std::vector<std::shared_ptr<SocketSession>> SocketServer::Snapshot() {
@@ -170,7 +215,7 @@ int SocketServer::PushToAccount(std::int64_t accountId, const std::string& actio
                                 std::int64_t playerId) {
   if (accountId == 0) return 0;
   int sent = 0;
-  for (auto& session : Snapshot()) {
+  for (auto& session : SessionsOf(accountId)) {
     const auto info = session->Info();
     if (info.live && info.accountId == accountId && (playerId == 0 || info.playerId == playerId)) {
       session->Send(action, message);
@@ -194,7 +239,7 @@ int SocketServer::Broadcast(const std::string& action, const ordered_json& messa
 int SocketServer::SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSession) {
   if (accountId == 0) return 0;
   int sent = 0;
-  for (auto& session : Snapshot()) {
+  for (auto& session : SessionsOf(accountId)) {
     if (session->Id() == exceptSession || session->AccountId() != accountId) continue;
     session->SignOut();
     session->Send("other.login", OkMessage(ordered_json{{"msg", "This account was signed in on another device."}}));
@@ -215,7 +260,7 @@ void SocketServer::AfterSignIn(const std::shared_ptr<SocketSession>& session, st
 
 bool SocketServer::PlayerSignedIn(std::int64_t accountId, std::int64_t playerId) {
   if (accountId == 0 || playerId == 0) return false;
-  for (auto& session : Snapshot()) {
+  for (auto& session : SessionsOf(accountId)) {
     const auto info = session->Info();
     if (info.live && info.accountId == accountId && info.playerId == playerId) return true;
   }

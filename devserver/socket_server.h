@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <queue>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,7 +86,8 @@ class SocketServer {
   // Tells the account's sessions that it signed in elsewhere, and ends them.
   int SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSession = 0);
   std::vector<SessionInfo> Sessions();
-  // Runs the keep-alive and silence checks now (they also run every sweep period).
+  // Runs the keep-alive and silence checks that are due (they also run every sweep period).
+  // Only sessions with something due are touched, so idle ones cost nothing.
   void Sweep();
 
   // Used by sessions.
@@ -95,6 +98,9 @@ class SocketServer {
   asio::thread_pool& Workers() { return mWorkers; }
   asio::thread_pool& SignInWorkers() { return mSignInWorkers; }
   void Forget(std::uint64_t sessionId);
+  void ScheduleCheck(const std::shared_ptr<SocketSession>& session, std::int64_t at);
+  // Moves a live session from one account's index entry to another's (0: none).
+  void Reindex(std::uint64_t sessionId, std::int64_t fromAccount, std::int64_t toAccount);
   void AfterSignIn(const std::shared_ptr<SocketSession>& session, std::int64_t accountId);
   RateLimiter& FailedSignIns() { return mFailedSignIns; }
   // Whether a live session is signed in with this player as its current player.
@@ -105,6 +111,8 @@ class SocketServer {
   void ScheduleSweep();
   void CloseAllSessions();
   std::vector<std::shared_ptr<SocketSession>> Snapshot();
+  // The sessions signed in to the account.
+  std::vector<std::shared_ptr<SocketSession>> SessionsOf(std::int64_t accountId);
 
   SocketOptions mOptions;
   ActionHandler& mHandler;
@@ -116,7 +124,18 @@ class SocketServer {
   RateLimiter mFailedSignIns;
 
   std::mutex mSessionsMutex;
-  std::map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;
+  std::unordered_map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;
+
+  std::mutex mIndexMutex;
+  std::unordered_map<std::int64_t, std::vector<std::uint64_t>> mByAccount;
+
+  struct Due {
+    std::int64_t at;
+    std::weak_ptr<SocketSession> session;
+    bool operator>(const Due& o) const { return at > o.at; }
+  };
+  std::mutex mDueMutex;
+  std::priority_queue<Due, std::vector<Due>, std::greater<Due>> mDue;
 
   // Declared after what handlers refer to, so destroyed before it. The pools go before the
   // I/O context, so a request left queued at shutdown releases its connection while the

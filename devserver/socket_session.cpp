@@ -43,6 +43,7 @@ void SocketSession::Start() {
     self->mSign = RandomHex(16);
     self->Send("sync", ordered_json{{"sign", self->mSign}});
     self->ReadHeader();
+    self->mServer.ScheduleCheck(self, self->NextDeadline());
   });
 }
 
@@ -91,29 +92,41 @@ std::int64_t SocketSession::AccountId() {
 // Ends the sign-in because the account signed in elsewhere.
 void SocketSession::SignOut() {
   std::lock_guard lock(mStateMutex);
+  if (mLive && mState.accountId != 0) mServer.Reindex(mId, mState.accountId, 0);
   mState.accountId = 0;
   mState.currentPlayerId = 0;
   ++mSignOuts;
 }
 
-void SocketSession::Sweep(std::int64_t now) {
+void SocketSession::Check(std::int64_t now) {
   asio::dispatch(mStrand, [self = shared_from_this(), now] {
     if (self->mClosed) return;
     const auto& options = self->mServer.Options();
-    bool live;
-    {
-      std::lock_guard lock(self->mStateMutex);
-      live = self->mLive;
-    }
+    const bool live = self->IsLive();
     if (!live && now - self->mAcceptedAt >= options.handshakeTimeoutMs) {
-      self->Close("challenge not answered in time");
-    } else if (now - self->mLastHeard >= options.idleTimeoutMs) {
-      self->Close("silent too long");
-    } else if (live && now - self->mLastKeepAlive >= options.keepAliveIntervalMs) {
+      return self->Close("challenge not answered in time");
+    }
+    if (now - self->mLastHeard >= options.idleTimeoutMs) return self->Close("silent too long");
+    if (live && now - self->mLastKeepAlive >= options.keepAliveIntervalMs) {
       self->mLastKeepAlive = now;
       self->Send("keep.alive", Ok());
     }
+    // Frames heard since this check was set move the deadline on; the check is simply set
+    // again for it, so a frame costs the timers nothing.
+    self->mServer.ScheduleCheck(self, self->NextDeadline());
   });
+}
+
+std::int64_t SocketSession::NextDeadline() {
+  const auto& options = mServer.Options();
+  const std::int64_t silent = mLastHeard + options.idleTimeoutMs;
+  if (!IsLive()) return std::min(silent, mAcceptedAt + options.handshakeTimeoutMs);
+  return std::min(silent, mLastKeepAlive + options.keepAliveIntervalMs);
+}
+
+bool SocketSession::IsLive() {
+  std::lock_guard lock(mStateMutex);
+  return mLive;
 }
 
 void SocketSession::ReadHeader() {
@@ -275,6 +288,14 @@ void SocketSession::RunNextRequest() {
   }
   auto& pool = ActionHandler::HashesPasswords(next.name) ? mServer.SignInWorkers() : mServer.Workers();
   asio::post(pool, [self = shared_from_this(), next = std::move(next)] {
+    // Nobody is left to answer: a sign-in queued behind a burst does not hash for a
+    // connection that has closed meanwhile, and a stopping server does not wait for it.
+    if (self->mGone) {
+      std::lock_guard lock(self->mRequestsMutex);
+      self->mRequests.clear();
+      self->mRequestRunning = false;
+      return;
+    }
     self->RunAction(next.name, next.playerId, next.data);
     self->RunNextRequest();
   });
@@ -305,6 +326,8 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
       state.accountId = 0;
       state.currentPlayerId = 0;
     }
+    // A session closed meanwhile stays out of the account's index.
+    if (mLive && state.accountId != mState.accountId) mServer.Reindex(mId, mState.accountId, state.accountId);
     mState = state;
     accountId = mState.accountId;
   }
@@ -366,6 +389,7 @@ void SocketSession::WriteNext() {
 void SocketSession::Close(const char* reason) {
   if (mClosed) return;
   mClosed = true;
+  mGone = true;
   if (reason) Log::w("devserver: closing connection " + std::to_string(mId) + " (" + mPeer + "): " + reason);
   std::error_code ec;
   mSocket.shutdown(tcp::socket::shutdown_both, ec);
@@ -374,6 +398,7 @@ void SocketSession::Close(const char* reason) {
   if (mOutbox.size() > 1) mOutbox.erase(mOutbox.begin() + 1, mOutbox.end());
   {
     std::lock_guard lock(mStateMutex);
+    if (mLive && mState.accountId != 0) mServer.Reindex(mId, mState.accountId, 0);
     mLive = false;
   }
   mServer.Forget(mId);

@@ -8,6 +8,7 @@
 //        └─────────────────────────┴───────────────────────────────┘ bad frame, peer gone
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -51,9 +52,13 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   // Ends the sign-in because the account signed in elsewhere.
   void SignOut();
-  void Sweep(std::int64_t now);
+  // Runs the handshake, silence and keep-alive rules now and sets the next check.
+  void Check(std::int64_t now);
 
  private:
+  // When the next check is due; strand only.
+  std::int64_t NextDeadline();
+  bool IsLive();
   void ReadHeader();
   void OnHeader();
   void OnBody();
@@ -108,6 +113,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   std::vector<TBNetCore::InstructData> mHeld;
   std::size_t mHeldBytes = 0;
   bool mClosed = false;
+  std::atomic<bool> mGone{false};  // closed; read by the request runner
   bool mCloseWhenFlushed = false;
   std::int64_t mAcceptedAt = 0, mLastHeard = 0, mLastKeepAlive = 0;
 

@@ -1,13 +1,18 @@
 #pragma once
 // The devserver's persistent data: accounts, players, play data, stored images, the mail
-// outbox and device bindings, in one SQLite database (WAL) with numbered migrations. All
-// calls are thread-safe; each one is a short transaction on the shared connection.
+// outbox and device bindings, shops, machines, coupons, messages, friends and chat, in one
+// SQLite database (WAL) with numbered migrations. All calls are thread-safe. Writes go one
+// at a time through one connection; reads use a few connections of their own, so that
+// (with WAL) they never wait for a writer. Each call is one short statement or transaction.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -125,7 +130,7 @@ enum class StoreResult { Ok, NotFound, MailTaken, TorvIdTaken, PlayerLimit, Last
 class Store {
  public:
   // Opens (creating when missing) the database and brings its schema up to date.
-  explicit Store(const std::string& path);
+  explicit Store(const std::string& path, int readers = 4);
 
   static int SchemaVersion();
 
@@ -154,6 +159,8 @@ class Store {
   std::optional<PlayerRecord> FindPlayerByTorvId(const std::string& torvId);
 
   std::optional<nlohmann::json> GetPlayData(std::int64_t playerId);
+  // The same without a copy: play data is parsed once and kept until it changes.
+  std::shared_ptr<const nlohmann::json> PlayDataOf(std::int64_t playerId);
   void SetPlayData(std::int64_t playerId, const nlohmann::json& data);
 
   void RecordImage(std::int64_t playerId, const std::string& kind, const std::string& path);
@@ -239,14 +246,36 @@ class Store {
   int CountryOf(std::int64_t playerId);
 
  private:
+  // A reading connection, held for one call.
+  class ReadHandle {
+   public:
+    ReadHandle(std::mutex& m, SqliteDb& db) : mLock(m), mDb(&db) {}
+    SqliteDb* operator->() const { return mDb; }
+
+   private:
+    std::unique_lock<std::mutex> mLock;
+    SqliteDb* mDb;
+  };
+  struct ReaderSlot {
+    std::mutex mutex;
+    std::unique_ptr<SqliteDb> db;
+  };
+  ReadHandle Reader();
+  void ForgetPlayData(std::int64_t playerId);
+
   void Migrate();
   std::optional<PlayerRecord> GetPlayerLocked(std::int64_t playerId);
   // The player's row and its play data, inside the caller's transaction and lock.
   StoreResult InsertPlayerLocked(const PlayerRecord& player, int order, const nlohmann::json& playData,
                                  std::int64_t* playerId);
 
-  std::mutex mMutex;
+  std::mutex mMutex;  // the writing connection
   std::unique_ptr<SqliteDb> mDb;
+  std::vector<std::unique_ptr<ReaderSlot>> mReaders;
+
+  std::shared_mutex mPlayDataMutex;
+  std::unordered_map<std::int64_t, std::shared_ptr<const nlohmann::json>> mPlayData;
+  std::atomic<std::uint64_t> mPlayDataGeneration{0};
 };
 
 }  // namespace torv::devserver

@@ -144,32 +144,32 @@ StoreResult Store::AddBoard(const BoardRecord& board) {
 }
 
 std::optional<ShopRecord> Store::GetShop(std::int64_t shopId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(SHOP_COLUMNS "WHERE s.id = ?");
+  auto db = Reader();
+  auto s = db->Prepare(SHOP_COLUMNS "WHERE s.id = ?");
   s.Bind(1, shopId);
   if (!s.Step()) return std::nullopt;
   return ReadShop(s);
 }
 
 std::optional<ShopRecord> Store::FindShopByBeacon(const std::string& beaconId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(SHOP_COLUMNS "JOIN shop_beacons b ON b.shop_id = s.id WHERE b.beacon_id = ?");
+  auto db = Reader();
+  auto s = db->Prepare(SHOP_COLUMNS "JOIN shop_beacons b ON b.shop_id = s.id WHERE b.beacon_id = ?");
   s.Bind(1, beaconId);
   if (!s.Step()) return std::nullopt;
   return ReadShop(s);
 }
 
 std::optional<ShopRecord> Store::FindShopByQr(const std::string& qrcode) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(SHOP_COLUMNS "WHERE s.qrcode = ?");
+  auto db = Reader();
+  auto s = db->Prepare(SHOP_COLUMNS "WHERE s.qrcode = ?");
   s.Bind(1, qrcode);
   if (!s.Step()) return std::nullopt;
   return ReadShop(s);
 }
 
 std::vector<MachineRecord> Store::ShopMachines(std::int64_t shopId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(MACHINE_COLUMNS "WHERE m.shop_id = ? ORDER BY m.id");
+  auto db = Reader();
+  auto s = db->Prepare(MACHINE_COLUMNS "WHERE m.shop_id = ? ORDER BY m.id");
   s.Bind(1, shopId);
   std::vector<MachineRecord> out;
   while (s.Step()) out.push_back(ReadMachine(s));
@@ -177,32 +177,32 @@ std::vector<MachineRecord> Store::ShopMachines(std::int64_t shopId) {
 }
 
 std::optional<MachineRecord> Store::GetMachine(std::int64_t machineId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(MACHINE_COLUMNS "WHERE m.id = ?");
+  auto db = Reader();
+  auto s = db->Prepare(MACHINE_COLUMNS "WHERE m.id = ?");
   s.Bind(1, machineId);
   if (!s.Step()) return std::nullopt;
   return ReadMachine(s);
 }
 
 std::optional<MachineRecord> Store::FindMachineByQr(const std::string& qrcode) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(MACHINE_COLUMNS "WHERE m.qrcode = ?");
+  auto db = Reader();
+  auto s = db->Prepare(MACHINE_COLUMNS "WHERE m.qrcode = ?");
   s.Bind(1, qrcode);
   if (!s.Step()) return std::nullopt;
   return ReadMachine(s);
 }
 
 std::optional<BoardRecord> Store::GetBoard(std::int64_t boardId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(BOARD_COLUMNS "WHERE id = ?");
+  auto db = Reader();
+  auto s = db->Prepare(BOARD_COLUMNS "WHERE id = ?");
   s.Bind(1, boardId);
   if (!s.Step()) return std::nullopt;
   return ReadBoard(s);
 }
 
 std::optional<BoardRecord> Store::FindBoardByQr(const std::string& qrcode) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(BOARD_COLUMNS "WHERE qrcode = ?");
+  auto db = Reader();
+  auto s = db->Prepare(BOARD_COLUMNS "WHERE qrcode = ?");
   s.Bind(1, qrcode);
   if (!s.Step()) return std::nullopt;
   return ReadBoard(s);
@@ -245,23 +245,23 @@ StoreResult Store::Leave(MachineKind kind, std::int64_t machineId, std::int64_t 
 }
 
 bool Store::IsEntered(MachineKind kind, std::int64_t machineId, std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT 1 FROM machine_entries WHERE kind = ? AND machine_id = ? AND player_id = ?");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT 1 FROM machine_entries WHERE kind = ? AND machine_id = ? AND player_id = ?");
   s.Bind(1, static_cast<int>(kind)).Bind(2, machineId).Bind(3, playerId);
   return s.Step();
 }
 
 std::vector<MachineEntry> Store::Entries() {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT kind, machine_id, player_id, created_at FROM machine_entries ORDER BY created_at");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT kind, machine_id, player_id, created_at FROM machine_entries ORDER BY created_at");
   std::vector<MachineEntry> out;
   while (s.Step()) out.push_back({static_cast<MachineKind>(s.Int(0)), s.Int(1), s.Int(2), s.Int(3)});
   return out;
 }
 
 std::optional<MachineKind> Store::EntryKindOf(std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT MIN(kind) FROM machine_entries WHERE player_id = ? HAVING COUNT(*) > 0");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT MIN(kind) FROM machine_entries WHERE player_id = ? HAVING COUNT(*) > 0");
   s.Bind(1, playerId);
   if (!s.Step()) return std::nullopt;
   return static_cast<MachineKind>(s.Int(0));
@@ -290,8 +290,8 @@ std::int64_t Store::AddShopMessage(std::int64_t shopId, const std::string& title
 }
 
 std::vector<ShopWithMessages> Store::ShopsWithMessages(std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(
+  auto db = Reader();
+  auto s = db->Prepare(
       "SELECT s.id, s.name, s.icon, s.qrcode, "
       "(SELECT title FROM shop_messages m WHERE m.shop_id = s.id ORDER BY m.id DESC LIMIT 1), "
       "(SELECT COUNT(*) FROM shop_messages m WHERE m.shop_id = s.id AND m.id > v.last_read_message_id), "
@@ -305,8 +305,8 @@ std::vector<ShopWithMessages> Store::ShopsWithMessages(std::int64_t playerId) {
 }
 
 std::vector<ShopMessageRecord> Store::ShopMessages(std::int64_t shopId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT id, title, content FROM shop_messages WHERE shop_id = ? ORDER BY id DESC");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT id, title, content FROM shop_messages WHERE shop_id = ? ORDER BY id DESC");
   s.Bind(1, shopId);
   std::vector<ShopMessageRecord> out;
   while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Text(2)});
@@ -338,8 +338,8 @@ void Store::SetShopMuted(std::int64_t playerId, std::int64_t shopId, bool muted)
 }
 
 std::vector<ShopRecord> Store::MutedShops(std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(
+  auto db = Reader();
+  auto s = db->Prepare(
       SHOP_COLUMNS "JOIN shop_visits v ON v.shop_id = s.id WHERE v.player_id = ? AND v.muted = 1 ORDER BY s.id");
   s.Bind(1, playerId);
   std::vector<ShopRecord> out;
@@ -362,16 +362,16 @@ std::int64_t Store::AddCoupon(const CouponRecord& coupon) {
 }
 
 std::optional<CouponRecord> Store::GetCoupon(std::int64_t couponId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(COUPON_COLUMNS "FROM coupons c WHERE c.id = ?");
+  auto db = Reader();
+  auto s = db->Prepare(COUPON_COLUMNS "FROM coupons c WHERE c.id = ?");
   s.Bind(1, couponId);
   if (!s.Step()) return std::nullopt;
   return ReadCoupon(s);
 }
 
 std::vector<CouponRecord> Store::ShopCoupons(std::int64_t shopId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(COUPON_COLUMNS "FROM coupons c WHERE c.shop_id = ? ORDER BY c.id");
+  auto db = Reader();
+  auto s = db->Prepare(COUPON_COLUMNS "FROM coupons c WHERE c.shop_id = ? ORDER BY c.id");
   s.Bind(1, shopId);
   std::vector<CouponRecord> out;
   while (s.Step()) out.push_back(ReadCoupon(s));
@@ -390,8 +390,8 @@ bool Store::GiveCoupon(std::int64_t couponId, std::int64_t playerId) {
 }
 
 std::vector<CouponRecord> Store::HeldCoupons(std::int64_t playerId, std::int64_t shopId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(COUPON_COLUMNS
+  auto db = Reader();
+  auto s = db->Prepare(COUPON_COLUMNS
                          ", h.remaining FROM coupon_holdings h JOIN coupons c ON c.id = h.coupon_id "
                          "WHERE h.player_id = ? AND c.shop_id = ? ORDER BY c.id");
   s.Bind(1, playerId).Bind(2, shopId);
@@ -428,8 +428,8 @@ StoreResult Store::UseCoupon(std::int64_t couponId, std::int64_t playerId, int* 
 }
 
 bool Store::AreFriends(std::int64_t a, std::int64_t b) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT 1 FROM friendships WHERE player_id = ? AND friend_id = ?");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT 1 FROM friendships WHERE player_id = ? AND friend_id = ?");
   s.Bind(1, a).Bind(2, b);
   return s.Step();
 }
@@ -460,8 +460,8 @@ bool Store::RemoveFriendship(std::int64_t a, std::int64_t b) {
 }
 
 std::vector<FriendRow> Store::Friends(std::int64_t playerId, int offset, int limit) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT " PLAYER_FIELDS
+  auto db = Reader();
+  auto s = db->Prepare("SELECT " PLAYER_FIELDS
                          ", f.chat_blocked, (SELECT COUNT(*) FROM chat_messages c WHERE c.send_id = p.id AND "
                          "c.receive_id = f.player_id AND c.status = 0) "
                          "FROM friendships f JOIN players p ON p.id = f.friend_id WHERE f.player_id = ? "
@@ -473,8 +473,8 @@ std::vector<FriendRow> Store::Friends(std::int64_t playerId, int offset, int lim
 }
 
 int Store::FriendCount(std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT COUNT(*) FROM friendships WHERE player_id = ?");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT COUNT(*) FROM friendships WHERE player_id = ?");
   s.Bind(1, playerId);
   return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
@@ -495,15 +495,15 @@ bool Store::RemoveFriendRequest(std::int64_t from, std::int64_t to) {
 }
 
 bool Store::HasFriendRequest(std::int64_t from, std::int64_t to) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
   s.Bind(1, from).Bind(2, to);
   return s.Step();
 }
 
 std::vector<PlayerRecord> Store::FriendRequestsTo(std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT " PLAYER_FIELDS
+  auto db = Reader();
+  auto s = db->Prepare("SELECT " PLAYER_FIELDS
                          " FROM friend_requests r JOIN players p ON p.id = r.from_id WHERE r.to_id = ? "
                          "ORDER BY r.created_at, p.id");
   s.Bind(1, playerId);
@@ -523,8 +523,8 @@ bool Store::SetChatBlocked(std::int64_t playerId, std::int64_t friendId, bool bl
 }
 
 bool Store::IsChatBlocked(std::int64_t byPlayer, std::int64_t ofPlayer) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT chat_blocked FROM friendships WHERE player_id = ? AND friend_id = ?");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT chat_blocked FROM friendships WHERE player_id = ? AND friend_id = ?");
   s.Bind(1, byPlayer).Bind(2, ofPlayer);
   return s.Step() && s.Int(0) != 0;
 }
@@ -543,8 +543,8 @@ std::int64_t Store::AddChatMessage(const ChatRecord& message) {
 }
 
 std::vector<ChatRecord> Store::Conversation(std::int64_t a, std::int64_t b, int limit) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare(
+  auto db = Reader();
+  auto s = db->Prepare(
       "SELECT * FROM (SELECT id, send_id, receive_id, content, type, status, add_time FROM chat_messages "
       "WHERE (send_id = ? AND receive_id = ?) OR (send_id = ? AND receive_id = ?) ORDER BY id DESC LIMIT ?) "
       "ORDER BY id");
@@ -571,8 +571,8 @@ std::vector<PlayerRecord> Store::SearchPlayers(const std::string& torvIdPart, in
     pattern.push_back(c);
   }
   pattern.push_back('%');
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT " PLAYER_FIELDS
+  auto db = Reader();
+  auto s = db->Prepare("SELECT " PLAYER_FIELDS
                          " FROM players p JOIN accounts a ON a.id = p.account_id "
                          "WHERE p.torv_id LIKE ? ESCAPE '\\' AND (? = 0 OR a.country_code = ?) AND p.id <> ? "
                          "ORDER BY p.id LIMIT ? OFFSET ?");
@@ -583,8 +583,8 @@ std::vector<PlayerRecord> Store::SearchPlayers(const std::string& torvIdPart, in
 }
 
 int Store::CountryOf(std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT a.country_code FROM players p JOIN accounts a ON a.id = p.account_id WHERE p.id = ?");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT a.country_code FROM players p JOIN accounts a ON a.id = p.account_id WHERE p.id = ?");
   s.Bind(1, playerId);
   return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }

@@ -5,8 +5,10 @@
 //                      [--min-version N] [--latest-version N] [--admin-port PORT]
 //   torvcard-devserver admin --db <sqlite file> <command> [args...]
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -42,6 +44,7 @@ int Usage() {
   std::cerr << "usage: torvcard-devserver --config FILE --db FILE --media DIR --http HOST:PORT --socket HOST:PORT\n"
                "                          [--seed demo] [--route01] [--min-version N] [--latest-version N]\n"
                "                          [--admin-port PORT] [--allow-remote] [--no-simulate]\n"
+               "                          [--password-iterations N]\n"
                "       torvcard-devserver admin --db FILE <sessions | play ID [zeroone|cricket|practice] |\n"
                "                          other-login MAIL | restart | version nomal|upgrade|upgrade_must |\n"
                "                          coupon PLAYER COUPON | friend-invite FROM TO | friend-reply FROM TO |\n"
@@ -54,6 +57,11 @@ int Usage() {
 int main(int argc, char** argv) {
   // Everything the server writes (database, media, admin files) is for its owner only.
   ::umask(077);
+  // Every app holds a connection: as many descriptors as the system lets this process have.
+  if (rlimit r{}; getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "admin") {
     std::string db;
@@ -96,6 +104,9 @@ int main(int argc, char** argv) {
       options.latestVersion = std::atoi(next().c_str());
     } else if (a == "--admin-port") {
       options.adminPort = static_cast<std::uint16_t>(std::atoi(next().c_str()));
+    } else if (a == "--password-iterations") {
+      // For load runs that register thousands of accounts; the stored hash records the count.
+      options.passwordIterations = std::max(1000, std::atoi(next().c_str()));
     } else if (a == "--no-simulate") {
       noSimulate = true;
     } else if (a == "--allow-remote") {
