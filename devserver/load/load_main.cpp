@@ -19,7 +19,11 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <unistd.h>
 #include <mutex>
 #include <random>
 #include <string>
@@ -47,6 +51,7 @@ using ordered_json = nlohmann::ordered_json;
 struct Stats {
   std::mutex mutex;
   std::vector<double> requestLatencyMs;
+  std::map<std::string, std::vector<double>> latencyByAction;
   std::vector<double> heartLatencyMs;
   std::vector<double> signInLatencyMs;
   std::atomic<long> replies{0};
@@ -62,10 +67,14 @@ struct Stats {
     std::lock_guard lock(mutex);
     into.push_back(ms);
   }
+  std::vector<double>& For(const std::string& action) {
+    std::lock_guard lock(mutex);
+    return latencyByAction[action];
+  }
 };
 
-const char* const kRequests[] = {"playerdata.all", "player.card", "player.list", "playerdata.score.history",
-                                 "zeapp.version"};
+const char* const kRequests[] = {"playerdata.all", "player.card",    "player.list",        "playerdata.score.history",
+                                 "zeapp.version",  "friend.list",    "friend.invite.list", "shopmsg.main"};
 
 class App : public std::enable_shared_from_this<App> {
  public:
@@ -201,6 +210,7 @@ class App : public std::enable_shared_from_this<App> {
       if (mStats.measuring && mPendingMeasured) {
         ++mStats.replies;
         mStats.Record(mStats.requestLatencyMs, mPendingSince);
+        mStats.Record(mStats.For(mPendingName), mPendingSince);
       }
       mPendingName.clear();
       ScheduleRequest();
@@ -229,6 +239,7 @@ class App : public std::enable_shared_from_this<App> {
       if (name == "player.card") data = {{"playerId", self->mPlayerId}, {"dataType", 2}};
       if (name == "playerdata.score.history") data = {{"scoreType", 201}};
       if (name == "zeapp.version") data = {{"version", 1300}};
+      if (name == "friend.list") data = {{"page", 1}};
       self->Request(name, data.empty() ? ordered_json() : data);
     }));
   }
@@ -274,6 +285,42 @@ bool RaiseDescriptorLimit(rlim_t needed, rlim_t* limit) {
   return r.rlim_cur >= needed;
 }
 
+// CPU seconds the process has used (user and system), or -1.
+double CpuSeconds(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Busy seconds of the listed CPUs ("0,1") since boot, from /proc/stat; -1 when unknown.
+double BusySeconds(const std::string& cpus) {
+  if (cpus.empty()) return -1;
+  std::set<std::string> wanted;
+  std::stringstream list(cpus);
+  for (std::string c; std::getline(list, c, ',');) wanted.insert("cpu" + c);
+  std::ifstream in("/proc/stat");
+  double busy = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    std::string name;
+    f >> name;
+    if (!wanted.count(name)) continue;
+    long v[8] = {};
+    for (auto& x : v) f >> x;
+    busy += static_cast<double>(v[0] + v[1] + v[2] + v[5] + v[6] + v[7]);  // all but idle and iowait
+  }
+  return busy / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 long ResidentKb(const std::string& pid) {
   std::ifstream in("/proc/" + pid + "/status");
   std::string line;
@@ -289,6 +336,7 @@ int main(int argc, char** argv) {
   int apps = 500, seconds = 60, intervalMs = 1000, socketPort = 0;
   std::string config, serverPid;
   bool storm = false;
+  std::string serverCpus;  // the CPUs the server is pinned to, to tell what else ran on them
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -299,9 +347,10 @@ int main(int argc, char** argv) {
     else if (a == "--config") config = next();
     else if (a == "--server-pid") serverPid = next();
     else if (a == "--storm") storm = true;
+    else if (a == "--server-cpus") serverCpus = next();
     else {
       std::cerr << "usage: torvcard-devserver-load [--apps N] [--seconds S] [--interval-ms MS] [--storm]"
-                   " [--socket PORT --config FILE --server-pid PID]\n";
+                   " [--socket PORT --config FILE --server-pid PID [--server-cpus 0,1]]\n";
       return 2;
     }
   }
@@ -412,6 +461,8 @@ int main(int argc, char** argv) {
   }
 
   stats.measuring = true;
+  const double cpuBefore = CpuSeconds(serverPid);
+  const double busyBefore = BusySeconds(serverCpus);
   const auto start = Clock::now();
   long peakKb = 0;
   while (Clock::now() - start < std::chrono::seconds(seconds)) {
@@ -421,6 +472,8 @@ int main(int argc, char** argv) {
   stats.measuring = false;
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const long rssKb = ResidentKb(serverPid);
+  const double cpuUsed = CpuSeconds(serverPid) - cpuBefore;
+  const double busyUsed = BusySeconds(serverCpus) - busyBefore;
 
   for (auto& app : fleet) app->Stop();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -437,12 +490,27 @@ int main(int argc, char** argv) {
             << "/s, heartbeats " << stats.heartLatencyMs.size() / elapsed << "/s)\n"
             << "request latency ms: p50 " << Percentile(stats.requestLatencyMs, 50) << ", p99 "
             << Percentile(stats.requestLatencyMs, 99) << ", max " << Percentile(stats.requestLatencyMs, 100) << "\n"
+            << [&] {
+                 std::string out;
+                 for (const auto& [action, values] : stats.latencyByAction) {
+                   out += "  " + action + ": p50 " + std::to_string(Percentile(values, 50)) + ", p99 " +
+                          std::to_string(Percentile(values, 99)) + "\n";
+                 }
+                 return out;
+               }()
             << "heartbeat latency ms: p50 " << Percentile(stats.heartLatencyMs, 50) << ", p99 "
             << Percentile(stats.heartLatencyMs, 99) << "\n"
             << "sign-in (registration) latency ms: p50 " << Percentile(stats.signInLatencyMs, 50) << ", p99 "
             << Percentile(stats.signInLatencyMs, 99) << "\n"
             << "errors: " << stats.errors << " (during ramp " << errorsBefore << "; rejected " << stats.rejected
             << ", closed " << stats.closed << ", connect failures " << stats.connectFailures << ")\n"
+            << "server CPU: " << cpuUsed << " s in " << elapsed << " s (" << 100.0 * cpuUsed / elapsed
+            << "% of one core)"
+            << (serverCpus.empty() ? std::string()
+                                   : "; CPUs " + serverCpus + " busy " + std::to_string(busyUsed) +
+                                         " s, of which other processes (and the kernel for them) about " +
+                                         std::to_string(std::max(0.0, busyUsed - cpuUsed)) + " s")
+            << "\n"
             << "server resident memory: " << rssKb << " kB (peak seen " << peakKb << " kB, before the apps "
             << baselineKb << " kB; " << (rssKb - baselineKb) / static_cast<double>(apps) << " kB per session)"
             << (local ? " [whole process: in-process server and apps]" : "") << "\n";
