@@ -432,6 +432,7 @@ ActionResult ActionHandler::PlayerCreate(SessionState& state, std::int64_t, cons
     case StoreResult::TorvIdTaken: return ActionResult::Reject("This TORV ID is already in use.");
     default: return ActionResult::Reject("The player could not be created.");
   }
+  state.createdPlayerIds.push_back(playerId);
   return ActionResult::Ok(ordered_json{{"playerId", playerId}});
 }
 

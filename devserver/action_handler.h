@@ -24,6 +24,7 @@ struct SessionState {
   std::int64_t currentPlayerId = 0;
   // Digest of the token the app presented when it connected (its gateway token).
   std::string connectTokenDigest;
+  std::vector<std::int64_t> createdPlayerIds;  // by this session, for its uploads
 };
 
 struct ServerPush {

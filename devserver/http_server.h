@@ -32,8 +32,8 @@ struct HttpOptions {
   bool route01 = false;
   std::size_t maxImageBytes = 8u << 20;  // a camera-roll photo as a card background
   // Whether a live signed-in socket session of the account has this player as its current
-  // player. Every app knows the shared key that signs uploads, so that is what binds an
-  // upload to its player; uploads are taken only then.
+  // player (or has just created it). Every app knows the shared key that signs uploads, so
+  // that is what binds an upload to its player; uploads are taken only then.
   std::function<bool(std::int64_t accountId, std::int64_t playerId)> playerSignedIn;
 };
 

@@ -1,5 +1,6 @@
 #include "devserver/socket_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -262,7 +263,10 @@ bool SocketServer::PlayerSignedIn(std::int64_t accountId, std::int64_t playerId)
   if (accountId == 0 || playerId == 0) return false;
   for (auto& session : SessionsOf(accountId)) {
     const auto info = session->Info();
-    if (info.live && info.accountId == accountId && info.playerId == playerId) return true;
+    if (!info.live || info.accountId != accountId) continue;
+    if (info.playerId == playerId || std::count(info.createdPlayerIds.begin(), info.createdPlayerIds.end(), playerId)) {
+      return true;
+    }
   }
   return false;
 }

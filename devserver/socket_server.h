@@ -59,6 +59,9 @@ struct SessionInfo {
   bool live = false;
   std::int64_t accountId = 0;
   std::int64_t playerId = 0;
+  // Players this session created: the app saves a new player's icon and card before it
+  // tells the server of any switch to it.
+  std::vector<std::int64_t> createdPlayerIds;
 };
 
 class SocketSession;

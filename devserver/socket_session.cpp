@@ -76,7 +76,7 @@ void SocketSession::CloseNow(const char* reason) {
 
 SessionInfo SocketSession::Info() {
   std::lock_guard lock(mStateMutex);
-  return SessionInfo{mId, mPeer, mLive, mState.accountId, mState.currentPlayerId};
+  return SessionInfo{mId, mPeer, mLive, mState.accountId, mState.currentPlayerId, mState.createdPlayerIds};
 }
 
 std::string SocketSession::ConnectTokenDigest() {
@@ -317,6 +317,7 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
     if (auto refusal = SignInRefusal(); !refusal.empty()) return Refuse(name, refusal);
   }
   ActionResult result = mServer.Handler().Handle(state, name, playerId, data);
+  if (result.signedIn || state.accountId == 0) state.createdPlayerIds.clear();
   if (signIn && !result.ok) mServer.FailedSignIns().Spend(mAddress, mServer.Now());
   std::int64_t accountId;
   {

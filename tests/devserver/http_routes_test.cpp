@@ -170,6 +170,12 @@ TEST_F(HttpRoutesTest, UploadsAreTakenOnlyForTheCurrentPlayerOfASignedInSession)
   ASSERT_EQ(app->Call("player.switch", ids.playerId, {{"switchPlayerId", second}})->action, "player.switch.back");
   EXPECT_EQ(upload(second), 1);
   EXPECT_EQ(upload(ids.playerId), 0) << "no longer the current player";
+
+  // A new player's icon and card are saved right after it is created, before any switch.
+  auto created = app->Call("player.create", second, {{"torvId", "ANNTHIRD"}, {"nickname", "Three"}});
+  ASSERT_EQ(created->action, "player.create.back");
+  EXPECT_EQ(upload(created->message["data"]["playerId"].get<std::int64_t>()), 1);
+  EXPECT_EQ(upload(ids.playerId), 0);
 }
 
 TEST_F(HttpRoutesTest, ReplacedImagesAreDeleted) {
