@@ -508,6 +508,35 @@ TEST_F(BridgeSocketTest, DisposeInterruptsAConnectThatHangs) {
   ::close(listener);
 }
 
+// A handler that calls back into the worker from its callback: a local notice, a new
+// handler, or disposal. None of these may wait for the callback that is running.
+TEST_F(BridgeSocketTest, HandlerMayCallTheWorkerFromItsCallback) {
+  RecordingHandle next;
+  struct Reentrant : IReceiveHandle {
+    BridgeSocket* socket = nullptr;
+    RecordingHandle* next = nullptr;
+    RecordingHandle seen;
+    bool SocketDataCallback(const std::string& action, const std::string& data) override {
+      seen.SocketDataCallback(action, data);
+      if (action == "reenter.push") {
+        socket->HeartBreak("from.callback", "raised inside the callback");
+        socket->RegReceiveListener(next);
+      }
+      return true;
+    }
+  } reentrant;
+  socket = std::make_unique<BridgeSocket>();
+  reentrant.socket = socket.get();
+  reentrant.next = &next;
+  socket->Init(peer.Ip(), peer.Port(), "t", &reentrant);
+  ASSERT_TRUE(peer.WaitForClient());
+  ASSERT_TRUE(peer.Send("reenter.push", "{}"));
+  ASSERT_TRUE(reentrant.seen.WaitFor("reenter.push"));
+  auto notice = next.WaitFor("notify");
+  ASSERT_TRUE(notice) << "the notice raised inside the callback goes to the new handler";
+  EXPECT_EQ(NoticeCode(*notice), "from.callback");
+}
+
 TEST_F(BridgeSocketTest, UnusedWorkerDisposesCleanly) {
   BridgeSocket never;
   never.Dispose();
