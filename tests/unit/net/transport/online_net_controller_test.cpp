@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/transport/digests.h"
+#include "net/transport/message_depth.h"
 #include "runtime/runtime.h"
 #include "support/log_capture.h"
 #include "support/scripted_peer.h"
@@ -35,12 +38,29 @@ class RecordingController : public OnlineNetController {
   int initCalls = 0;
   int disposeCalls = 0;
   std::vector<std::tuple<int, std::string, ordered_json>> decoded;
+  std::mutex handedOverMutex;
+  std::condition_variable handedOverChanged;
+  int handedOver = 0;
 
   void DecodeData(int result, const std::string& action, const ordered_json& data) override {
     decoded.emplace_back(result, action, data);
     if (events) events->push_back("decode " + action);
   }
   void InitOnlineScocket() override { ++initCalls; }
+  // The receive worker's hand-over, counted so a test can wait for it instead of polling.
+  bool SocketDataCallback(const std::string& action, const std::string& data) override {
+    const bool posted = OnlineNetController::SocketDataCallback(action, data);
+    {
+      std::lock_guard lock(handedOverMutex);
+      ++handedOver;
+    }
+    handedOverChanged.notify_all();
+    return posted;
+  }
+  bool WaitForHandOvers(int n) {
+    std::unique_lock lock(handedOverMutex);
+    return handedOverChanged.wait_for(lock, std::chrono::seconds(5), [&] { return handedOver >= n; });
+  }
   void StartSocketWorkerForTest(const std::string& ip, int port) { StartSocketWorker(ip, port, "t"); }
   void Dispose() override {
     ++disposeCalls;
@@ -439,11 +459,9 @@ TEST_F(OnlineNetControllerTest, ServerPushReachesAListenerOnTheMainThread) {
   net->StartSocketWorkerForTest(peer.Ip(), peer.Port());
   ASSERT_TRUE(peer.WaitForClient());
   ASSERT_TRUE(peer.Send("coupon.push", R"({"ret":1,"data":{"id":9}})"));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (trees.empty() && std::chrono::steady_clock::now() < deadline) {
-    runtime.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  ASSERT_TRUE(net->WaitForHandOvers(1));
+  EXPECT_TRUE(trees.empty()) << "the listener runs on the main thread, in the next frame";
+  runtime.Frame();
   ASSERT_EQ(trees.size(), 1u);
   EXPECT_TRUE(onMain);
   EXPECT_EQ(trees[0]["data"]["id"], 9);
@@ -451,6 +469,7 @@ TEST_F(OnlineNetControllerTest, ServerPushReachesAListenerOnTheMainThread) {
   net->Dispose();
   EXPECT_FALSE(net->Socket());
   EXPECT_FALSE(net->IsSocketConnected.Value());
+  BridgeSocket::WaitForDisposals();
 }
 
 }  // namespace
