@@ -106,13 +106,15 @@ class BridgeSocket::Worker final : public SocketOwner {
   std::mutex mStateMutex;
   std::atomic<State> mState{State::Created};     // changed under mStateMutex
   std::int64_t mHandshakeDeadline = 0;           // under mStateMutex
-  SocketClock::Alarm* mHeartAlarm = nullptr;     // under mStateMutex: the heartbeat thread's
+  // Each worker thread's alarm is made before the thread starts, so a manual clock counts the
+  // thread as busy until it first waits, and goes when the thread ends.
+  std::unique_ptr<SocketClock::Alarm> mHeartAlarm;  // under mStateMutex
 
   std::mutex mSendMutex;
   // An empty entry is the end mark. It cannot be confused with anything that comes off the
   // wire or from Send, unlike an instruction with an empty action.
   std::deque<std::optional<InstructData>> mSendProcess;
-  SocketClock::Alarm* mSendAlarm = nullptr;      // under mSendMutex: the send worker's
+  std::unique_ptr<SocketClock::Alarm> mSendAlarm;  // under mSendMutex
   SocketClock::Alarm* mDrainWatcher = nullptr;   // under mSendMutex: the reaper's, while it drains
   std::int64_t mLastSendAt = 0;                  // under mSendMutex: when a send last completed
   bool mSendGivenUp = false;                     // under mSendMutex: the reaper dropped the rest
@@ -121,7 +123,7 @@ class BridgeSocket::Worker final : public SocketOwner {
   std::mutex mReceiveMutex;
   std::condition_variable mNoCallback;
   std::deque<std::optional<InstructData>> mReceiveProcess;  // empty entry: the end mark
-  SocketClock::Alarm* mReceiveAlarm = nullptr;   // under mReceiveMutex
+  std::unique_ptr<SocketClock::Alarm> mReceiveAlarm;  // under mReceiveMutex
   IReceiveHandle* mReceiveHandle = nullptr;      // under mReceiveMutex
   int mCallbacksInFlight = 0;                    // under mReceiveMutex
 
@@ -216,6 +218,18 @@ bool BridgeSocket::Worker::Start(const std::string& ip, int port, const std::str
   mIp = ip;
   mCoreSocket = std::make_unique<CoreSocket>();
   mStarted = true;
+  {
+    std::lock_guard lock(mStateMutex);
+    mHeartAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+  }
+  {
+    std::lock_guard lock(mSendMutex);
+    mSendAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+  }
+  {
+    std::lock_guard lock(mReceiveMutex);
+    mReceiveAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+  }
   Log::i("开启收发线程");
   mSendThread = std::thread(&Worker::RunSendThread, this);
   mReceiveThread = std::thread(&Worker::RunReceiveThread, this);
@@ -372,10 +386,10 @@ bool BridgeSocket::Worker::ReceivePacket(std::optional<ProtocolData> packet) {
 }
 
 void BridgeSocket::Worker::RunHeartThread() {
-  SocketClock::Alarm alarm(mClock);
+  SocketClock::Alarm* alarm;
   {
     std::lock_guard lock(mStateMutex);
-    mHeartAlarm = &alarm;
+    alarm = mHeartAlarm.get();
   }
   for (;;) {
     State state;
@@ -411,17 +425,17 @@ void BridgeSocket::Worker::RunHeartThread() {
       if (next == HeartAction::Send) SendHeart();
       wakeAt = mHeart.NextTick();
     }
-    alarm.WaitUntil(wakeAt);
+    alarm->WaitUntil(wakeAt);
   }
   std::lock_guard lock(mStateMutex);
-  mHeartAlarm = nullptr;
+  mHeartAlarm.reset();
 }
 
 void BridgeSocket::Worker::RunSendThread() {
-  SocketClock::Alarm alarm(mClock);
+  SocketClock::Alarm* alarm;
   {
     std::lock_guard lock(mSendMutex);
-    mSendAlarm = &alarm;
+    alarm = mSendAlarm.get();
   }
   // The end mark queued by Dispose ends this worker, so everything queued before disposal
   // still goes out, unless the reaper has given up on the connection.
@@ -439,7 +453,7 @@ void BridgeSocket::Worker::RunSendThread() {
       }
     }
     if (!have) {
-      alarm.WaitUntil(SocketClock::kNever);
+      alarm->WaitUntil(SocketClock::kNever);
       continue;
     }
     if (!cmd) break;
@@ -455,15 +469,15 @@ void BridgeSocket::Worker::RunSendThread() {
   Log::w(givenUp ? "停止发送线程" : "空数据，停止发送线程");
   std::lock_guard lock(mSendMutex);
   mSendDone = true;
-  mSendAlarm = nullptr;
+  mSendAlarm.reset();
   if (mDrainWatcher) mDrainWatcher->Wake();
 }
 
 void BridgeSocket::Worker::RunReceiveThread() {
-  SocketClock::Alarm alarm(mClock);
+  SocketClock::Alarm* alarm;
   {
     std::lock_guard lock(mReceiveMutex);
-    mReceiveAlarm = &alarm;
+    alarm = mReceiveAlarm.get();
   }
   for (;;) {
     std::optional<InstructData> cmd;
@@ -480,7 +494,7 @@ void BridgeSocket::Worker::RunReceiveThread() {
       }
     }
     if (!have) {
-      alarm.WaitUntil(SocketClock::kNever);
+      alarm->WaitUntil(SocketClock::kNever);
       continue;
     }
     if (!cmd) break;
@@ -505,7 +519,7 @@ void BridgeSocket::Worker::RunReceiveThread() {
   }
   Log::w("空数据，停止接收线程");
   std::lock_guard lock(mReceiveMutex);
-  mReceiveAlarm = nullptr;
+  mReceiveAlarm.reset();
 }
 
 void BridgeSocket::Worker::Detach() {
