@@ -51,38 +51,41 @@ std::string PlayTime(std::mt19937& random) {
 }
 
 // A "playerdata.all" reply: stats of the last games, analyses, awards and practice-game
-// histories, with histories long enough to reach the size.
+// histories. Parts are added in that order, and the histories grown a game at a time, until
+// the text reaches the size: a small reply is a short one, not a padded one.
 std::string PlayDataReply(std::size_t size, std::mt19937& random) {
   std::normal_distribution<double> s80(52.0, 9.0), cricket(2.6, 0.4), rate(35.0, 12.0);
-  ordered_json data;
+  ordered_json reply{{"ret", 1}, {"data", ordered_json::object()}};
+  ordered_json& data = reply["data"];
   data["playerId"] = 1048576 + static_cast<int>(random() % 900000);
   data["rating"] = Round2(11.0 + (random() % 400) / 100.0);
   data["rank"] = kRanks[random() % 9];
-  for (const char* list : {"zeroone", "cricket"}) {
-    auto& games = data[list];
-    for (int i = 0; i < 30; ++i) {
-      const double v = std::string(list) == "zeroone" ? s80(random) : cricket(random);
-      games.push_back(ordered_json::array({Round2(v), Round2(v * 0.9)}));
-    }
+  std::string text = reply.dump();
+  auto grown = [&] {
+    text = reply.dump();
+    return text.size() >= size;
+  };
+  for (int i = 0; i < 30; ++i) {
+    const double a = s80(random), b = cricket(random);
+    data["zeroone"].push_back(ordered_json::array({Round2(a), Round2(a * 0.9)}));
+    data["cricket"].push_back(ordered_json::array({Round2(b), Round2(b * 0.9)}));
+    if (grown()) return text;
   }
   for (const char* analysis : {"analysis01", "analysiscr"}) {
     for (int k = 1; k <= 12; ++k) data[analysis][std::to_string(k)] = {Round2(rate(random)), Round2(rate(random))};
+    if (grown()) return text;
   }
   for (int k = 1; k <= 14; ++k) data["awards"][std::to_string(k)] = static_cast<int>(random() % 300);
+  if (grown()) return text;
   const int practice[] = {201, 202, 203, 209, 210, 211, 212, 214, 215};
-  ordered_json& histories = data["practice"];
-  for (int code : practice) histories[std::to_string(code)] = ordered_json::array();
-  ordered_json reply{{"ret", 1}, {"data", std::move(data)}};
-  std::string text = reply.dump();
-  // Histories grow a game at a time across the nine practice kinds until the size is reached.
-  for (int i = 0; text.size() < size; ++i) {
+  for (int i = 0;; ++i) {
     const int code = practice[i % 9];
-    reply["data"]["practice"][std::to_string(code)].push_back(
+    data["practice"][std::to_string(code)].push_back(
         {{"gameId", 70000000 + i}, {"score", static_cast<int>(random() % 1200)}, {"playTime", PlayTime(random)},
          {"shopId", 1200 + static_cast<int>(random() % 300)}});
-    if (i % 16 == 15 || size - text.size() < 2048) text = reply.dump();
+    // Written out now and then only: each step adds about 80 bytes.
+    if ((i % 16 == 15 || size - text.size() < 2048) && grown()) return text;
   }
-  return text;
 }
 
 // A "friend.list" reply: players with names, ranks, ratings, icons and comments.
