@@ -86,7 +86,9 @@ class BridgeSocket::Worker final : public SocketOwner {
   bool Transition(std::initializer_list<State> from, State to, State* was = nullptr);
   void Deliver(InstructData instruct);
   void AnswerSync(const InstructData& instruct);
-  void OnConnectSuccess(const InstructData& instruct);
+  // False when the connection has already been given up: the session must not take it as
+  // live, since no heartbeat would ever report it dead.
+  bool OnConnectSuccess(const InstructData& instruct);
   std::optional<std::vector<std::uint8_t>> PackForSending(InstructData cmd, const CoreSocket& socket);
 
   void RunSendThread();
@@ -324,7 +326,8 @@ void BridgeSocket::Worker::AnswerSync(const InstructData& instruct) {
   SendDataTransit(MakeInstruct("sync", 1, challenge.dump()));
 }
 
-void BridgeSocket::Worker::OnConnectSuccess(const InstructData& instruct) {
+bool BridgeSocket::Worker::OnConnectSuccess(const InstructData& instruct) {
+  if (mState == State::Failed) return false;
   ordered_json message;
   try {
     message = ParseReceivedMessage(instruct.message.value_or(""));
@@ -353,9 +356,10 @@ void BridgeSocket::Worker::OnConnectSuccess(const InstructData& instruct) {
   mHeart.MarkAnswered();
   mHeart.Start(mClock->NowMs());
   State was = State::Created;
-  if (!Transition({State::Connected, State::Live}, State::Live, &was)) return;
+  if (!Transition({State::Connected, State::Live}, State::Live, &was)) return was != State::Failed;
   if (was == State::Live) Log::i("停止当前心跳包！");
   Log::i("开启新的心跳包！");
+  return true;
 }
 
 bool BridgeSocket::Worker::ReceivePacket(std::optional<ProtocolData> packet) {
@@ -374,7 +378,10 @@ bool BridgeSocket::Worker::ReceivePacket(std::optional<ProtocolData> packet) {
       continue;
     }
     if (action == ConnectSuccess) {
-      OnConnectSuccess(instruct);
+      if (!OnConnectSuccess(instruct)) {
+        Log::w("connect.success after the connection was given up, dropped");
+        continue;
+      }
     } else if (action == KeepAlive) {
       SendAlive();
     } else if (action == Heart) {

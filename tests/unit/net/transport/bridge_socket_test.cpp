@@ -485,9 +485,16 @@ TEST_F(BridgeSocketTest, HandshakeWithoutConnectSuccessEndsInConnectFail) {
     EXPECT_EQ(notice->data, R"({"ret":1,"data":{"code":"connect.fail","msg":"connect ip [127.0.0.1] fail."}})");
     EXPECT_EQ(s.GetState(), BridgeSocket::State::Failed);
     EXPECT_FALSE(s.SendDataTransit(Make("x", "{}"))) << "the connection is given up";
+    // A "connect.success" that was already on its way must not make the session take the
+    // given-up connection for live.
+    const auto late = ScriptedPeer::Frame("connect.success", R"({"token":"late"})");
+    EXPECT_TRUE(s.ReceiveData({late.begin() + 4, late.end()}));
+    EXPECT_EQ(s.GetState(), BridgeSocket::State::Failed);
     manual->AdvanceTo(kStart + 60'000);
     ASSERT_TRUE(manual->WaitUntilIdle());
     EXPECT_EQ(h.Count("notify"), 1);
+    EXPECT_EQ(h.Count("connect.success"), 0);
+    EXPECT_NE(s.SessionId(), "late");
     s.Dispose();
     BridgeSocket::WaitForDisposals();
   }

@@ -189,6 +189,34 @@ TEST_F(OnlineNetControllerTest, EntryWithoutCallbackCallsTheTargetsNamedHandler)
   EXPECT_EQ(net->ListenersOf("coupon.push").size(), 2u) << "a target without the handler just ignores it";
 }
 
+// A large reply is parsed once: the stream, DecodeData and every listener read that one
+// tree, and all named handlers share one converted copy.
+TEST_F(OnlineNetControllerTest, OneParsedTreeServesEveryConsumer) {
+  const ordered_json* streamed = nullptr;
+  auto subscription = net->mSocktSubject.AsObservable().Subscribe(
+      [&](const SubjectForPavoSocket& item) { streamed = &item.data; });
+  std::vector<const ordered_json*> seen;
+  for (const char* name : {"a", "b"}) {
+    net->Reg_Callback("friend.list", Target(name), [&](const ordered_json& tree) { seen.push_back(&tree); });
+  }
+  std::vector<const nlohmann::json*> handled;
+  for (const char* name : {"c", "d"}) {
+    SceneObject& target = Target(name);
+    target.SetHandler("friend_list_back_Callback", [&](const nlohmann::json& tree) { handled.push_back(&tree); });
+    net->Reg_Callback("friend.list", target, nullptr);
+  }
+  Receive("friend.list.back", R"({"ret":1,"data":{"friendList":[{"playerId":7}]}})");
+  ASSERT_NE(streamed, nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], streamed);
+  EXPECT_EQ(seen[1], streamed);
+  ASSERT_EQ(handled.size(), 2u);
+  EXPECT_EQ(handled[0], handled[1]);
+  ASSERT_EQ(net->decoded.size(), 1u);
+  EXPECT_EQ(std::get<2>(net->decoded[0]), ordered_json::parse(R"({"friendList":[{"playerId":7}]})"));
+  subscription.Dispose();
+}
+
 TEST_F(OnlineNetControllerTest, UnRegisterTakesTheFullKey) {
   SceneObject& caller = Target("APICaller");
   net->Reg_Callback("player.card", caller, Record("card"));
