@@ -297,7 +297,9 @@ void BridgeSocket::Worker::SetHandler(IReceiveHandle* handle) {
   mReceiveHandle = handle;
 }
 
-void BridgeSocket::Worker::OnConnected() { Transition({State::Connecting}, State::Connected); }
+void BridgeSocket::Worker::OnConnected() {
+  if (Transition({State::Connecting}, State::Connected)) Log::i("socket connected, waiting for connect.success");
+}
 
 void BridgeSocket::Worker::OnFailure(const std::string& code, const std::string& msg) {
   Transition({State::Connecting, State::Connected, State::Live}, State::Failed);

@@ -192,6 +192,10 @@ class BridgeSocketTest : public ::testing::Test {
     socket = std::make_unique<BridgeSocket>(clock, timing);
     socket->Init(peer.Ip(), peer.Port(), "route-token", &handle);
     ASSERT_TRUE(peer.WaitForClient());
+    // The server's accept can return before the app's connect step has seen the connection;
+    // a challenge is answered only once the app's reader runs, so after this sends go out.
+    ASSERT_TRUE(peer.Send("sync", R"({"sign":"hello"})"));
+    ASSERT_TRUE(peer.WaitFor("sync"));
   }
   // The server accepts the connection and hands out a session token.
   void Accept(const std::string& token = "session-1") {
@@ -444,7 +448,7 @@ TEST_F(BridgeSocketTest, DeeplyNestedControlMessagesAreRefused) {
   EXPECT_TRUE(log.Has(LogLevel::Error, "sync challenge does not parse: message nested deeper than 256 levels"));
   EXPECT_EQ(socket->SessionId(), "route-token");
   SyncWithPeer();
-  EXPECT_EQ(peer.Count("sync"), 0) << "a refused challenge is not answered";
+  EXPECT_EQ(peer.Count("sync"), 1) << "only the connection's first challenge was answered, not the refused one";
 }
 
 // A server that accepts the connection but never lets the app in would leave it waiting
@@ -460,6 +464,7 @@ TEST_F(BridgeSocketTest, HandshakeWithoutConnectSuccessEndsInConnectFail) {
       {"challenge without a sign", {Make("sync", R"({"time":1})")}},
       {"answered challenge, then nothing", {Make("sync", R"({"sign":"c"})")}},
   };
+  int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingHandle h;
@@ -468,6 +473,8 @@ TEST_F(BridgeSocketTest, HandshakeWithoutConnectSuccessEndsInConnectFail) {
     BridgeSocket s(manual, {});
     s.Init(server.Ip(), server.Port(), "t", &h);
     ASSERT_TRUE(server.WaitForClient());
+    // The deadline runs from the moment the app's connect step sees the connection.
+    ASSERT_TRUE(log.WaitFor(LogLevel::Info, "socket connected", ++round));
     if (!c.server.empty()) {
       ASSERT_TRUE(server.Send(c.server));
       // The challenge has been dealt with once something sent after it arrives.
