@@ -532,6 +532,15 @@ void BridgeSocket::Worker::RunReceiveThread() {
 }
 
 void BridgeSocket::Worker::Detach() {
+  // Disposed first: a handler that tries to install another one from its callback while we
+  // wait for it is refused from here on.
+  mOnlineLiving->store(false);
+  mDisposedAt = mClock->NowMs();
+  {
+    std::lock_guard lock(mStateMutex);
+    mState = State::Disposed;
+    if (mHeartAlarm) mHeartAlarm->Wake();
+  }
   {
     std::unique_lock lock(mReceiveMutex);
     mReceiveHandle = nullptr;
@@ -542,13 +551,6 @@ void BridgeSocket::Worker::Detach() {
       lock.lock();
       mNoCallback.wait(lock, [this] { return mCallbacksInFlight == 0; });
     }
-  }
-  mOnlineLiving->store(false);
-  mDisposedAt = mClock->NowMs();
-  {
-    std::lock_guard lock(mStateMutex);
-    mState = State::Disposed;
-    if (mHeartAlarm) mHeartAlarm->Wake();
   }
   if (!mStarted) return;
   Log::i("清除发送队列！");
@@ -566,6 +568,7 @@ void BridgeSocket::Worker::Detach() {
 void BridgeSocket::Worker::Reap() {
   // Queued sends go out while they make progress.
   bool drained = true;
+  std::size_t dropped = 0;
   {
     SocketClock::Alarm alarm(mClock);
     std::unique_lock lock(mSendMutex);
@@ -582,14 +585,14 @@ void BridgeSocket::Worker::Reap() {
     mDrainWatcher = nullptr;
     if (!mSendDone) {
       drained = false;
-      const std::size_t dropped = mSendProcess.empty() ? 0 : mSendProcess.size() - 1;
-      if (dropped > 0) Log::w("sends not drained, " + std::to_string(dropped) + " dropped");
+      dropped = mSendProcess.empty() ? 0 : mSendProcess.size() - 1;
       mSendProcess.clear();
       mSendProcess.emplace_back(std::nullopt);
       mSendGivenUp = true;
       if (mSendAlarm) mSendAlarm->Wake();
     }
   }
+  if (!drained) Log::w("sends not drained, " + std::to_string(dropped) + " dropped");
   Log::i("停止收发和心跳线程");
   // A connection that failed or was given up has nothing more to deliver.
   const bool linger = drained && mCoreSocket->IsUsable();
