@@ -1,9 +1,19 @@
-// Packing and unpacking one play-data-sized instruction (about 16 KiB of JSON), against plain
-// zlib deflate and inflate of the same bytes at the same level. The codec adds framing, the
-// gzip wrapper, the mask and the instruction parse; those should cost little next to zlib.
+// The socket codec's round trip (pack a message into a frame as the app sends it, unpack the
+// frame in place as the reader does) on JSON shaped like the server's replies, from 1 KiB to
+// 1 MiB, against raw zlib on the same bytes: deflate at the same level and inflate, each on a
+// kept stream that is only reset, into buffers allocated once. The counter `ratio` is zlib's
+// time over the codec's (1.0: the codec costs nothing beyond zlib). Both are timed in the
+// same iterations, one after the other, so drift hits them alike.
+//
+// The digest (MD5 over message and salt, computed when packing and checked when unpacking) is
+// not part of that comparison; BM_CodecRoundTripWithDigest shows it on top.
+//
+//   bench_codec --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,34 +23,97 @@
 
 #include "base/deployment_settings.h"
 #include "net/transport/byte_util.h"
-#include "net/transport/frame_codec.h"
 #include "net/transport/protocol_data.h"
 
 using namespace TBNetCore;
+using ordered_json = nlohmann::ordered_json;
 
 namespace {
 
-// A reply shaped like "playerdata.all": stats, analyses and score histories.
-std::string PlayDataJson() {
-  std::mt19937 gen(42);
-  std::uniform_real_distribution<double> stat(0.0, 120.0);
-  std::uniform_int_distribution<int> score(0, 180);
-  nlohmann::ordered_json data;
-  data["playerId"] = 1234567;
-  data["rating"] = 12.34;
-  data["rank"] = "AA";
-  for (const char* game : {"zeroOne80", "zeroOne100", "cricket80", "cricket100"}) {
-    auto& g = data[game];
-    for (int i = 0; i < 30; ++i) g.push_back({{"gameId", 900000 + i}, {"stats", stat(gen)}, {"date", "2026-12-01 20:15:00"}});
-  }
-  for (const char* practice : {"countUp", "halfIt", "eagleEye", "shanghai", "bullShoot", "cricketCount",
-                               "targetHorse", "hideCricket", "rotation"}) {
-    auto& h = data["scoreHistory"][practice];
-    for (int i = 0; i < 12; ++i) h.push_back({{"score", score(gen) * 5}, {"playTime", 1700000000 + i * 3600}});
-  }
-  std::string text = nlohmann::ordered_json{{"ret", 1}, {"data", data}}.dump();
-  text.resize(16 * 1024, ' ');  // exactly 16 KiB, padded like pretty-printed replies
+enum Kind : int64_t { kPlayData = 0, kPlayerList = 1 };
+
+const char* const kFamilyNames[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "Kim", "Lee",
+                                    "Smith", "García", "Müller", "Chen", "Nguyen", "Silva"};
+const char* const kGivenNames[] = {"翔太", "美咲", "大輔", "さくら", "健", "Yuna", "Minho", "Alex", "Maria", "Jonas",
+                                   "Wei", "Linh", "Lucas", "ひなた", "蓮", "Emma"};
+const char* const kRanks[] = {"C", "CC", "B", "BB", "A", "AA", "S", "SS", "SSS"};
+const char* const kComments[] = {"よろしくお願いします！", "Weekend league, come and play", "ブル練習中",
+                                 "Cricket fan", "", "今日も投げます", "Looking for a doubles partner", "🎯"};
+
+double Round2(double v) { return static_cast<double>(static_cast<int64_t>(v * 100.0 + 0.5)) / 100.0; }
+
+std::string PlayTime(std::mt19937& random) {
+  std::uniform_int_distribution<int> day(1, 28), month(1, 12), hour(10, 23), minute(0, 59);
+  char text[32];
+  std::snprintf(text, sizeof text, "2026-%02d-%02d %02d:%02d:%02d", month(random), day(random), hour(random),
+                minute(random), minute(random));
   return text;
+}
+
+// A "playerdata.all" reply: stats of the last games, analyses, awards and practice-game
+// histories. Parts are added in that order, and the histories grown a game at a time, until
+// the text reaches the size: a small reply is a short one, not a padded one.
+std::string PlayDataReply(std::size_t size, std::mt19937& random) {
+  std::normal_distribution<double> s80(52.0, 9.0), cricket(2.6, 0.4), rate(35.0, 12.0);
+  ordered_json reply{{"ret", 1}, {"data", ordered_json::object()}};
+  ordered_json& data = reply["data"];
+  data["playerId"] = 1048576 + static_cast<int>(random() % 900000);
+  data["rating"] = Round2(11.0 + (random() % 400) / 100.0);
+  data["rank"] = kRanks[random() % 9];
+  std::string text = reply.dump();
+  auto grown = [&] {
+    text = reply.dump();
+    return text.size() >= size;
+  };
+  for (int i = 0; i < 30; ++i) {
+    const double a = s80(random), b = cricket(random);
+    data["zeroone"].push_back(ordered_json::array({Round2(a), Round2(a * 0.9)}));
+    data["cricket"].push_back(ordered_json::array({Round2(b), Round2(b * 0.9)}));
+    if (grown()) return text;
+  }
+  for (const char* analysis : {"analysis01", "analysiscr"}) {
+    for (int k = 1; k <= 12; ++k) data[analysis][std::to_string(k)] = {Round2(rate(random)), Round2(rate(random))};
+    if (grown()) return text;
+  }
+  for (int k = 1; k <= 14; ++k) data["awards"][std::to_string(k)] = static_cast<int>(random() % 300);
+  if (grown()) return text;
+  const int practice[] = {201, 202, 203, 209, 210, 211, 212, 214, 215};
+  for (int i = 0;; ++i) {
+    const int code = practice[i % 9];
+    data["practice"][std::to_string(code)].push_back(
+        {{"gameId", 70000000 + i}, {"score", static_cast<int>(random() % 1200)}, {"playTime", PlayTime(random)},
+         {"shopId", 1200 + static_cast<int>(random() % 300)}});
+    // Written out now and then only: each step adds about 80 bytes.
+    if ((i % 16 == 15 || size - text.size() < 2048) && grown()) return text;
+  }
+}
+
+// A "friend.list" reply: players with names, ranks, ratings, icons and comments.
+std::string PlayerListReply(std::size_t size, std::mt19937& random) {
+  ordered_json reply{{"ret", 1}, {"data", {{"friendList", ordered_json::array()}}}};
+  auto& list = reply["data"]["friendList"];
+  std::string text = reply.dump();
+  for (int i = 0; text.size() < size; ++i) {
+    const int id = 1048576 + static_cast<int>(random() % 900000);
+    list.push_back({{"playerId", id},
+                    {"name", std::string(kFamilyNames[random() % 16]) + " " + kGivenNames[random() % 16]},
+                    {"country", 1000 + static_cast<int>(random() % 900)},
+                    {"rank", kRanks[random() % 9]},
+                    {"rating", Round2(3.0 + (random() % 1500) / 100.0)},
+                    {"imagePass", "player/icon/" + std::to_string(id) + "_" + std::to_string(1700000000 + random() % 9999999) + ".png"},
+                    {"cardColor", static_cast<int>(random() % 8)},
+                    {"status", static_cast<int>(random() % 3)},
+                    {"blockStatus", random() % 10 == 0 ? 1 : 0},
+                    {"comment", kComments[random() % 8]},
+                    {"lastPlay", PlayTime(random)}});
+    if (i % 8 == 7 || size - text.size() < 1024) text = reply.dump();
+  }
+  return text;
+}
+
+std::string Reply(Kind kind, std::size_t size) {
+  std::mt19937 random(static_cast<unsigned>(size) * 31 + static_cast<unsigned>(kind));
+  return kind == kPlayData ? PlayDataReply(size, random) : PlayerListReply(size, random);
 }
 
 void Configure() {
@@ -51,82 +124,105 @@ void Configure() {
   ByteUtil::Configure(s);
 }
 
-InstructData PlayDataInstruct(bool signedMessage) {
-  InstructData d;
-  d.action = "playerdata.all.back";
-  d.token = std::string(32, 't');
-  d.message = PlayDataJson();
-  if (signedMessage) d.genKey();
-  return d;
-}
+// Raw zlib on the same bytes: gzip deflate at the codec's level, then inflate, on kept
+// streams into buffers allocated once.
+class RawZlib {
+ public:
+  explicit RawZlib(const std::string& text)
+      : mText(text), mZipped(compressBound(static_cast<uLong>(text.size())) + 64), mOut(text.size()) {
+    deflateInit2(&mDeflate, ByteUtil::kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    inflateInit2(&mInflate, 15 + 16);
+  }
+  ~RawZlib() {
+    deflateEnd(&mDeflate);
+    inflateEnd(&mInflate);
+  }
+  RawZlib(const RawZlib&) = delete;
+  RawZlib& operator=(const RawZlib&) = delete;
 
-void BM_CodecPack(benchmark::State& state) {
+  bool RoundTrip() {
+    deflateReset(&mDeflate);
+    mDeflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mText.data()));
+    mDeflate.avail_in = static_cast<uInt>(mText.size());
+    mDeflate.next_out = mZipped.data();
+    mDeflate.avail_out = static_cast<uInt>(mZipped.size());
+    if (deflate(&mDeflate, Z_FINISH) != Z_STREAM_END) return false;
+    const uInt zipped = static_cast<uInt>(mDeflate.total_out);
+    inflateReset(&mInflate);
+    mInflate.next_in = mZipped.data();
+    mInflate.avail_in = zipped;
+    mInflate.next_out = mOut.data();
+    mInflate.avail_out = static_cast<uInt>(mOut.size());
+    const bool ok = inflate(&mInflate, Z_FINISH) == Z_STREAM_END && mInflate.total_out == mText.size();
+    benchmark::DoNotOptimize(mOut.data());
+    return ok;
+  }
+  std::size_t ZippedSize() const { return mDeflate.total_out; }
+
+ private:
+  const std::string& mText;
+  std::vector<std::uint8_t> mZipped;
+  std::vector<std::uint8_t> mOut;
+  z_stream mDeflate{};
+  z_stream mInflate{};
+};
+
+void RoundTrip(benchmark::State& state, bool digest) {
   Configure();
-  const InstructData d = PlayDataInstruct(true);
-  for (auto _ : state) {
-    ProtocolData p;
-    p.addInstructs(d);
-    auto frame = p.convert();
-    benchmark::DoNotOptimize(frame);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.message->size()));
-}
-BENCHMARK(BM_CodecPack);
+  const auto kind = static_cast<Kind>(state.range(0));
+  const std::string text = Reply(kind, static_cast<std::size_t>(state.range(1)));
+  InstructData instruct;
+  instruct.action = kind == kPlayData ? "playerdata.all.back" : "friend.list.back";
+  instruct.token = std::string(32, 't');
+  instruct.message = text;
+  RawZlib zlib(text);
 
-void Unpack(benchmark::State& state, bool signedMessage) {
-  Configure();
-  const std::vector<std::uint8_t> frame = PackServerFrame({PlayDataInstruct(signedMessage)}).value();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration codec{}, raw{};
+  std::size_t frameBytes = 0;
   for (auto _ : state) {
-    auto packet = ProtocolData::convert(frame.data() + 4, frame.size() - 4);
-    benchmark::DoNotOptimize(packet);
+    InstructData outgoing = instruct;  // the app hands its instruction over; not timed
+    const auto t0 = Clock::now();
+    if (digest) outgoing.genKey();
+    ProtocolData packet;
+    packet.addInstructs(std::move(outgoing));
+    auto frame = packet.convert();
+    auto back = frame ? ProtocolData::convertInPlace(frame->data() + 4, frame->size() - 4) : std::nullopt;
+    benchmark::DoNotOptimize(back);
+    const auto t1 = Clock::now();
+    const bool zlibOk = zlib.RoundTrip();
+    const auto t2 = Clock::now();
+    if (!back || back->instructs.size() != 1 || back->instructs[0].message->size() != text.size() || !zlibOk) {
+      state.SkipWithError("round trip lost the message");
+      break;
+    }
+    frameBytes = frame->size();
+    codec += t1 - t0;
+    raw += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 16 * 1024));
-  state.counters["frame_bytes"] = static_cast<double>(frame.size());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ratio"] = codec.count() > 0 ? std::chrono::duration<double>(raw) / std::chrono::duration<double>(codec) : 0;
+  state.counters["codec_us"] = std::chrono::duration<double, std::micro>(codec).count() / n;
+  state.counters["zlib_us"] = std::chrono::duration<double, std::micro>(raw).count() / n;
+  state.counters["json_bytes"] = static_cast<double>(text.size());
+  state.counters["frame_bytes"] = static_cast<double>(frameBytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetLabel(kind == kPlayData ? "play data" : "player list");
 }
-// With the digest check a received message gets (MD5 over message and salt) ...
-void BM_CodecUnpackSigned(benchmark::State& state) { Unpack(state, true); }
-// ... and without it, the codec's own work next to inflate.
-void BM_CodecUnpackUnsigned(benchmark::State& state) { Unpack(state, false); }
-BENCHMARK(BM_CodecUnpackSigned);
-BENCHMARK(BM_CodecUnpackUnsigned);
 
-void BM_ZlibDeflate(benchmark::State& state) {
-  const std::string text = PlayDataJson();
-  std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(text.size())) + 32);
-  for (auto _ : state) {
-    z_stream zs{};
-    deflateInit2(&zs, ByteUtil::kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    zs.avail_in = static_cast<uInt>(text.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    deflateEnd(&zs);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ZlibDeflate);
+void BM_CodecRoundTrip(benchmark::State& state) { RoundTrip(state, false); }
+void BM_CodecRoundTripWithDigest(benchmark::State& state) { RoundTrip(state, true); }
 
-void BM_ZlibInflate(benchmark::State& state) {
-  const std::string text = PlayDataJson();
-  auto zipped = ByteUtil::zip(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()).value();
-  std::vector<std::uint8_t> out(text.size());
-  for (auto _ : state) {
-    z_stream zs{};
-    inflateInit2(&zs, 15 + 16);
-    zs.next_in = zipped.data();
-    zs.avail_in = static_cast<uInt>(zipped.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    inflate(&zs, Z_FINISH);
-    inflateEnd(&zs);
-    benchmark::DoNotOptimize(out.data());
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int64_t kind : {kPlayData, kPlayerList}) {
+    for (int64_t size : {1 << 10, 4 << 10, 16 << 10, 64 << 10, 256 << 10, 1 << 20}) b->Args({kind, size});
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-  state.counters["gzip_bytes"] = static_cast<double>(zipped.size());
+  b->ArgNames({"kind", "bytes"})->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(BM_ZlibInflate);
+
+BENCHMARK(BM_CodecRoundTrip)->Apply(Sizes);
+BENCHMARK(BM_CodecRoundTripWithDigest)->Apply(Sizes);
 
 }  // namespace
 

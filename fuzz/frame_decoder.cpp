@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "fuzz_settings.h"
@@ -49,6 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* stream = data + 1;
   const std::size_t n = size - 1;
 
+  // As the socket reader does it: received straight into the splitter, unpacked in place.
+  FrameSplitter reader(FrameDirection::ServerToClient);
+  for (std::size_t at = 0; at < n && !reader.Invalid(); at += chunk) {
+    const std::size_t take = std::min(chunk, n - at);
+    const auto room = reader.Prepare(take);
+    if (room.size() < take) break;  // turned invalid
+    std::memcpy(room.data(), stream + at, take);
+    reader.Commit(take);
+    while (auto frame = reader.NextInPlace()) {
+      if (auto packet = ProtocolData::convertInPlace(frame->data(), frame->size())) CheckRepack(*packet);
+    }
+  }
+
+  // And through the copying interface the devserver and the tests use.
   FrameSplitter splitter(FrameDirection::ServerToClient);
   for (std::size_t at = 0; at < n; at += chunk) {
     splitter.Append(stream + at, std::min(chunk, n - at));

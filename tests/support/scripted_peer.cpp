@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 #include "net/transport/frame_codec.h"
@@ -17,6 +19,10 @@ namespace torv::test {
 using TBNetCore::InstructData;
 
 ScriptedPeer::ScriptedPeer() {
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  mWakeRead = wake[0];
+  mWakeWrite = wake[1];
   mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -34,14 +40,35 @@ ScriptedPeer::ScriptedPeer() {
 
 ScriptedPeer::~ScriptedPeer() {
   mStop = true;
+  WakeThread();
   if (mThread.joinable()) mThread.join();
   if (mListen >= 0) ::close(mListen);
+  if (mWakeRead >= 0) ::close(mWakeRead);
+  if (mWakeWrite >= 0) ::close(mWakeWrite);
+}
+
+void ScriptedPeer::WakeThread() {
+  const uint8_t b = 1;
+  if (mWakeWrite >= 0) {
+    [[maybe_unused]] ssize_t r = ::write(mWakeWrite, &b, 1);
+  }
+}
+
+void ScriptedPeer::PauseReading(bool paused) {
+  mPaused = paused;
+  WakeThread();
 }
 
 void ScriptedPeer::Run() {
   while (!mStop) {
-    pollfd p{mListen, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
+    pollfd p[2] = {{mListen, POLLIN, 0}, {mWakeRead, POLLIN, 0}};
+    if (::poll(p, 2, -1) <= 0) continue;
+    if (p[1].revents & POLLIN) {
+      uint8_t drain[64];
+      while (::read(mWakeRead, drain, sizeof drain) > 0) {
+      }
+      continue;
+    }
     const int fd = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     int one = 1;
@@ -60,13 +87,17 @@ void ScriptedPeer::ServeClient(int fd) {
   TBNetCore::FrameSplitter splitter(TBNetCore::FrameDirection::ClientToServer);
   uint8_t buffer[65536];
   while (!mStop) {
-    if (mPaused) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // While paused only the wake pipe and a newer client are watched.
+    pollfd p[3] = {{mWakeRead, POLLIN, 0}, {mListen, POLLIN, 0}, {mPaused ? -1 : fd, POLLIN, 0}};
+    if (::poll(p, 3, -1) <= 0) continue;
+    if (p[0].revents & POLLIN) {
+      uint8_t drain[64];
+      while (::read(mWakeRead, drain, sizeof drain) > 0) {
+      }
       continue;
     }
-    pollfd p[2] = {{fd, POLLIN, 0}, {mListen, POLLIN, 0}};
-    if (::poll(p, 2, 20) <= 0) continue;
     if (p[1].revents & POLLIN) break;  // a newer client replaces this one
+    if (p[2].revents == 0) continue;
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     splitter.Append(buffer, static_cast<size_t>(n));
@@ -156,6 +187,18 @@ bool ScriptedPeer::Send(const std::string& action, const std::string& message) {
 void ScriptedPeer::CloseClient() {
   std::lock_guard lock(mMutex);
   if (mClient >= 0) ::shutdown(mClient, SHUT_RDWR);
+}
+
+bool ScriptedPeer::WaitForUnreadBytes(std::chrono::milliseconds timeout) {
+  int fd;
+  {
+    std::lock_guard lock(mMutex);
+    fd = mClient;
+  }
+  if (fd < 0) return false;
+  // The peer's thread does not read while paused, so readiness here means bytes are waiting.
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, static_cast<int>(timeout.count())) > 0 && UnreadBytes() > 0;
 }
 
 size_t ScriptedPeer::UnreadBytes() const {

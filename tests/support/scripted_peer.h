@@ -1,7 +1,8 @@
 #pragma once
 // A small socket server on loopback for transport tests: it accepts the app's connection,
 // decodes every client frame it receives and sends server frames (or raw bytes) on request,
-// so a test can play the server's side step by step. Binds port 0.
+// so a test can play the server's side step by step. Binds port 0. Its thread blocks in
+// poll() with a wake pipe, so stopping, pausing and resuming never wait for a time-out.
 
 #include <atomic>
 #include <chrono>
@@ -53,9 +54,12 @@ class ScriptedPeer {
   // Answer every "heart" with "heart.back" (on by default).
   void AnswerHeartbeats(bool on) { mAnswerHearts = on; }
   // Stop reading from the client, so its writes back up.
-  void PauseReading(bool paused) { mPaused = paused; }
+  void PauseReading(bool paused);
   // Bytes from the client that have arrived but are not read yet (0 without a client).
   size_t UnreadBytes() const;
+  // Waits until the client has sent bytes that are not read yet (while reading is paused:
+  // the client's write has begun and is backing up).
+  bool WaitForUnreadBytes(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   void SetObserver(Observer observer);
 
   // The next instruction with this action that no earlier WaitFor returned.
@@ -68,9 +72,12 @@ class ScriptedPeer {
   void Run();
   void ServeClient(int fd);
   bool WriteAll(int fd, const uint8_t* data, size_t n);
+  void WakeThread();
 
   int mListen = -1;
   int mPort = 0;
+  int mWakeRead = -1;
+  int mWakeWrite = -1;
   std::atomic<bool> mStop{false};
   std::atomic<bool> mAnswerHearts{true};
   std::atomic<bool> mPaused{false};

@@ -2,24 +2,37 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <optional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "base/log.h"
 #include "net/transport/byte_util.h"
+#include "net/transport/core_socket.h"
+#include "net/transport/heartbeat_clock.h"
 #include "net/transport/log_masking.h"
+#include "net/transport/message_depth.h"
 #include "net/transport/protocol_data.h"
 
 namespace TBNetCore {
 namespace {
 
 using ordered_json = nlohmann::ordered_json;
+using State = BridgeSocket::State;
 
-constexpr auto kHeartPoll = std::chrono::milliseconds(50);
 // Disposal lets queued sends drain while they make progress: it gives up once no send has
 // completed for kDisposeStall (a write that cannot complete), and in any case after
-// kDisposeDrainLimit, so the main thread is never held long.
-constexpr auto kDisposeStall = std::chrono::milliseconds(50);
-constexpr auto kDisposeDrainLimit = std::chrono::milliseconds(1000);
+// kDisposeDrainLimit.
+constexpr std::int64_t kDisposeStallMs = 50;
+constexpr std::int64_t kDisposeDrainLimitMs = 1000;
+// After a full drain the connection is closed gracefully, so the server reads the last sends
+// before it learns of the close; this bounds how long a server that keeps sending can delay
+// that.
+constexpr auto kCloseLinger = std::chrono::milliseconds(1000);
 
 InstructData MakeInstruct(const std::string& action, int version, std::string message) {
   InstructData cmd;
@@ -31,65 +44,210 @@ InstructData MakeInstruct(const std::string& action, int version, std::string me
 
 }  // namespace
 
-BridgeSocket::BridgeSocket(int64_t heartSendInviteMs, int64_t heartTimeoutMs)
-    : mHeart(heartSendInviteMs, heartTimeoutMs) {}
+class BridgeSocket::Worker final : public SocketOwner {
+ public:
+  Worker(std::shared_ptr<SocketClock> clock, Timing timing, std::shared_ptr<std::atomic<bool>> onlineLiving)
+      : mClock(std::move(clock)),
+        mTiming(timing),
+        mHeart(timing.heartSendInviteMs, timing.heartTimeoutMs),
+        mOnlineLiving(std::move(onlineLiving)) {}
 
-BridgeSocket::~BridgeSocket() { Dispose(); }
-
-int64_t BridgeSocket::GetCurrentTime() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-std::string BridgeSocket::SessionId() const {
-  return mCoreSocket ? mCoreSocket->SessionId() : std::string();
-}
-
-void BridgeSocket::Init(const std::string& pIp, int pPort, const std::string& token,
-                        IReceiveHandle* pReceiveHandle) {
-  if (mDisposed || mCoreSocket) {
-    Log::w("socket 已初始化或已释放，忽略 Init");
-    return;
+  ~Worker() override {
+    // Reached only after Reap (or without threads ever started).
+    if (mCoreSocket) mCoreSocket->Dispose();
   }
-  Log::i("初始化socket ip: " + pIp + " 端口：" + std::to_string(pPort) + " 识别码：" +
-         torv::net::MaskSecret(token));
-  {
-    std::lock_guard lock(mReceiveMutex);
-    mReceiveHandle = pReceiveHandle;
+
+  bool Start(const std::string& ip, int port, const std::string& token, IReceiveHandle* handle);
+  void Queue(InstructData cmd);
+  bool SendDataTransit(InstructData cmd);
+  bool SendHeart();
+  bool SendAlive() { return SendDataTransit(MakeInstruct(Alive, 1, "")); }
+  void HeartBreak(const std::string& code, const std::string& msg);
+  void SetHandler(IReceiveHandle* handle);
+  bool ReceivePacket(std::optional<ProtocolData> packet);
+
+  // Dispose's part on the caller's thread: after it no callback runs or starts.
+  void Detach();
+  // The reaper's part: drain, stop, join, close.
+  void Reap();
+  bool Started() const { return mStarted; }
+
+  State GetState() const { return mState.load(); }
+  std::int64_t HeartTime() const { return mHeart.RoundTrip(); }
+  std::string SessionId() const { return mCoreSocket ? mCoreSocket->SessionId() : std::string(); }
+
+  // SocketOwner, from the connection's threads.
+  void OnConnected() override;
+  bool OnFrame(std::uint8_t* frame, std::size_t size) override;
+  void OnFailure(const std::string& code, const std::string& msg) override;
+
+ private:
+  // Moves to `to` when the state is one of `from`; wakes the heartbeat thread on a change.
+  bool Transition(std::initializer_list<State> from, State to, State* was = nullptr);
+  void Deliver(InstructData instruct);
+  void AnswerSync(const InstructData& instruct);
+  // False when the connection has already been given up: the session must not take it as
+  // live, since no heartbeat would ever report it dead.
+  bool OnConnectSuccess(const InstructData& instruct);
+  std::optional<std::vector<std::uint8_t>> PackForSending(InstructData cmd, const CoreSocket& socket);
+
+  void RunSendThread();
+  void RunReceiveThread();
+  void RunHeartThread();
+
+  const std::shared_ptr<SocketClock> mClock;
+  const Timing mTiming;
+  HeartbeatClock mHeart;
+  const std::shared_ptr<std::atomic<bool>> mOnlineLiving;
+  std::string mIp;
+  // Made before any thread can reach it and kept until every thread is joined, so the
+  // threads never see it change.
+  std::unique_ptr<CoreSocket> mCoreSocket;
+  bool mStarted = false;  // written by Init before the threads exist
+
+  std::mutex mStateMutex;
+  std::atomic<State> mState{State::Created};     // changed under mStateMutex
+  std::int64_t mHandshakeDeadline = 0;           // under mStateMutex
+  // Each worker thread's alarm is made before the thread starts, so a manual clock counts the
+  // thread as busy until it first waits, and goes when the thread ends.
+  std::unique_ptr<SocketClock::Alarm> mHeartAlarm;  // under mStateMutex
+
+  std::mutex mSendMutex;
+  // An empty entry is the end mark. It cannot be confused with anything that comes off the
+  // wire or from Send, unlike an instruction with an empty action.
+  std::deque<std::optional<InstructData>> mSendProcess;
+  std::unique_ptr<SocketClock::Alarm> mSendAlarm;  // under mSendMutex
+  SocketClock::Alarm* mDrainWatcher = nullptr;   // under mSendMutex: the reaper's, while it drains
+  std::int64_t mLastSendAt = 0;                  // under mSendMutex: when a send last completed
+  bool mSendGivenUp = false;                     // under mSendMutex: the reaper dropped the rest
+  bool mSendDone = false;                        // under mSendMutex: the send worker has ended
+
+  std::mutex mReceiveMutex;
+  std::condition_variable mNoCallback;
+  std::deque<std::optional<InstructData>> mReceiveProcess;  // empty entry: the end mark
+  std::unique_ptr<SocketClock::Alarm> mReceiveAlarm;  // under mReceiveMutex
+  IReceiveHandle* mReceiveHandle = nullptr;      // under mReceiveMutex
+  int mCallbacksInFlight = 0;                    // under mReceiveMutex
+
+  std::int64_t mDisposedAt = 0;  // written by Detach before the reaper sees this worker
+
+  std::thread mSendThread;
+  std::thread mReceiveThread;
+  std::thread mHeartThread;
+};
+
+// One thread that drains and joins disposed workers, in the order they were disposed. It
+// lives until process exit, where it finishes what is queued and is joined.
+class DisposalReaper {
+ public:
+  static DisposalReaper& Instance() {
+    static DisposalReaper reaper;
+    return reaper;
   }
-  // The connection object exists before any worker can reach it and stays until they are
-  // joined, so the workers never see it change.
-  mCoreSocket = std::make_unique<CoreSocket>();
-  StartWorking();
-  mCoreSocket->Init(pIp, pPort, token, this);
-}
 
-void BridgeSocket::StartWorking() {
-  Log::i("开启收发线程");
-  mIsThreadRunning = true;
-  mSendThread = std::thread(&BridgeSocket::RunSendThread, this);
-  mReceiveThread = std::thread(&BridgeSocket::RunReceiveThread, this);
-}
-
-bool BridgeSocket::Send(const std::string& action) { return Send(action, 1, ""); }
-
-bool BridgeSocket::Send(const std::string& action, const std::string& data) {
-  return Send(action, 1, data);
-}
-
-bool BridgeSocket::Send(const std::string& action, int version, const std::string& data) {
-  InstructData cmd = MakeInstruct(action, version, data);
-  cmd.genKey();
-  {
-    std::lock_guard lock(mSendMutex);
-    mSendProcess.emplace_back(std::move(cmd));
+  void Add(std::shared_ptr<BridgeSocket::Worker> worker) {
+    {
+      std::lock_guard lock(mMutex);
+      mQueue.push_back(std::move(worker));
+      if (!mThread.joinable()) mThread = std::thread(&DisposalReaper::Run, this);
+    }
+    mChanged.notify_all();
   }
-  mSendWake.notify_all();
+
+  void WaitIdle() {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mQueue.empty() && !mBusy; });
+  }
+
+  ~DisposalReaper() {
+    {
+      std::lock_guard lock(mMutex);
+      mStop = true;
+    }
+    mChanged.notify_all();
+    if (mThread.joinable()) mThread.join();
+  }
+
+ private:
+  DisposalReaper() = default;
+
+  void Run() {
+    std::unique_lock lock(mMutex);
+    for (;;) {
+      mChanged.wait(lock, [this] { return !mQueue.empty() || mStop; });
+      if (mQueue.empty()) return;  // stopping, nothing left
+      std::shared_ptr<BridgeSocket::Worker> worker = std::move(mQueue.front());
+      mQueue.pop_front();
+      mBusy = true;
+      lock.unlock();
+      worker->Reap();
+      worker.reset();
+      lock.lock();
+      mBusy = false;
+      mChanged.notify_all();
+    }
+  }
+
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::deque<std::shared_ptr<BridgeSocket::Worker>> mQueue;
+  bool mBusy = false;
+  bool mStop = false;
+  std::thread mThread;
+};
+
+// ---- the worker ----
+
+bool BridgeSocket::Worker::Transition(std::initializer_list<State> from, State to, State* was) {
+  std::lock_guard lock(mStateMutex);
+  const State now = mState.load();
+  if (was) *was = now;
+  if (std::find(from.begin(), from.end(), now) == from.end()) return false;
+  mState = to;
+  if (to == State::Connected) mHandshakeDeadline = mClock->NowMs() + mTiming.handshakeTimeoutMs;
+  if (mHeartAlarm) mHeartAlarm->Wake();
   return true;
 }
 
-std::optional<std::vector<uint8_t>> BridgeSocket::PackForSending(InstructData cmd, const CoreSocket& socket) {
+bool BridgeSocket::Worker::Start(const std::string& ip, int port, const std::string& token,
+                                 IReceiveHandle* handle) {
+  if (!Transition({State::Created}, State::Connecting)) return false;
+  Log::i("初始化socket ip: " + ip + " 端口：" + std::to_string(port) + " 识别码：" + torv::net::MaskSecret(token));
+  {
+    std::lock_guard lock(mReceiveMutex);
+    mReceiveHandle = handle;
+  }
+  mIp = ip;
+  mCoreSocket = std::make_unique<CoreSocket>();
+  mStarted = true;
+  {
+    std::lock_guard lock(mStateMutex);
+    mHeartAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+  }
+  {
+    std::lock_guard lock(mSendMutex);
+    mSendAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+  }
+  {
+    std::lock_guard lock(mReceiveMutex);
+    mReceiveAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+  }
+  Log::i("开启收发线程");
+  mSendThread = std::thread(&Worker::RunSendThread, this);
+  mReceiveThread = std::thread(&Worker::RunReceiveThread, this);
+  mHeartThread = std::thread(&Worker::RunHeartThread, this);
+  mCoreSocket->Init(ip, port, token, this);
+  return true;
+}
+
+void BridgeSocket::Worker::Queue(InstructData cmd) {
+  std::lock_guard lock(mSendMutex);
+  mSendProcess.emplace_back(std::move(cmd));
+  if (mSendAlarm) mSendAlarm->Wake();
+}
+
+std::optional<std::vector<std::uint8_t>> BridgeSocket::Worker::PackForSending(InstructData cmd,
+                                                                              const CoreSocket& socket) {
   cmd.token = socket.SessionId();
   cmd.genKey();
   ProtocolData packet;
@@ -97,23 +255,17 @@ std::optional<std::vector<uint8_t>> BridgeSocket::PackForSending(InstructData cm
   return packet.convert();
 }
 
-bool BridgeSocket::SendDataTransit(InstructData cmd) {
+bool BridgeSocket::Worker::SendDataTransit(InstructData cmd) {
   CoreSocket* socket = mCoreSocket.get();
   if (!socket || !socket->IsUsable()) return false;
   const auto frame = PackForSending(std::move(cmd), *socket);
   return frame && socket->SendData(*frame);
 }
 
-void BridgeSocket::RegReceiveListener(IReceiveHandle* pReceiveHandle) {
-  std::lock_guard lock(mReceiveMutex);
-  if (mDisposed) return;
-  mReceiveHandle = pReceiveHandle;
-}
-
-bool BridgeSocket::SendHeart() {
+bool BridgeSocket::Worker::SendHeart() {
   ordered_json heart;
   heart["t"] = mHeart.RoundTrip();
-  heart["r"] = IsOnlineLiving ? 1 : 0;
+  heart["r"] = mOnlineLiving->load() ? 1 : 0;
   CoreSocket* socket = mCoreSocket.get();
   if (!socket || !socket->IsUsable()) return false;
   const auto frame = PackForSending(MakeInstruct("heart", 1, heart.dump()), *socket);
@@ -121,13 +273,11 @@ bool BridgeSocket::SendHeart() {
   // Waiting for the write lock would stall this thread for as long as a write that cannot
   // complete, and with it the time-out that detects exactly that.
   const CoreSocket::WriteOutcome outcome = socket->TrySendData(*frame);
-  if (outcome == CoreSocket::WriteOutcome::Busy) Log::w("上一个数据还没写完，跳过本次心跳");
+  if (outcome == CoreSocket::WriteOutcome::Busy) Log::w("previous write still in progress, heartbeat skipped");
   return outcome == CoreSocket::WriteOutcome::Written;
 }
 
-bool BridgeSocket::SendAlive() { return SendDataTransit(MakeInstruct(Alive, 1, "")); }
-
-void BridgeSocket::HeartBreak(const std::string& code, const std::string& msg) {
+void BridgeSocket::Worker::HeartBreak(const std::string& code, const std::string& msg) {
   ordered_json notice;
   notice["ret"] = 1;
   notice["data"]["code"] = code;
@@ -135,24 +285,41 @@ void BridgeSocket::HeartBreak(const std::string& code, const std::string& msg) {
   Deliver(MakeInstruct(Notify, 1, notice.dump()));
 }
 
-void BridgeSocket::Deliver(InstructData instruct) {
-  {
-    std::lock_guard lock(mReceiveMutex);
-    mReceiveProcess.emplace_back(std::move(instruct));
-  }
-  mReceiveWake.notify_all();
+void BridgeSocket::Worker::Deliver(InstructData instruct) {
+  std::lock_guard lock(mReceiveMutex);
+  mReceiveProcess.emplace_back(std::move(instruct));
+  if (mReceiveAlarm) mReceiveAlarm->Wake();
 }
 
-void BridgeSocket::AnswerSync(const InstructData& instruct) {
+void BridgeSocket::Worker::SetHandler(IReceiveHandle* handle) {
+  std::lock_guard lock(mReceiveMutex);
+  if (mState == State::Disposed) return;
+  mReceiveHandle = handle;
+}
+
+void BridgeSocket::Worker::OnConnected() {
+  if (Transition({State::Connecting}, State::Connected)) Log::i("socket connected, waiting for connect.success");
+}
+
+void BridgeSocket::Worker::OnFailure(const std::string& code, const std::string& msg) {
+  Transition({State::Connecting, State::Connected, State::Live}, State::Failed);
+  HeartBreak(code, msg);
+}
+
+bool BridgeSocket::Worker::OnFrame(std::uint8_t* frame, std::size_t size) {
+  return ReceivePacket(ProtocolData::convertInPlace(frame, size));
+}
+
+void BridgeSocket::Worker::AnswerSync(const InstructData& instruct) {
   ordered_json challenge;
   try {
     challenge = ParseReceivedMessage(instruct.message.value_or(""));
   } catch (const std::exception& e) {
-    Log::e(std::string("sync 数据无法解析: ") + e.what());
+    Log::e(std::string("sync challenge does not parse: ") + e.what());
     return;
   }
   if (!challenge.is_object() || !challenge.contains("sign")) {
-    Log::e("sync 数据无法解析: " + instruct.message.value_or(""));
+    Log::e("sync challenge does not parse: " + instruct.message.value_or(""));
     return;
   }
   const auto& sign = challenge["sign"];
@@ -161,15 +328,51 @@ void BridgeSocket::AnswerSync(const InstructData& instruct) {
   SendDataTransit(MakeInstruct("sync", 1, challenge.dump()));
 }
 
-bool BridgeSocket::ReceiveData(const std::vector<uint8_t>& bytes) {
-  auto packet = ProtocolData::convert(bytes);
+bool BridgeSocket::Worker::OnConnectSuccess(const InstructData& instruct) {
+  if (mState == State::Failed) return false;
+  ordered_json message;
+  try {
+    message = ParseReceivedMessage(instruct.message.value_or(""));
+  } catch (const std::exception& e) {
+    Log::e(std::string("connect.success message does not parse: ") + e.what());
+  }
+  // The token is looked for at the top level first and then inside "data": the server sends
+  // it in both places, and a server that sends it only in "data" (as the reply envelope
+  // would suggest) still gets its session recognised.
+  const ordered_json* token = nullptr;
+  if (message.is_object()) {
+    if (message.contains("token")) {
+      token = &message["token"];
+    } else if (message.contains("data") && message["data"].is_object() && message["data"].contains("token")) {
+      token = &message["data"]["token"];
+    }
+  }
+  if (token && mCoreSocket) {
+    mCoreSocket->SetSessionId(token->is_string() ? token->get<std::string>() : token->dump());
+  } else {
+    Log::w("connect.success without a token; the route's token stays");
+  }
+  Log::i("socket 连接成功！");
+  // A heartbeat that is already running keeps its reference times: only what is
+  // outstanding is forgotten.
+  mHeart.MarkAnswered();
+  mHeart.Start(mClock->NowMs());
+  State was = State::Created;
+  if (!Transition({State::Connected, State::Live}, State::Live, &was)) return was != State::Failed;
+  if (was == State::Live) Log::i("停止当前心跳包！");
+  Log::i("开启新的心跳包！");
+  return true;
+}
+
+bool BridgeSocket::Worker::ReceivePacket(std::optional<ProtocolData> packet) {
   if (!packet) return false;
   for (InstructData& instruct : packet->instructs) {
     const std::string& action = instruct.action;
     if (action.empty()) {
-      // Nothing can be addressed to an empty action, and a listener keyed by it would be
-      // a mistake; the rest of the packet is still good.
-      Log::e("收到没有动作的指令，丢弃 (" + std::to_string(instruct.message.value_or("").size()) + " 字节)");
+      // Nothing can be addressed to an empty action, and a listener keyed by it would be a
+      // mistake; the rest of the packet is still good.
+      Log::e("instruction without an action dropped (" + std::to_string(instruct.message.value_or("").size()) +
+             " bytes)");
       continue;
     }
     if (action == "sync") {
@@ -177,243 +380,328 @@ bool BridgeSocket::ReceiveData(const std::vector<uint8_t>& bytes) {
       continue;
     }
     if (action == ConnectSuccess) {
-      ordered_json message;
-      try {
-        message = ParseReceivedMessage(instruct.message.value_or(""));
-      } catch (const std::exception& e) {
-        Log::e(std::string("connect.success 数据无法解析: ") + e.what());
+      if (!OnConnectSuccess(instruct)) {
+        Log::w("connect.success after the connection was given up, dropped");
+        continue;
       }
-      // The token is looked for at the top level first and then inside "data": the server
-      // sends it in both places, and a server that sends it only in "data" (as the reply
-      // envelope would suggest) still gets its session recognised.
-      const ordered_json* token = nullptr;
-      if (message.is_object()) {
-        if (message.contains("token")) {
-          token = &message["token"];
-        } else if (message.contains("data") && message["data"].is_object() &&
-                   message["data"].contains("token")) {
-          token = &message["data"]["token"];
-        }
-      }
-      if (token && mCoreSocket) {
-        mCoreSocket->SetSessionId(token->is_string() ? token->get<std::string>() : token->dump());
-      } else {
-        Log::w("connect.success 没有 token，保留原识别码");
-      }
-      Log::i("socket 连接成功！");
-      RestartHeartbeat();
     } else if (action == KeepAlive) {
       SendAlive();
     } else if (action == Heart) {
-      mHeart.Answered(GetCurrentTime());
+      mHeart.Answered(mClock->NowMs());
     }
     Deliver(std::move(instruct));
   }
   return true;
 }
 
-void BridgeSocket::RestartHeartbeat() {
-  bool stoppedOne = false;
+void BridgeSocket::Worker::RunHeartThread() {
+  SocketClock::Alarm* alarm;
   {
-    std::lock_guard lock(mHeartThreadMutex);
-    if (mDisposed) return;
-    if (mHeartThread.joinable()) {
-      stoppedOne = mHeartAlive;
-      {
-        std::lock_guard wait(mHeartWaitMutex);
-        mIsHeartThreadRunning = false;
-      }
-      mHeartWake.notify_all();
-      mHeartThread.join();
-    }
-    {
-      std::lock_guard wait(mHeartWaitMutex);
-      mIsHeartThreadRunning = true;
-    }
-    mHeart.MarkAnswered();
-    mHeartAlive = true;
-    mHeartThread = std::thread(&BridgeSocket::runSendHeartThread, this);
+    std::lock_guard lock(mStateMutex);
+    alarm = mHeartAlarm.get();
   }
-  if (stoppedOne) Log::i("停止当前心跳包！");
-  Log::i("开启新的心跳包！");
-}
-
-void BridgeSocket::runSendHeartThread() {
-  mHeart.Start(GetCurrentTime());
   for (;;) {
+    State state;
+    std::int64_t handshakeDeadline;
     {
-      std::unique_lock lock(mHeartWaitMutex);
-      if (mHeartWake.wait_for(lock, kHeartPoll, [this] { return !mIsHeartThreadRunning; })) break;
+      std::lock_guard lock(mStateMutex);
+      state = mState;
+      handshakeDeadline = mHandshakeDeadline;
     }
-    const HeartAction next = mHeart.Tick(GetCurrentTime());
-    if (next == HeartAction::Send) {
-      SendHeart();
-    } else if (next == HeartAction::Timeout) {
-      {
-        std::lock_guard lock(mHeartWaitMutex);
-        mIsHeartThreadRunning = false;
+    if (state == State::Disposed) break;
+    const std::int64_t now = mClock->NowMs();
+    std::int64_t wakeAt = SocketClock::kNever;
+    if (state == State::Connected) {
+      if (now >= handshakeDeadline) {
+        // Accepted, but never let in: the same outcome as a connection that failed.
+        if (Transition({State::Connected}, State::Failed) && mCoreSocket->GiveUp()) {
+          HeartBreak("connect.fail", "connect ip [" + mIp + "] fail.");
+        }
+        continue;
       }
-      // The connection is given up here: a write stuck behind a server that stopped reading
-      // is woken, and a failure noticed later on this connection raises no second notice.
-      if (mCoreSocket->GiveUp()) HeartBreak("timeout", "send heart timeout.");
-      break;
+      wakeAt = handshakeDeadline;
+    } else if (state == State::Live) {
+      const HeartAction next = mHeart.Tick(now);
+      if (next == HeartAction::Timeout) {
+        // The connection is given up here: a write stuck behind a server that stopped
+        // reading is woken, and a failure noticed later on this connection raises no second
+        // notice.
+        if (Transition({State::Live}, State::Failed) && mCoreSocket->GiveUp()) {
+          HeartBreak("timeout", "send heart timeout.");
+        }
+        continue;
+      }
+      if (next == HeartAction::Send) SendHeart();
+      wakeAt = mHeart.NextTick();
     }
+    alarm->WaitUntil(wakeAt);
   }
-  mHeartAlive = false;
+  std::lock_guard lock(mStateMutex);
+  mHeartAlarm.reset();
 }
 
-void BridgeSocket::RunSendThread() {
-  // The end mark queued by Dispose, not the running flag, ends this worker, so everything
-  // queued before disposal still goes out.
-  bool endMark = false;
+void BridgeSocket::Worker::RunSendThread() {
+  SocketClock::Alarm* alarm;
+  {
+    std::lock_guard lock(mSendMutex);
+    alarm = mSendAlarm.get();
+  }
+  // The end mark queued by Dispose ends this worker, so everything queued before disposal
+  // still goes out, unless the reaper has given up on the connection.
+  bool givenUp = false;
   for (;;) {
     std::optional<InstructData> cmd;
+    bool have = false;
     {
-      std::unique_lock lock(mSendMutex);
-      mSendWake.wait(lock, [this] { return !mSendProcess.empty() || mAborting; });
-      if (mAborting) break;
-      cmd = std::move(mSendProcess.front());
-      mSendProcess.pop_front();
+      std::lock_guard lock(mSendMutex);
+      if (!mSendProcess.empty()) {
+        cmd = std::move(mSendProcess.front());
+        mSendProcess.pop_front();
+        have = true;
+        givenUp = mSendGivenUp;
+      }
     }
-    if (!cmd) {
-      endMark = true;
-      break;
+    if (!have) {
+      alarm->WaitUntil(SocketClock::kNever);
+      continue;
     }
+    if (!cmd) break;
     try {
       SendDataTransit(std::move(*cmd));
     } catch (const std::exception& e) {
       Log::e(e.what());
     }
-    {
-      std::lock_guard lock(mSendMutex);
-      ++mSendRounds;
-    }
-    mSendWake.notify_all();
-  }
-  Log::w(endMark ? "空数据，停止发送线程" : "停止发送线程");
-  {
     std::lock_guard lock(mSendMutex);
-    mSendDone = true;
+    mLastSendAt = mClock->NowMs();
+    if (mDrainWatcher) mDrainWatcher->Wake();
   }
-  mSendWake.notify_all();
+  Log::w(givenUp ? "停止发送线程" : "空数据，停止发送线程");
+  std::lock_guard lock(mSendMutex);
+  mSendDone = true;
+  mSendAlarm.reset();
+  if (mDrainWatcher) mDrainWatcher->Wake();
 }
 
-void BridgeSocket::RunReceiveThread() {
-  // Logs are written outside the queue's lock, so the log sink never runs under it.
-  const char* endLine = "停止接收线程";
+void BridgeSocket::Worker::RunReceiveThread() {
+  SocketClock::Alarm* alarm;
+  {
+    std::lock_guard lock(mReceiveMutex);
+    alarm = mReceiveAlarm.get();
+  }
   for (;;) {
-    std::string dropped;
+    std::optional<InstructData> cmd;
+    IReceiveHandle* handle = nullptr;
+    bool have = false;
     {
-      std::unique_lock lock(mReceiveMutex);
-      mReceiveWake.wait(lock, [this] { return !mReceiveProcess.empty() || mAborting; });
-      if (mAborting) break;
-      std::optional<InstructData> cmd = std::move(mReceiveProcess.front());
-      mReceiveProcess.pop_front();
-      if (!cmd) {
-        endLine = "空数据，停止接收线程";
-        break;
-      }
-      if (mReceiveHandle) {
-        // Under the queue's lock, so Dispose, which clears the handler under the same lock,
-        // knows that no call is in flight once it has done so.
-        try {
-          mReceiveHandle->SocketDataCallback(cmd->action, cmd->message.value_or(""));
-        } catch (const std::exception& e) {
-          dropped = cmd->action + ": " + e.what();
-        }
-      } else {
-        dropped = cmd->action;
+      std::lock_guard lock(mReceiveMutex);
+      if (!mReceiveProcess.empty()) {
+        cmd = std::move(mReceiveProcess.front());
+        mReceiveProcess.pop_front();
+        have = true;
+        handle = mReceiveHandle;
+        if (cmd && handle) ++mCallbacksInFlight;
       }
     }
-    if (!dropped.empty()) Log::e("接收处理失败，丢弃: " + dropped);
+    if (!have) {
+      alarm->WaitUntil(SocketClock::kNever);
+      continue;
+    }
+    if (!cmd) break;
+    if (!handle) {
+      Log::e("no receive handler, dropped: " + cmd->action);
+      continue;
+    }
+    // Outside the queue's lock, so the handler may raise a notice, replace itself or dispose
+    // the worker. Dispose waits for the count to drop instead.
+    std::string failure;
+    try {
+      handle->SocketDataCallback(cmd->action, cmd->message.value_or(""));
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    {
+      std::lock_guard lock(mReceiveMutex);
+      --mCallbacksInFlight;
+    }
+    mNoCallback.notify_all();
+    if (!failure.empty()) Log::e("receive handler failed, dropped: " + cmd->action + ": " + failure);
   }
-  Log::w(endLine);
-  {
-    std::lock_guard lock(mReceiveMutex);
-    mReceiveDone = true;
-  }
-  mReceiveWake.notify_all();
+  Log::w("空数据，停止接收线程");
+  std::lock_guard lock(mReceiveMutex);
+  mReceiveAlarm.reset();
 }
 
-void BridgeSocket::Dispose() {
-  if (mDisposed.exchange(true)) return;
+void BridgeSocket::Worker::Detach() {
+  // Disposed first: a handler that tries to install another one from its callback while we
+  // wait for it is refused from here on.
+  mOnlineLiving->store(false);
+  mDisposedAt = mClock->NowMs();
   {
-    std::lock_guard lock(mReceiveMutex);
+    std::lock_guard lock(mStateMutex);
+    mState = State::Disposed;
+    if (mHeartAlarm) mHeartAlarm->Wake();
+  }
+  {
+    std::unique_lock lock(mReceiveMutex);
     mReceiveHandle = nullptr;
+    // A callback that disposes the worker is itself in flight; it ends by returning.
+    if (mCallbacksInFlight > 0 && std::this_thread::get_id() != mReceiveThread.get_id()) {
+      lock.unlock();
+      Log::i("waiting for the receive handler to return");
+      lock.lock();
+      mNoCallback.wait(lock, [this] { return mCallbacksInFlight == 0; });
+    }
   }
-  IsOnlineLiving = false;
-  mIsThreadRunning = false;
-  {
-    std::lock_guard lock(mHeartWaitMutex);
-    mIsHeartThreadRunning = false;
-  }
-  mHeartWake.notify_all();
-
-  const bool started = mSendThread.joinable();
+  if (!mStarted) return;
   Log::i("清除发送队列！");
   {
     std::lock_guard lock(mSendMutex);
     mSendProcess.emplace_back(std::nullopt);
+    if (mSendAlarm) mSendAlarm->Wake();
   }
-  mSendWake.notify_all();
   Log::i("清除接收队列！");
+  std::lock_guard lock(mReceiveMutex);
+  mReceiveProcess.emplace_back(std::nullopt);
+  if (mReceiveAlarm) mReceiveAlarm->Wake();
+}
+
+void BridgeSocket::Worker::Reap() {
+  // Queued sends go out while they make progress.
+  bool drained = true;
+  std::size_t dropped = 0;
+  {
+    SocketClock::Alarm alarm(mClock);
+    std::unique_lock lock(mSendMutex);
+    mDrainWatcher = &alarm;
+    const std::int64_t limit = mDisposedAt + kDisposeDrainLimitMs;
+    while (!mSendDone) {
+      const std::int64_t stallAt = std::max(mDisposedAt, mLastSendAt) + kDisposeStallMs;
+      const std::int64_t giveUpAt = std::min(stallAt, limit);
+      if (mClock->NowMs() >= giveUpAt) break;
+      lock.unlock();
+      alarm.WaitUntil(giveUpAt);
+      lock.lock();
+    }
+    mDrainWatcher = nullptr;
+    if (!mSendDone) {
+      drained = false;
+      dropped = mSendProcess.empty() ? 0 : mSendProcess.size() - 1;
+      mSendProcess.clear();
+      mSendProcess.emplace_back(std::nullopt);
+      mSendGivenUp = true;
+      if (mSendAlarm) mSendAlarm->Wake();
+    }
+  }
+  if (!drained) Log::w("sends not drained, " + std::to_string(dropped) + " dropped");
+  Log::i("停止收发和心跳线程");
+  // A connection that failed or was given up has nothing more to deliver.
+  const bool linger = drained && mCoreSocket->IsUsable();
+  // The connection goes first: that wakes a write that cannot complete and ends the reader,
+  // the only thread that still adds to the receive queue.
+  mCoreSocket->Stop();
+  mHeartThread.join();
+  mSendThread.join();
+  mReceiveThread.join();
+  std::deque<std::optional<InstructData>> left;
   {
     std::lock_guard lock(mReceiveMutex);
-    mReceiveProcess.emplace_back(std::nullopt);
+    left.swap(mReceiveProcess);
   }
-  mReceiveWake.notify_all();
-
-  if (started) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto limit = start + kDisposeDrainLimit;
-    {
-      std::unique_lock lock(mSendMutex);
-      auto stallAt = start + kDisposeStall;
-      uint64_t rounds = mSendRounds;
-      while (!mSendDone) {
-        mSendWake.wait_until(lock, std::min(stallAt, limit), [&] { return mSendDone || mSendRounds != rounds; });
-        const auto now = std::chrono::steady_clock::now();
-        if (mSendDone || now >= limit) break;
-        if (mSendRounds == rounds) break;  // stalled: nothing went out for a while
-        rounds = mSendRounds;
-        stallAt = now + kDisposeStall;
-      }
-    }
-    {
-      std::unique_lock lock(mReceiveMutex);
-      mReceiveWake.wait_until(lock, std::chrono::steady_clock::now() + kDisposeStall,
-                              [this] { return mReceiveDone; });
-    }
+  for (const auto& cmd : left) {
+    if (cmd) Log::e("no receive handler, dropped: " + cmd->action);
   }
-  Log::i("停止收发和心跳线程");
-  {
-    std::lock_guard send(mSendMutex);
-    std::lock_guard receive(mReceiveMutex);
-    mAborting = true;
-  }
-  mSendWake.notify_all();
-  mReceiveWake.notify_all();
-
-  // The reader goes first: it is the only thread that starts heartbeats.
-  if (mCoreSocket) mCoreSocket->Stop();
-  {
-    // The reader may have restarted the heartbeat after the flag was first cleared.
-    std::lock_guard lock(mHeartThreadMutex);
-    {
-      std::lock_guard wait(mHeartWaitMutex);
-      mIsHeartThreadRunning = false;
-    }
-    mHeartWake.notify_all();
-    if (mHeartThread.joinable()) mHeartThread.join();
-  }
-  if (mSendThread.joinable()) mSendThread.join();
-  if (mReceiveThread.joinable()) mReceiveThread.join();
-
   mHeart.Reset();
-  if (mCoreSocket) {
-    mCoreSocket->Dispose();
-    mCoreSocket.reset();
+  mCoreSocket->Dispose(linger ? kCloseLinger : std::chrono::milliseconds(0));
+}
+
+// ---- the handle ----
+
+BridgeSocket::BridgeSocket(std::int64_t heartSendInviteMs, std::int64_t heartTimeoutMs)
+    : BridgeSocket(SteadySocketClock::Shared(), Timing{heartSendInviteMs, heartTimeoutMs, heartTimeoutMs}) {}
+
+BridgeSocket::BridgeSocket(std::shared_ptr<SocketClock> clock, Timing timing)
+    : mWorker(std::make_shared<Worker>(clock ? std::move(clock) : SteadySocketClock::Shared(), timing,
+                                       IsOnlineLiving.mValue)) {}
+
+BridgeSocket::~BridgeSocket() { Dispose(); }
+
+std::shared_ptr<BridgeSocket::Worker> BridgeSocket::Current() const {
+  std::lock_guard lock(mWorkerMutex);
+  return mWorker;
+}
+
+void BridgeSocket::Init(const std::string& pIp, int pPort, const std::string& token, IReceiveHandle* pReceiveHandle) {
+  const auto worker = Current();
+  if (!worker || !worker->Start(pIp, pPort, token, pReceiveHandle)) {
+    Log::w("socket already initialised or disposed, Init ignored");
   }
+}
+
+bool BridgeSocket::Send(const std::string& action) { return Send(action, 1, ""); }
+
+bool BridgeSocket::Send(const std::string& action, const std::string& data) { return Send(action, 1, data); }
+
+bool BridgeSocket::Send(const std::string& action, int version, const std::string& data) {
+  InstructData cmd = MakeInstruct(action, version, data);
+  cmd.genKey();
+  if (const auto worker = Current()) worker->Queue(std::move(cmd));
+  return true;
+}
+
+bool BridgeSocket::SendDataTransit(InstructData cmd) {
+  const auto worker = Current();
+  return worker && worker->SendDataTransit(std::move(cmd));
+}
+
+void BridgeSocket::RegReceiveListener(IReceiveHandle* pReceiveHandle) {
+  if (const auto worker = Current()) worker->SetHandler(pReceiveHandle);
+}
+
+bool BridgeSocket::SendHeart() {
+  const auto worker = Current();
+  return worker && worker->SendHeart();
+}
+
+bool BridgeSocket::SendAlive() {
+  const auto worker = Current();
+  return worker && worker->SendAlive();
+}
+
+void BridgeSocket::HeartBreak(const std::string& code, const std::string& msg) {
+  if (const auto worker = Current()) worker->HeartBreak(code, msg);
+}
+
+bool BridgeSocket::ReceiveData(const std::vector<std::uint8_t>& bytes) {
+  const auto worker = Current();
+  return worker && worker->ReceivePacket(ProtocolData::convert(bytes));
+}
+
+void BridgeSocket::Dispose() {
+  std::shared_ptr<Worker> worker;
+  {
+    std::lock_guard lock(mWorkerMutex);
+    worker = std::move(mWorker);
+  }
+  if (!worker) return;
+  worker->Detach();
+  if (worker->Started()) DisposalReaper::Instance().Add(std::move(worker));
+}
+
+void BridgeSocket::WaitForDisposals() { DisposalReaper::Instance().WaitIdle(); }
+
+BridgeSocket::State BridgeSocket::GetState() const {
+  const auto worker = Current();
+  return worker ? worker->GetState() : State::Disposed;
+}
+
+std::int64_t BridgeSocket::HeartTime() const {
+  const auto worker = Current();
+  return worker ? worker->HeartTime() : 0;
+}
+
+std::string BridgeSocket::SessionId() const {
+  const auto worker = Current();
+  return worker ? worker->SessionId() : std::string();
 }
 
 }  // namespace TBNetCore

@@ -3,36 +3,33 @@
 // threads, the heartbeat, the answers to the server's challenge and keep-alive, and the local
 // failure notices. The session manager makes one per attempt and disposes it afterwards.
 //
-//   Init ─▶ connecting ─▶ connected ─("connect.success")─▶ live (heartbeat running)
-//                │             │                              │
-//                └─────────────┴──── notice ("connect.fail", "distconnection", "timeout")
-//                                                             ▼
-//                                   failed: workers keep running, nothing reconnects here
-//   Dispose from any state: handler cleared first (nothing is delivered afterwards), queued
-//   sends still go out while they make progress (until a send stalls for 50 ms, at most 1 s),
-//   then every thread is woken and joined and the connection closed. No thread outlives
-//   Dispose, so nothing touches the connection or this object afterwards.
+//   Created ─Init─▶ Connecting ─(TCP up)─▶ Connected ─("connect.success")─▶ Live (heartbeat)
+//                       │                      │                              │
+//                       │                      └─ no "connect.success" within the handshake
+//                       │                         time-out: "connect.fail"    │
+//                       └────────────── notice ("connect.fail", "distconnection", "timeout")
+//                                                                             ▼
+//                                   Failed: workers keep running, nothing reconnects here
+//
+//   Dispose from any state → Disposed, and returns at once: the handler is detached first
+//   (once Dispose returns no callback runs and none starts), then a background reaper lets
+//   queued sends drain while they make progress (it gives up once none has completed for
+//   50 ms, and after 1 s at most), joins every thread and closes the connection.
+//   WaitForDisposals waits for the reapers; no thread outlives it or process exit.
+//
+// All waiting (heartbeat, handshake, the queues, the drain) goes through one SocketClock, so
+// tests run the worker on a manual clock in exact milliseconds.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "net/transport/core_socket.h"
-#include "net/transport/heartbeat_clock.h"
 #include "net/transport/instruct_data.h"
-#include "net/transport/message_depth.h"
 #include "net/transport/receive_handle.h"
+#include "net/transport/socket_clock.h"
 #include "net/transport/socket_worker.h"
 
 namespace TBNetCore {
@@ -45,7 +42,18 @@ class BridgeSocket final : public ISocketWorker {
   static constexpr const char* Alive = "alive";
   static constexpr const char* Notify = "notify";
 
-  explicit BridgeSocket(int64_t heartSendInviteMs = 3000, int64_t heartTimeoutMs = 6000);
+  enum class State { Created, Connecting, Connected, Live, Failed, Disposed };
+
+  struct Timing {
+    std::int64_t heartSendInviteMs = 3000;
+    std::int64_t heartTimeoutMs = 6000;
+    // From the TCP connection to "connect.success"; a server that accepts and then stays
+    // silent, or whose challenge cannot be answered, ends in "connect.fail" after this.
+    std::int64_t handshakeTimeoutMs = 6000;
+  };
+
+  explicit BridgeSocket(std::int64_t heartSendInviteMs = 3000, std::int64_t heartTimeoutMs = 6000);
+  BridgeSocket(std::shared_ptr<SocketClock> clock, Timing timing);
   ~BridgeSocket() override;
   BridgeSocket(const BridgeSocket&) = delete;
   BridgeSocket& operator=(const BridgeSocket&) = delete;
@@ -63,6 +71,7 @@ class BridgeSocket final : public ISocketWorker {
   // digest. False when there is no usable connection or the write failed.
   bool SendDataTransit(InstructData cmd);
 
+  // Replaces the handler; may be called from inside the handler's own callback.
   void RegReceiveListener(IReceiveHandle* pReceiveHandle);
 
   // Never waits for another thread's write: a heartbeat that finds a write in progress is
@@ -73,61 +82,43 @@ class BridgeSocket final : public ISocketWorker {
   // Local failure notice: a "notify" instruction queued for delivery as if the server sent it.
   void HeartBreak(const std::string& code, const std::string& msg);
 
-  // Called by the reader with one frame without its length field; false when it cannot be
-  // unpacked.
-  bool ReceiveData(const std::vector<uint8_t>& bytes);
+  // One frame without its length field, as the reader hands it over; false when it cannot
+  // be unpacked.
+  bool ReceiveData(const std::vector<std::uint8_t>& bytes);
 
   void Dispose() override;
 
-  std::atomic<bool> IsOnlineLiving{false};
+  // Blocks until every disposed worker's threads have ended. For tests and the app's exit.
+  static void WaitForDisposals();
+
+  // Sent in each heartbeat as "r"; nothing in the app sets it.
+  class OnlineFlag {
+   public:
+    OnlineFlag& operator=(bool value) {
+      mValue->store(value);
+      return *this;
+    }
+    operator bool() const { return mValue->load(); }
+
+   private:
+    friend class BridgeSocket;
+    std::shared_ptr<std::atomic<bool>> mValue = std::make_shared<std::atomic<bool>>(false);
+  };
+  OnlineFlag IsOnlineLiving;
 
   // For tests and the session manager's logs.
-  int64_t HeartTime() const { return mHeart.RoundTrip(); }
+  State GetState() const;
+  std::int64_t HeartTime() const;
   std::string SessionId() const;
 
+  // The worker's state, shared with its threads and, after Dispose, with the reaper.
+  class Worker;
+
  private:
-  static int64_t GetCurrentTime();
+  std::shared_ptr<Worker> Current() const;
 
-  void StartWorking();
-  void RunSendThread();
-  void RunReceiveThread();
-  void runSendHeartThread();
-  void RestartHeartbeat();
-  void Deliver(InstructData instruct);
-  void AnswerSync(const InstructData& instruct);
-  // The instruction with the session token and a fresh digest, packed alone into a frame.
-  std::optional<std::vector<uint8_t>> PackForSending(InstructData cmd, const CoreSocket& socket);
-
-  std::unique_ptr<CoreSocket> mCoreSocket;
-
-  HeartbeatClock mHeart;
-  std::atomic<bool> mIsHeartThreadRunning{true};
-
-  std::mutex mHeartThreadMutex;  // guards mHeartThread: the reader restarts it, Dispose joins it
-  std::thread mHeartThread;
-  std::atomic<bool> mHeartAlive{false};
-  std::mutex mHeartWaitMutex;
-  std::condition_variable mHeartWake;
-
-  std::mutex mSendMutex;
-  std::condition_variable mSendWake;
-  // An empty entry is Dispose's end mark. It cannot be confused with anything that comes off
-  // the wire or from Send, unlike an instruction with an empty action.
-  std::deque<std::optional<InstructData>> mSendProcess;
-  bool mSendDone = false;    // under mSendMutex: the send worker has ended
-  uint64_t mSendRounds = 0;  // under mSendMutex: instructions the worker has finished with
-
-  std::mutex mReceiveMutex;
-  std::condition_variable mReceiveWake;
-  std::deque<std::optional<InstructData>> mReceiveProcess;  // empty entry: the end mark
-  bool mReceiveDone = false;        // under mReceiveMutex
-  IReceiveHandle* mReceiveHandle = nullptr;  // under mReceiveMutex
-
-  std::thread mSendThread;
-  std::thread mReceiveThread;
-  std::atomic<bool> mIsThreadRunning{false};
-  std::atomic<bool> mAborting{false};  // Dispose gave up waiting: workers end at once
-  std::atomic<bool> mDisposed{false};
+  mutable std::mutex mWorkerMutex;  // guards mWorker: Dispose may come from a handler's callback
+  std::shared_ptr<Worker> mWorker;  // null once disposed
 };
 
 }  // namespace TBNetCore

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include <zlib.h>
 
@@ -45,21 +46,101 @@ std::vector<std::uint8_t> ByteUtil::copyByte(const std::vector<std::uint8_t>& da
   return {data.begin() + static_cast<std::ptrdiff_t>(index), data.begin() + static_cast<std::ptrdiff_t>(index + len)};
 }
 
+namespace {
+
+// The gzip streams are kept per thread and reset between messages. Setting one up and
+// tearing it down costs far more than compressing a short message: its state (about 256 KiB
+// for deflate) is allocated, faulted in and handed back to the system every time.
+class Deflater {
+ public:
+  Deflater() = default;
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  ~Deflater() {
+    if (mReady) deflateEnd(&mStream);
+  }
+  z_stream* Fresh() {
+    if (mReady && deflateReset(&mStream) == Z_OK) return &mStream;
+    if (mReady) deflateEnd(&mStream);
+    mStream = z_stream{};
+    // 15 window bits + 16 asks zlib for the gzip wrapper rather than the zlib one.
+    mReady = deflateInit2(&mStream, ByteUtil::kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    return mReady ? &mStream : nullptr;
+  }
+
+ private:
+  z_stream mStream{};
+  bool mReady = false;
+};
+
+class Inflater {
+ public:
+  Inflater() = default;
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  ~Inflater() {
+    if (mReady) inflateEnd(&mStream);
+  }
+  z_stream* Fresh() {
+    if (mReady && inflateReset(&mStream) == Z_OK) return &mStream;
+    if (mReady) inflateEnd(&mStream);
+    mStream = z_stream{};
+    mReady = inflateInit2(&mStream, 15 + 16) == Z_OK;
+    return mReady ? &mStream : nullptr;
+  }
+
+ private:
+  z_stream mStream{};
+  bool mReady = false;
+};
+
+// Where a thread inflates received bodies. It grows to the largest message seen and is
+// given back when a small one follows a large one, so an idle connection does not hold
+// megabytes.
+struct InflateScratch {
+  static constexpr std::size_t kKept = 1u << 20;
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t capacity = 0;
+
+  // Room for `size` bytes, keeping the first `keep`.
+  void Grow(std::size_t size, std::size_t keep) {
+    if (size <= capacity) return;
+    auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (keep > 0) std::memcpy(bigger.get(), data.get(), keep);
+    data = std::move(bigger);
+    capacity = size;
+  }
+  void Fit(std::size_t size) {
+    if (capacity > kKept && size <= kKept) {
+      data.reset();
+      capacity = 0;
+    }
+    Grow(size, 0);
+  }
+};
+
+thread_local Deflater tDeflater;
+thread_local Inflater tInflater;
+thread_local InflateScratch tScratch;
+
+}  // namespace
+
 bool ByteUtil::zipAppend(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
   if (size > std::numeric_limits<uInt>::max()) return false;
-  z_stream zs{};
-  // 15 window bits + 16 asks zlib for the gzip wrapper rather than the zlib one.
-  if (deflateInit2(&zs, kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  z_stream* zs = tDeflater.Fresh();
+  if (!zs) return false;
   const std::size_t start = out.size();
   // deflateBound does not count the gzip header and trailer; 18 more bytes cover them.
-  out.resize(start + deflateBound(&zs, static_cast<uLong>(size)) + 18);
-  zs.next_in = const_cast<Bytef*>(data);
-  zs.avail_in = static_cast<uInt>(size);
-  zs.next_out = out.data() + start;
-  zs.avail_out = static_cast<uInt>(out.size() - start);
-  const int rc = deflate(&zs, Z_FINISH);
-  const std::size_t produced = zs.total_out;
-  deflateEnd(&zs);
+  out.resize(start + deflateBound(zs, static_cast<uLong>(size)) + 18);
+  zs->next_in = const_cast<Bytef*>(data);
+  zs->avail_in = static_cast<uInt>(size);
+  zs->next_out = out.data() + start;
+  zs->avail_out = static_cast<uInt>(out.size() - start);
+  const int rc = deflate(zs, Z_FINISH);
+  const std::size_t produced = zs->total_out;
+  // Nothing of this message stays in the kept stream.
+  zs->next_in = nullptr;
+  zs->next_out = nullptr;
   if (rc != Z_STREAM_END) {
     out.resize(start);
     return false;
@@ -78,19 +159,25 @@ std::optional<std::vector<std::uint8_t>> ByteUtil::zip(const std::vector<std::ui
   return zip(rawData.data(), rawData.size());
 }
 
-std::optional<std::vector<std::uint8_t>> ByteUtil::unzip(const std::uint8_t* data, std::size_t size,
-                                                         std::string* error, std::size_t maxSize) {
-  auto fail = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
+std::optional<std::span<const std::uint8_t>> ByteUtil::unzipToScratch(const std::uint8_t* data, std::size_t size,
+                                                                   std::string* error, std::size_t maxSize) {
+  auto fail = [&](std::string why) -> std::optional<std::span<const std::uint8_t>> {
     if (error) *error = std::move(why);
     return std::nullopt;
   };
   if (size > std::numeric_limits<uInt>::max()) return fail("gzip data too large");
-  z_stream zs{};
-  if (inflateInit2(&zs, 15 + 16) != Z_OK) return fail("gzip: inflater could not start");
-  zs.next_in = const_cast<Bytef*>(data);
-  zs.avail_in = static_cast<uInt>(size);
+  z_stream* zs = tInflater.Fresh();
+  if (!zs) return fail("gzip: inflater could not start");
+  zs->next_in = const_cast<Bytef*>(data);
+  zs->avail_in = static_cast<uInt>(size);
+  struct Detach {
+    z_stream* zs;
+    ~Detach() {
+      zs->next_in = nullptr;
+      zs->next_out = nullptr;
+    }
+  } detach{zs};
 
-  std::vector<std::uint8_t> out;
   // The gzip trailer states the inflated size (modulo 4 GiB) of the last member; for the
   // usual single member that sizes the buffer in one go. It is only a hint from the peer, so
   // it is capped by what deflate can reach (about 1032:1) and by a first-step size, so a
@@ -105,46 +192,47 @@ std::optional<std::vector<std::uint8_t>> ByteUtil::unzip(const std::uint8_t* dat
   }
   // One byte beyond maxSize tells a stream of exactly maxSize bytes from a longer one.
   const std::size_t limit = maxSize + 1;
-  out.resize(std::min(limit, guess));
+  InflateScratch& out = tScratch;
+  out.Fit(std::min(limit, guess));
+  std::size_t room = std::min(limit, out.capacity);
   std::size_t produced = 0;
-  int rc = Z_OK;
   for (;;) {
-    if (produced == out.size()) {
-      if (out.size() >= limit) break;
-      out.resize(std::min(limit, out.size() * 2));
+    if (produced == room) {
+      if (room >= limit) break;
+      room = std::min(limit, room * 2);
+      out.Grow(room, produced);
     }
-    zs.next_out = out.data() + produced;
-    zs.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - produced, std::numeric_limits<uInt>::max()));
-    const std::size_t before = zs.avail_out;
-    const std::size_t inBefore = zs.avail_in;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    produced += before - zs.avail_out;
-    const bool progressed = before != zs.avail_out || inBefore != zs.avail_in;
+    zs->next_out = out.data.get() + produced;
+    zs->avail_out = static_cast<uInt>(std::min<std::size_t>(room - produced, std::numeric_limits<uInt>::max()));
+    const std::size_t before = zs->avail_out;
+    const std::size_t inBefore = zs->avail_in;
+    const int rc = inflate(zs, Z_NO_FLUSH);
+    produced += before - zs->avail_out;
+    const bool progressed = before != zs->avail_out || inBefore != zs->avail_in;
     if (produced > maxSize) break;
     if (rc == Z_STREAM_END) {
       // Concatenated gzip members inflate to the concatenation of their contents.
-      if (zs.avail_in == 0) break;
-      if (inflateReset(&zs) != Z_OK) break;
+      if (zs->avail_in == 0) break;
+      if (inflateReset(zs) != Z_OK) break;
       continue;
     }
-    if (rc == Z_BUF_ERROR && (zs.avail_in == 0 || (!progressed && zs.avail_out != 0))) {
-      inflateEnd(&zs);
+    if (rc == Z_BUF_ERROR && (zs->avail_in == 0 || (!progressed && zs->avail_out != 0))) {
       return fail("gzip data ends early");
     }
     if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      std::string why = std::string("gzip data error: ") + (zs.msg ? zs.msg : "damaged stream");
-      inflateEnd(&zs);
-      return fail(why);
+      return fail(std::string("gzip data error: ") + (zs->msg ? zs->msg : "damaged stream"));
     }
-    if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-      inflateEnd(&zs);
-      return fail("gzip data ends early");
-    }
+    if (rc == Z_OK && zs->avail_in == 0 && zs->avail_out != 0) return fail("gzip data ends early");
   }
-  inflateEnd(&zs);
   if (produced > maxSize) return fail("gzip data inflates beyond " + std::to_string(maxSize) + " bytes");
-  out.resize(produced);
-  return out;
+  return std::span<const std::uint8_t>(out.data.get(), produced);
+}
+
+std::optional<std::vector<std::uint8_t>> ByteUtil::unzip(const std::uint8_t* data, std::size_t size,
+                                                         std::string* error, std::size_t maxSize) {
+  auto view = unzipToScratch(data, size, error, maxSize);
+  if (!view) return std::nullopt;
+  return std::vector<std::uint8_t>(view->begin(), view->end());
 }
 
 std::optional<std::vector<std::uint8_t>> ByteUtil::unzip(const std::vector<std::uint8_t>& byteDatas,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,11 @@ class ByteUtil {
                                                         std::size_t maxSize = kMaxInflatedSize);
   static std::optional<std::vector<std::uint8_t>> unzip(const std::vector<std::uint8_t>& byteDatas,
                                                         std::string* error = nullptr);
+  // The same, inflated into this thread's reusable buffer: the view stays valid until the
+  // thread's next unzip. Saves allocating (and faulting in) a buffer per received message.
+  static std::optional<std::span<const std::uint8_t>> unzipToScratch(const std::uint8_t* data, std::size_t size,
+                                                                   std::string* error = nullptr,
+                                                                   std::size_t maxSize = kMaxInflatedSize);
 
   // The scramble mask, in place; applying it twice with the same key restores the data.
   static std::vector<std::uint8_t>& encrypt(std::vector<std::uint8_t>& data, std::int32_t key);

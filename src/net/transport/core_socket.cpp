@@ -15,7 +15,6 @@
 #include <ctime>
 
 #include "base/log.h"
-#include "net/transport/bridge_socket.h"
 #include "net/transport/frame_codec.h"
 
 namespace TBNetCore {
@@ -45,7 +44,7 @@ CoreSocket::CoreSocket() {
     mWakeRead = fds[0];
     mWakeWrite = fds[1];
   } else {
-    Log::e(std::string("socket 唤醒管道创建失败: ") + std::strerror(errno));
+    Log::e(std::string("socket wake pipe could not be created: ") + std::strerror(errno));
   }
 }
 
@@ -55,11 +54,10 @@ CoreSocket::~CoreSocket() {
   if (mWakeWrite >= 0) ::close(mWakeWrite);
 }
 
-void CoreSocket::Init(const std::string& ip, int port, const std::string& sessionId,
-                      BridgeSocket* bridge) {
+void CoreSocket::Init(const std::string& ip, int port, const std::string& sessionId, SocketOwner* owner) {
   std::lock_guard lock(mThreadMutex);
   if (mStopping || mConnectThread.joinable()) return;
-  mBridgeSocket = bridge;
+  mBridgeSocket = owner;
   mIp = ip;
   SetSessionId(sessionId);
   mConnectThread = std::thread(&CoreSocket::RunConnect, this, ip, port);
@@ -80,7 +78,7 @@ void CoreSocket::RunConnect(std::string ip, int port) {
     mIsThreadRunning = false;
     mNoticeRaised = true;
     if (mStopping) return;  // disposal interrupted the attempt: nobody waits for a notice
-    if (mBridgeSocket) mBridgeSocket->HeartBreak("connect.fail", "connect ip [" + ip + "] fail.");
+    if (mBridgeSocket) mBridgeSocket->OnFailure("connect.fail", "connect ip [" + ip + "] fail.");
   };
 
   sockaddr_in address{};
@@ -120,6 +118,8 @@ void CoreSocket::RunConnect(std::string ip, int port) {
     }
   }
   mConnected = true;
+  if (mStopping) return;
+  if (mBridgeSocket) mBridgeSocket->OnConnected();
 
   std::lock_guard lock(mThreadMutex);
   if (mStopping) return;
@@ -141,25 +141,6 @@ CoreSocket::Wait CoreSocket::WaitFor(short events, int timeoutMs) {
   }
 }
 
-bool CoreSocket::ReadFully(uint8_t* dst, size_t n, bool& peerClosed) {
-  size_t got = 0;
-  while (got < n) {
-    if (!mIsThreadRunning) return false;
-    const ssize_t r = ::recv(mSocket.load(), dst + got, n - got, 0);
-    if (r > 0) {
-      got += static_cast<size_t>(r);
-    } else if (r == 0) {
-      peerClosed = true;
-      return false;
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (WaitFor(POLLIN) != Wait::Ready) return false;
-    } else if (errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void CoreSocket::RaiseReaderFailure() {
   if (!mIsThreadRunning) return;  // stopped or already broken: nothing more to say
   mConnected = false;
@@ -168,34 +149,42 @@ void CoreSocket::RaiseReaderFailure() {
 }
 
 void CoreSocket::RunReader() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  uint8_t header[kFrameLengthFieldSize];
-  std::vector<uint8_t> body;
+  // Most replies are small; a frame whose length is known gets room for all of it, so one
+  // read can take it whole.
+  constexpr std::size_t kReadChunk = 64u * 1024u;
+  FrameSplitter splitter(FrameDirection::ServerToClient);
   while (mIsThreadRunning) {
-    bool peerClosed = false;
-    if (!ReadFully(header, sizeof header, peerClosed)) {
-      RaiseReaderFailure();
-      break;
+    while (auto frame = splitter.NextInPlace()) {
+      if (!mBridgeSocket || !mBridgeSocket->OnFrame(frame->data(), frame->size())) {
+        // A packet we cannot read leaves the stream in an unknown state: stop reading without
+        // a notice; the heartbeat times out and the session manager reconnects.
+        mIsThreadRunning = false;
+        return;
+      }
+      if (!mIsThreadRunning) return;
     }
-    const PacketLength length =
-        ReadPacketLength(header, sizeof header, FrameDirection::ServerToClient);
-    if (length.status != PacketLength::Status::Ready) {
+    if (splitter.Invalid()) {
       // Lengths of 4 or less cannot be a frame, and huge ones are not allocated: either way
       // the stream is out of step and cannot be trusted any more.
       Log::e("接受信息位数不对");
       Disconnect();
-      break;
+      return;
     }
-    body.resize(length.frameSize - sizeof header);
-    if (!ReadFully(body.data(), body.size(), peerClosed)) {
+    const std::span<std::uint8_t> room = splitter.Prepare(kReadChunk);
+    const ssize_t r = ::recv(mSocket.load(), room.data(), room.size(), 0);
+    if (r > 0) {
+      splitter.Commit(static_cast<std::size_t>(r));
+    } else if (r < 0 && errno == EINTR) {
+      continue;
+    } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (WaitFor(POLLIN) != Wait::Ready) {
+        RaiseReaderFailure();
+        return;
+      }
+    } else {
+      // The server closed its side, or the connection broke.
       RaiseReaderFailure();
-      break;
-    }
-    if (!mBridgeSocket || !mBridgeSocket->ReceiveData(body)) {
-      // A packet we cannot read leaves the stream in an unknown state: stop reading without
-      // a notice; the heartbeat times out and the session manager reconnects.
-      mIsThreadRunning = false;
-      break;
+      return;
     }
   }
 }
@@ -213,7 +202,7 @@ CoreSocket::WriteOutcome CoreSocket::Write(const std::vector<uint8_t>& data, boo
   if (!mConnected) {
     // Still connecting: there is nothing to write to yet, and the connection is not broken,
     // so no notice; the connect step reports its own outcome.
-    Log::e("socket 尚未连接，数据未发送");
+    Log::e("socket not connected yet, data not sent");
     return WriteOutcome::Failed;
   }
   std::string failure;
@@ -242,7 +231,7 @@ CoreSocket::WriteOutcome CoreSocket::Write(const std::vector<uint8_t>& data, boo
     }
   }
   if (failure.empty()) return WriteOutcome::Written;
-  Log::e("socket 发送失败: " + failure);
+  Log::e("socket write failed: " + failure);
   mConnected = false;
   Disconnect();
   return WriteOutcome::Failed;
@@ -259,7 +248,7 @@ void CoreSocket::Disconnect() {
   if (!mIsThreadRunning.exchange(false)) return;
   Wake();
   if (!mNoticeRaised.exchange(true) && mBridgeSocket) {
-    mBridgeSocket->HeartBreak("distconnection", "native net error.");
+    mBridgeSocket->OnFailure("distconnection", "native net error.");
   }
 }
 
@@ -280,22 +269,41 @@ void CoreSocket::Stop() {
   for (std::thread* t : {&mConnectThread, &mReciveThread}) {
     if (!t->joinable()) continue;
     if (IsThisThread(*t)) {
-      Log::e("socket 不能在自己的线程中停止");
+      Log::e("socket cannot be stopped from its own thread");
       continue;
     }
     t->join();
   }
 }
 
-void CoreSocket::Dispose() {
+void CoreSocket::Dispose(std::chrono::milliseconds linger) {
   if (mDisposed.exchange(true)) return;
   Stop();
   const int fd = mSocket.exchange(-1);
   if (fd < 0) return;
-  if (mConnected.exchange(false) && ::shutdown(fd, SHUT_RDWR) != 0 && errno != ENOTCONN) {
-    Log::w(std::string("socket shutdown: ") + std::strerror(errno));
+  if (mConnected.exchange(false)) {
+    if (linger.count() > 0 && ::shutdown(fd, SHUT_WR) == 0) DiscardUntilClosed(fd, linger);
+    if (::shutdown(fd, SHUT_RDWR) != 0 && errno != ENOTCONN) {
+      Log::w(std::string("socket shutdown: ") + std::strerror(errno));
+    }
   }
   if (::close(fd) != 0) Log::w(std::string("socket close: ") + std::strerror(errno));
+}
+
+void CoreSocket::DiscardUntilClosed(int fd, std::chrono::milliseconds linger) {
+  const auto end = std::chrono::steady_clock::now() + linger;
+  uint8_t sink[16 * 1024];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    const ssize_t r = ::recv(fd, sink, sizeof sink, 0);
+    if (r == 0) return;  // the server has closed its side
+    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
+  }
 }
 
 }  // namespace TBNetCore

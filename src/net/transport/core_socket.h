@@ -3,7 +3,7 @@
 // own thread, and the serialised socket write that the send worker, the reader and the
 // heartbeat share.
 //
-//   Init ──▶ connecting ──(connected)──▶ reading ──(broken / bad length)──▶ unusable
+//   Init ──▶ connecting ──(connected: OnConnected)──▶ reading ──(broken / bad length)──▶ unusable
 //               │                           │                                  ▲
 //               └──(fails)──▶ "connect.fail" └──(packet not unpackable)─────────┘ (no notice)
 //   GiveUp (the heartbeat timed out) also makes it unusable. Whatever the failures, the
@@ -13,9 +13,11 @@
 //
 // Every blocking step (connect, read, write) waits in poll() together with a wake pipe, so a
 // stop interrupts it at once and the threads can simply be joined: once Stop() returns, no
-// thread of this object touches the connection any more.
+// thread of this object touches the connection any more. The reader receives straight into
+// a FrameSplitter and hands each frame to the owner where it lies.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -24,7 +26,18 @@
 
 namespace TBNetCore {
 
-class BridgeSocket;
+// What a connection reports to the worker that owns it, from the connection's own threads.
+class SocketOwner {
+ public:
+  virtual ~SocketOwner() = default;
+  // The TCP connection is established; the reader starts right after.
+  virtual void OnConnected() = 0;
+  // One received frame without its length field. The owner may change the bytes (unmask
+  // them in place); false when the frame cannot be unpacked.
+  virtual bool OnFrame(std::uint8_t* frame, std::size_t size) = 0;
+  // The connection's one failure notice ("connect.fail" or "distconnection").
+  virtual void OnFailure(const std::string& code, const std::string& msg) = 0;
+};
 
 class CoreSocket {
  public:
@@ -36,7 +49,7 @@ class CoreSocket {
   CoreSocket& operator=(const CoreSocket&) = delete;
 
   // Starts the connect thread and returns at once. ip must be a numeric IPv4 address.
-  void Init(const std::string& ip, int port, const std::string& sessionId, BridgeSocket* bridge);
+  void Init(const std::string& ip, int port, const std::string& sessionId, SocketOwner* owner);
 
   // Writes the whole frame, serialised with every other writer. False when there is nothing
   // to send, the connection is not usable, or the write failed (then the connection is
@@ -56,8 +69,12 @@ class CoreSocket {
   // Marks the connection unusable, wakes every wait and joins the connect and reader threads.
   // Writers already inside SendData return false promptly. Safe to call more than once.
   void Stop();
-  // Stop, then shut the socket down and close it. Errors are logged and swallowed.
-  void Dispose();
+  // Stop, then shut the socket down and close it. Errors are logged and swallowed. With a
+  // linger, the sending side is closed first and what the server still sends is read and
+  // discarded until it closes too (or the linger, in real time, runs out): closing with
+  // unread bytes would reset the connection, and a reset can discard at the server what we
+  // wrote last.
+  void Dispose(std::chrono::milliseconds linger = std::chrono::milliseconds(0));
 
   std::string SessionId() const;
   void SetSessionId(const std::string& sessionId);
@@ -70,14 +87,13 @@ class CoreSocket {
 
   void RunConnect(std::string ip, int port);
   void RunReader();
-  // Reads exactly n bytes; false when the connection broke or a stop was asked for.
-  bool ReadFully(uint8_t* dst, size_t n, bool& peerClosed);
   Wait WaitFor(short events, int timeoutMs = -1);
   WriteOutcome Write(const std::vector<uint8_t>& data, bool waitForOtherWriters);
   void Wake();
   void RaiseReaderFailure();
+  static void DiscardUntilClosed(int fd, std::chrono::milliseconds linger);
 
-  BridgeSocket* mBridgeSocket = nullptr;
+  SocketOwner* mBridgeSocket = nullptr;
   std::atomic<int> mSocket{-1};
   int mWakeRead = -1;
   int mWakeWrite = -1;

@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "net/transport/protocol_data.h"
@@ -40,21 +42,39 @@ struct PacketLength {
 PacketLength ReadPacketLength(const std::uint8_t* bytes, std::size_t n, FrameDirection direction);
 
 // Collects stream bytes and hands out complete frames, each without its length field
-// (ready for ProtocolData::convert). Once the stream turns invalid it stays invalid.
+// (ready for ProtocolData::convert). Once the stream turns invalid it stays invalid. The
+// socket reader receives straight into the buffer (Prepare, Commit) and unpacks frames where
+// they lie (NextInPlace), so a frame is never copied on its way to the decoder.
 class FrameSplitter {
  public:
   explicit FrameSplitter(FrameDirection direction) : mDirection(direction) {}
 
   void Append(const std::uint8_t* bytes, std::size_t n);
+  // Writable room of at least minBytes at the end of the buffered bytes, and room for the
+  // rest of the frame being read when its length is known, so one read can take it whole.
+  // Commit(n) adds the first n bytes written there. Invalidates views from NextInPlace.
+  std::span<std::uint8_t> Prepare(std::size_t minBytes);
+  void Commit(std::size_t n);
+
   // The next complete frame without its length field, or nothing (need more, or invalid).
   std::optional<std::vector<std::uint8_t>> Next();
+  // The same frame where it lies in the buffer, writable so it can be unmasked in place;
+  // valid until the next Append, Prepare or Next call.
+  std::optional<std::span<std::uint8_t>> NextInPlace();
+
   bool Invalid() const { return mInvalid; }
-  std::size_t Buffered() const { return mBuffer.size() - mStart; }
+  std::size_t Buffered() const { return mEnd - mStart; }
 
  private:
+  // Moves what is left of a partial frame to the front and makes room for `more` bytes.
+  void MakeRoom(std::size_t more);
+  const std::uint8_t* Pending() const { return mBuffer ? mBuffer.get() + mStart : nullptr; }
+
   FrameDirection mDirection;
-  std::vector<std::uint8_t> mBuffer;
-  std::size_t mStart = 0;
+  std::unique_ptr<std::uint8_t[]> mBuffer;
+  std::size_t mCapacity = 0;
+  std::size_t mStart = 0;  // first byte not handed out yet
+  std::size_t mEnd = 0;    // one past the last buffered byte
   bool mInvalid = false;
 };
 

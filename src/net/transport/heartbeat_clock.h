@@ -1,7 +1,8 @@
 #pragma once
 // The heartbeat's timing rules, apart from its thread so they can be driven by a manual clock.
-// The heartbeat thread calls Tick on every poll and sends when told to; the reader calls
-// Answered for every "heart.back". Fields are atomics because those two threads share them.
+// The heartbeat thread calls Tick when NextTick comes and sends when told to; the reader
+// calls Answered for every "heart.back". Fields are atomics because those two threads share
+// them.
 //
 //   not started ──Start──▶ waiting ──interval passed──▶ Send ──▶ waiting ...
 //                             └──(oldest unanswered heartbeat older than the time-out)──▶ Timeout
@@ -43,6 +44,10 @@ class HeartbeatClock {
     if (hearCallback.exchange(false)) mLastHeardSendTime = now;
     return HeartAction::Send;
   }
+
+  // When Tick next has something to decide: one interval after the last heartbeat (or the
+  // start). Ticking earlier only answers Wait.
+  int64_t NextTick() const { return mCurrentSendInvite + mHeartSendInvite; }
 
   void Answered(int64_t now) {
     hearCallback = true;

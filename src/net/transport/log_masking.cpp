@@ -66,7 +66,40 @@ Json Mask(const Json& value, bool& changed, int depth = 0) {
   return value;
 }
 
+// Whether Mask would change anything, without building the copy.
+bool HasSecrets(const Json& value, int depth = 0) {
+  if (depth > TBNetCore::kMaxMessageDepth) return true;
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      if ((IsSecretKey(key) && !item.is_null()) || HasSecrets(item, depth + 1)) return true;
+    }
+    return false;
+  }
+  if (value.is_array()) {
+    for (const auto& item : value) {
+      if (HasSecrets(item, depth + 1)) return true;
+    }
+    return false;
+  }
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
+      if (!TBNetCore::NestedWithin(text, TBNetCore::kMaxMessageDepth - depth)) return true;
+      Json inner = Json::parse(text, nullptr, false);
+      return !inner.is_discarded() && HasSecrets(inner, depth + 1);
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string MaskSecretsInParsed(const nlohmann::ordered_json& parsed, std::string_view text) {
+  if (!HasSecrets(parsed)) return std::string(text);
+  bool changed = false;
+  return Mask(parsed, changed).dump();
+}
 
 bool IsSecretKey(std::string_view key) {
   const std::string k = Lower(key);

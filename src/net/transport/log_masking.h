@@ -25,6 +25,10 @@ nlohmann::ordered_json MaskSecrets(const nlohmann::ordered_json& value);
 // JSON without secrets, comes back unchanged.
 std::string MaskSecretsInText(std::string_view text);
 
+// The same for text the caller has already parsed: the text itself when it holds no secret
+// (nothing is copied then), else the masked tree written back compactly.
+std::string MaskSecretsInParsed(const nlohmann::ordered_json& parsed, std::string_view text);
+
 // A secret on its own: only whether one was given, and its length.
 std::string MaskSecret(std::string_view secret);
 

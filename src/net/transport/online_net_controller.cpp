@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "base/color.h"
 #include "base/deployment_settings.h"
 #include "base/log.h"
 #include "net/transport/digests.h"
 #include "net/transport/log_masking.h"
+#include "net/transport/message_depth.h"
 #include "runtime/runtime.h"
 
 namespace TBNetCore {
@@ -111,7 +113,7 @@ std::vector<ListenTarget> OnlineNetController::ListenersOf(const std::string& ke
 
 bool OnlineNetController::SocketDataCallback(const std::string& action, const std::string& data) {
   if (!mRuntime) {
-    Log::e("没有主线程队列，丢弃: " + action);
+    Log::e("no main-thread queue, dropped: " + action);
     return true;
   }
   // The work holds a weak handle: if the controller is gone by the next frame, it is dropped.
@@ -123,10 +125,12 @@ bool OnlineNetController::SocketDataCallback(const std::string& action, const st
 
 void OnlineNetController::UpdateMainThread(const ActionData& actionData) {
   const std::string& action = actionData.action;
+  // One parsed tree serves the stream, DecodeData and every listener, by reference.
+  SubjectForPavoSocket reply{0, action, ordered_json()};
+  ordered_json& tree = reply.data;
   // A message that does not parse gets no stream error of its own: the empty tree has no
   // "ret", so the error below covers it. A second error would end the stream that the first
   // had just renewed, failing a consumer that is already waiting for the next reply.
-  ordered_json tree;
   bool tooDeep = false;
   try {
     tree = ParseReceivedMessage(actionData.msg);
@@ -139,38 +143,43 @@ void OnlineNetController::UpdateMainThread(const ActionData& actionData) {
     tree = ordered_json::object();
   }
 
+  static const ordered_json kNoData = ordered_json::object();
   int ret = 0;
-  ordered_json data = ordered_json::object();
+  const ordered_json* data = &kNoData;
   if (tree.is_object()) {
     auto r = tree.find("ret");
     if (r != tree.end() && r->is_number_integer()) ret = r->get<int>();
     auto d = tree.find("data");
-    if (d != tree.end()) data = *d;
+    if (d != tree.end()) data = &*d;
   }
 
-  // Masking parses and copies the whole message again: only worth it when the line is kept,
-  // and never for a message too deep to copy safely.
+  // Masking walks the message: only worth it when the line is kept, and never for a message
+  // too deep to walk safely.
   if (Log::EnableLog) {
     const std::string shown = tooDeep ? "(" + std::to_string(actionData.msg.size()) + " bytes, too deep)"
-                                      : torv::net::MaskSecretsInText(actionData.msg);
+                                      : torv::net::MaskSecretsInParsed(tree, actionData.msg);
     Log::i(LongTime() + " : < '" + action + "' > back data: " + shown, torv::Color::Red());
   }
 
   if (ret == 1) {
-    mSocktSubject.OnNext(SubjectForPavoSocket{1, action, tree});
+    reply.result = 1;
+    mSocktSubject.OnNext(reply);
   } else {
     mSocktSubject.OnError();
   }
 
-  Runtime::Guard("DecodeData", [&] { DecodeData(ret, action, data); });
+  Runtime::Guard("DecodeData", [&] { DecodeData(ret, action, *data); });
 
   std::lock_guard lock(mListenersLock);
   auto it = mListeners.find(action);
   if (it == mListeners.end()) return;
+  // Named handlers take the plain JSON type: converted once, on first need, for all of them.
+  std::optional<nlohmann::json> handlerArgument;
   // Walk a snapshot from the last entry to the first, checking each against the live list:
   // callbacks may register or remove listeners meanwhile. Entries added during the walk are
   // not in the snapshot, so they wait for the next reply.
   std::vector<std::uint64_t> order;
+  order.reserve(it->second.size());
   for (const ListenTarget& e : it->second) order.push_back(e.id);
   for (auto id = order.rbegin(); id != order.rend(); ++id) {
     auto live = mListeners.find(action);
@@ -187,8 +196,8 @@ void OnlineNetController::UpdateMainThread(const ActionData& actionData) {
     if (current.Callback) {
       Runtime::Guard(action.c_str(), [&] { current.Callback(tree); });
     } else if (torv::runtime::SceneObject* target = current.Target.Get()) {
-      const nlohmann::json argument = tree;
-      Runtime::Guard(action.c_str(), [&] { target->InvokeHandler(HandlerName(action), argument); });
+      if (!handlerArgument) handlerArgument = tree;
+      Runtime::Guard(action.c_str(), [&] { target->InvokeHandler(HandlerName(action), *handlerArgument); });
     }
   }
 }

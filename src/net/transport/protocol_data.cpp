@@ -94,6 +94,14 @@ bool ProtocolData::tranData() {
 }
 
 std::optional<ProtocolData> ProtocolData::convert(const std::uint8_t* data, std::size_t size) {
+  return Decode(data, size, nullptr);
+}
+
+std::optional<ProtocolData> ProtocolData::convertInPlace(std::uint8_t* data, std::size_t size) {
+  return Decode(data, size, data);
+}
+
+std::optional<ProtocolData> ProtocolData::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t* writable) {
   // Every length read below is checked against the bytes actually present: frames come from
   // the network and may be cut short, damaged or hostile.
   if (size < 5) {
@@ -111,24 +119,25 @@ std::optional<ProtocolData> ProtocolData::convert(const std::uint8_t* data, std:
 
   const std::uint8_t* body = data + 5;
   std::size_t bodySize = static_cast<std::size_t>(c);
-  std::vector<std::uint8_t> inflated;
   if (kind == kKindGzip || kind == kKindGzipMasked) {
-    std::string error;
-    std::optional<std::vector<std::uint8_t>> out;
+    std::vector<std::uint8_t> copy;
     if (kind == kKindGzipMasked) {
-      std::vector<std::uint8_t> unmasked(body, body + bodySize);
-      ByteUtil::encrypt(unmasked.data(), unmasked.size(), c);
-      out = ByteUtil::unzip(unmasked.data(), unmasked.size(), &error);
-    } else {
-      out = ByteUtil::unzip(body, bodySize, &error);
+      std::uint8_t* masked = writable ? writable + 5 : nullptr;
+      if (!masked) {
+        copy.assign(body, body + bodySize);
+        masked = copy.data();
+      }
+      ByteUtil::encrypt(masked, bodySize, c);
+      body = masked;
     }
-    if (!out) {
+    std::string error;
+    const auto inflated = ByteUtil::unzipToScratch(body, bodySize, &error);
+    if (!inflated) {
       Log::e(error);
       return std::nullopt;
     }
-    inflated = std::move(*out);
-    body = inflated.data();
-    bodySize = inflated.size();
+    body = inflated->data();
+    bodySize = inflated->size();
   }
 
   if (bodySize < kHeaderSize) {

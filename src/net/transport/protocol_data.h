@@ -48,10 +48,18 @@ class ProtocolData {
     return convert(data.data(), data.size());
   }
 
+  // The same for a frame the caller is done with: a masked body is unmasked where it lies
+  // rather than in a copy, so the bytes are changed.
+  static std::optional<ProtocolData> convertInPlace(std::uint8_t* data, std::size_t size);
+
   // Takes the instruction count from the block header; returns the header size.
   int readHeader(const std::uint8_t* data, std::size_t size);
   // Turns every entry of datas into an instruction.
   bool tranData();
+
+ private:
+  // writable: the same bytes as data when they may be changed, else null.
+  static std::optional<ProtocolData> Decode(const std::uint8_t* data, std::size_t size, std::uint8_t* writable);
 };
 
 }  // namespace TBNetCore

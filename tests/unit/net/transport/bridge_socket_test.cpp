@@ -1,5 +1,9 @@
-// The socket worker against a scripted server on loopback: connecting, the server's control
-// instructions, bad frames, failure notices, the heartbeat and disposal.
+// The socket worker against a scripted server on loopback, on a manual clock: connecting, the
+// handshake, the server's control instructions, bad frames, failure notices, the heartbeat,
+// handlers that call back into the worker, and disposal. "Nothing more happened" is checked
+// after a barrier: either the clock's WaitUntilIdle (every worker thread has acted on the
+// current time) or WaitForDisposals (every thread joined; an instruction that arrived after
+// disposal is logged as dropped, so nothing can hide).
 
 #include "net/transport/bridge_socket.h"
 
@@ -10,18 +14,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
+#include "base/log.h"
 #include "codec_test_util.h"
 #include "net/transport/byte_util.h"
 #include "net/transport/frame_codec.h"
-#include "support/log_capture.h"
 #include "support/scripted_peer.h"
 #include "support/test_deployment.h"
 
@@ -32,6 +39,52 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using torv::LogLevel;
 using torv::test::ScriptedPeer;
+
+constexpr std::int64_t kStart = 1'000'000;
+
+// Every log line, from whichever thread wrote it, so a test can also wait for one.
+class LogLines {
+ public:
+  LogLines() {
+    Log::EnableLog = true;
+    Log::SetSink([this](LogLevel level, const std::string& text) {
+      {
+        std::lock_guard lock(mMutex);
+        mLines.push_back({level, text});
+      }
+      mChanged.notify_all();
+    });
+  }
+  ~LogLines() { Log::SetSink({}); }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+
+  int Count(LogLevel level, const std::string& text) const {
+    std::lock_guard lock(mMutex);
+    return CountLocked(level, text);
+  }
+  bool Has(LogLevel level, const std::string& text) const { return Count(level, text) > 0; }
+  void Clear() {
+    std::lock_guard lock(mMutex);
+    mLines.clear();
+  }
+
+  // Until `n` lines of the level contain the text.
+  bool WaitFor(LogLevel level, const std::string& text, int n = 1) {
+    std::unique_lock lock(mMutex);
+    return mChanged.wait_for(lock, 5s, [&] { return CountLocked(level, text) >= n; });
+  }
+
+ private:
+  int CountLocked(LogLevel level, const std::string& text) const {
+    int n = 0;
+    for (const auto& [l, line] : mLines) n += l == level && line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  mutable std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::vector<std::pair<LogLevel, std::string>> mLines;
+};
 
 // Records what the worker delivers, so tests can wait for it.
 class RecordingHandle : public IReceiveHandle {
@@ -51,7 +104,7 @@ class RecordingHandle : public IReceiveHandle {
   }
 
   // The first delivered item with this action not returned before.
-  std::optional<Item> WaitFor(const std::string& action, std::chrono::milliseconds timeout = 3s) {
+  std::optional<Item> WaitFor(const std::string& action, std::chrono::milliseconds timeout = 5s) {
     std::unique_lock lock(mMutex);
     std::optional<Item> found;
     mChanged.wait_for(lock, timeout, [&] {
@@ -100,12 +153,22 @@ std::vector<uint8_t> BigEndian(uint32_t v) {
 std::string Incompressible(size_t size) {
   std::mt19937 random(7);
   std::string text(size, '\0');
-  for (char& c : text) c = static_cast<char>(random());
+  for (size_t i = 0; i < size; i += 4) {
+    const std::uint32_t word = random();
+    std::memcpy(text.data() + i, &word, std::min<size_t>(4, size - i));
+  }
   return text;
 }
 
 // JSON arrays nested depth levels deep.
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+InstructData Make(const std::string& action, const std::string& message) {
+  InstructData d;
+  d.action = action;
+  d.message = message;
+  return d;
+}
 
 // A loopback port with nothing listening on it.
 int ClosedPort() {
@@ -123,20 +186,41 @@ int ClosedPort() {
 class BridgeSocketTest : public ::testing::Test {
  protected:
   void SetUp() override { mSettings = torv::test::InstallTestDeployment(); }
+  void TearDown() override { DisposeAndJoin(); }
 
-  void Connect(int64_t interval = 3000, int64_t timeout = 6000) {
-    socket = std::make_unique<BridgeSocket>(interval, timeout);
+  void Connect(BridgeSocket::Timing timing = {}) {
+    socket = std::make_unique<BridgeSocket>(clock, timing);
     socket->Init(peer.Ip(), peer.Port(), "route-token", &handle);
     ASSERT_TRUE(peer.WaitForClient());
+    // The server's accept can return before the app's connect step has seen the connection;
+    // a challenge is answered only once the app's reader runs, so after this sends go out.
+    ASSERT_TRUE(peer.Send("sync", R"({"sign":"hello"})"));
+    ASSERT_TRUE(peer.WaitFor("sync"));
   }
   // The server accepts the connection and hands out a session token.
   void Accept(const std::string& token = "session-1") {
     ASSERT_TRUE(peer.Send("connect.success", json{{"token", token}, {"ret", 1}}.dump()));
     ASSERT_TRUE(handle.WaitFor("connect.success"));
   }
+  // Moves the clock to `ms` after the start and waits until the worker has acted on it.
+  void AdvanceTo(std::int64_t ms) {
+    clock->AdvanceTo(kStart + ms);
+    ASSERT_TRUE(clock->WaitUntilIdle()) << "at " << ms << " ms";
+  }
+  // Everything the app wrote before this is at the server once the marker is.
+  void SyncWithPeer() {
+    ASSERT_TRUE(socket->SendDataTransit(Make("app.marker", "{}")));
+    ASSERT_TRUE(peer.WaitFor("app.marker"));
+  }
+  void DisposeAndJoin() {
+    if (socket) socket->Dispose();
+    BridgeSocket::WaitForDisposals();
+  }
+  int Dropped(const std::string& action) const { return log.Count(LogLevel::Error, "dropped: " + action); }
 
   torv::DeploymentSettings mSettings;
-  torv::test::LogCapture log;
+  LogLines log;
+  std::shared_ptr<ManualSocketClock> clock = std::make_shared<ManualSocketClock>(kStart);
   ScriptedPeer peer;
   RecordingHandle handle;
   std::unique_ptr<BridgeSocket> socket;  // last: stopped before the rest goes
@@ -150,17 +234,22 @@ TEST_F(BridgeSocketTest, ConnectFailureRaisesOneNoticeWithTheAddress) {
   // No listener; a host name (never looked up); an impossible port.
   for (const Case& c : {Case{"127.0.0.1", ClosedPort()}, Case{"localhost", peer.Port()},
                         Case{"127.0.0.1", 70000}}) {
+    SCOPED_TRACE(c.ip + ":" + std::to_string(c.port));
+    log.Clear();
     RecordingHandle failures;
-    BridgeSocket s;
+    BridgeSocket s(clock, {});
     s.Init(c.ip, c.port, "t", &failures);
     // Sends while connecting are not a broken connection: they raise no notice of their own.
     for (int i = 0; i < 3; ++i) s.Send("early", "{}");
     auto notice = failures.WaitFor("notify");
-    ASSERT_TRUE(notice) << c.ip << ":" << c.port;
+    ASSERT_TRUE(notice);
     EXPECT_EQ(notice->data, R"({"ret":1,"data":{"code":"connect.fail","msg":"connect ip [)" + c.ip +
                                 R"(] fail."}})");
+    EXPECT_EQ(s.GetState(), BridgeSocket::State::Failed);
     s.Dispose();
+    BridgeSocket::WaitForDisposals();
     EXPECT_EQ(failures.Count("notify"), 1);
+    EXPECT_EQ(Dropped("notify"), 0);
   }
 }
 
@@ -182,17 +271,12 @@ TEST_F(BridgeSocketTest, QueuedInstructionsCarryTheTokenAndAValidDigest) {
   EXPECT_EQ(second->token, "session-42");
   EXPECT_EQ(second->version, 3);
   EXPECT_EQ(socket->SessionId(), "session-42");
+  EXPECT_EQ(socket->GetState(), BridgeSocket::State::Live);
 }
 
 TEST_F(BridgeSocketTest, SyncIsAnsweredAtOnceAndNeverDelivered) {
   Connect();
-  InstructData sync;
-  sync.action = "sync";
-  sync.message = R"({"sign":"challenge-7","time":123})";
-  InstructData marker;
-  marker.action = "marker";
-  marker.message = "{}";
-  ASSERT_TRUE(peer.Send({sync, marker}));
+  ASSERT_TRUE(peer.Send({Make("sync", R"({"sign":"challenge-7","time":123})"), Make("marker", "{}")}));
 
   auto answer = peer.WaitFor("sync");
   ASSERT_TRUE(answer);
@@ -206,19 +290,9 @@ TEST_F(BridgeSocketTest, SyncIsAnsweredAtOnceAndNeverDelivered) {
 
 TEST_F(BridgeSocketTest, ControlInstructionsAreHandledAndDelivered) {
   Connect();
-  InstructData keepAlive;
-  keepAlive.action = "keep.alive";
-  keepAlive.message = "{}";
-  InstructData heartBack;
-  heartBack.action = "heart.back";
-  heartBack.message = R"({"ret":1})";
-  InstructData push;
-  push.action = "coupon.push";
-  push.message = R"({"ret":1,"data":{"id":5}})";
-  InstructData success;
-  success.action = "connect.success";
-  success.message = R"({"ret":1,"data":{"token":"nested-token"}})";
-  ASSERT_TRUE(peer.Send({keepAlive, heartBack, push, success}));
+  ASSERT_TRUE(peer.Send({Make("keep.alive", "{}"), Make("heart.back", R"({"ret":1})"),
+                         Make("coupon.push", R"({"ret":1,"data":{"id":5}})"),
+                         Make("connect.success", R"({"ret":1,"data":{"token":"nested-token"}})")}));
 
   auto alive = peer.WaitFor("alive");
   ASSERT_TRUE(alive);
@@ -232,14 +306,15 @@ TEST_F(BridgeSocketTest, ControlInstructionsAreHandledAndDelivered) {
   EXPECT_TRUE(log.Has(LogLevel::Info, "开启新的心跳包！"));
 }
 
-TEST_F(BridgeSocketTest, FramesSplitAcrossReadsAreJoined) {
+// The reader feeds the frame splitter, whose table tests cover every cut; this checks the
+// same on the wire, with the frame sent in two writes.
+TEST_F(BridgeSocketTest, FramesSplitAcrossWritesAreJoined) {
   Connect();
   const std::vector<uint8_t> frame = ScriptedPeer::Frame("split.back", R"({"ret":1,"data":"x"})");
   ASSERT_GT(frame.size(), 12u);
   // Inside the length field, right after it, and inside the body.
   for (size_t cut : {1u, 2u, 3u, 4u, 9u}) {
     ASSERT_TRUE(peer.SendRaw({frame.begin(), frame.begin() + cut}));
-    std::this_thread::sleep_for(15ms);  // let the reader see the first part alone
     ASSERT_TRUE(peer.SendRaw({frame.begin() + cut, frame.end()}));
     auto item = handle.WaitFor("split.back");
     ASSERT_TRUE(item) << "cut at " << cut;
@@ -251,43 +326,56 @@ TEST_F(BridgeSocketTest, UnreadableStreamStopsTheReader) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    int distconnections;
+    const char* notice;  // what ends the connection
   };
   std::vector<uint8_t> garbage = BigEndian(9 + 8);
   garbage.insert(garbage.end(), {2, 0, 0, 0, 8, 1, 2, 3, 4, 5, 6, 7, 8});
   const std::vector<Case> cases = {
-      {"length 4", BigEndian(4), 1},
-      {"length 0", BigEndian(0), 1},
-      {"negative length", BigEndian(0xFFFFFFF0u), 1},
-      {"above 16 MiB", BigEndian(16u * 1024 * 1024 + 1), 1},
-      // A frame of the right size whose body is not a packet: reading stops without a notice.
-      {"undecodable body", garbage, 0},
+      {"length 4", BigEndian(4), "distconnection"},
+      {"length 0", BigEndian(0), "distconnection"},
+      {"negative length", BigEndian(0xFFFFFFF0u), "distconnection"},
+      {"above 16 MiB", BigEndian(16u * 1024 * 1024 + 1), "distconnection"},
+      // A frame of the right size whose body is not a packet: reading stops without a notice,
+      // so the heartbeat's answers go unread and it times out.
+      {"undecodable body", garbage, "timeout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.Clear();
     RecordingHandle h;
     ScriptedPeer server;
-    BridgeSocket s;
+    auto manual = std::make_shared<ManualSocketClock>(kStart);
+    BridgeSocket s(manual, {});
     s.Init(server.Ip(), server.Port(), "t", &h);
     ASSERT_TRUE(server.WaitForClient());
+    ASSERT_TRUE(server.Send("connect.success", R"({"token":"s"})"));
+    ASSERT_TRUE(h.WaitFor("connect.success"));
 
     std::vector<uint8_t> bytes = c.bytes;
     const auto marker = ScriptedPeer::Frame("after.bad", "{}");
     bytes.insert(bytes.end(), marker.begin(), marker.end());
     ASSERT_TRUE(server.SendRaw(bytes));
-    if (c.distconnections) {
-      auto notice = h.WaitFor("notify");
-      ASSERT_TRUE(notice);
-      EXPECT_EQ(NoticeCode(*notice), "distconnection");
+    if (std::string(c.notice) == "timeout") {
+      for (std::int64_t at : {3000, 6000, 9000}) {
+        manual->AdvanceTo(kStart + at);
+        ASSERT_TRUE(manual->WaitUntilIdle());
+      }
+    }
+    auto notice = h.WaitFor("notify");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(NoticeCode(*notice), c.notice);
+    if (std::string(c.notice) == "distconnection") {
       EXPECT_TRUE(log.Has(LogLevel::Error, "接受信息位数不对"));
     }
+
     // Nothing after the bad bytes is read, and closing the connection raises nothing more.
     server.CloseClient();
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(h.Count("after.bad"), 0);
-    EXPECT_EQ(h.Count("notify"), c.distconnections);
     s.Dispose();
+    BridgeSocket::WaitForDisposals();
+    EXPECT_EQ(h.Count("after.bad") + Dropped("after.bad"), 0);
+    EXPECT_EQ(h.Count("heart.back") + Dropped("heart.back"), 0);
+    EXPECT_EQ(h.Count("notify"), 1);
+    EXPECT_EQ(Dropped("notify"), 0);
   }
 }
 
@@ -297,13 +385,16 @@ TEST_F(BridgeSocketTest, BrokenConnectionRaisesOneNoticeForAllFailures) {
   peer.CloseClient();
   auto notice = handle.WaitFor("notify");
   ASSERT_TRUE(notice);
-  EXPECT_EQ(NoticeCode(*notice), "distconnection");
   EXPECT_EQ(notice->data, R"({"ret":1,"data":{"code":"distconnection","msg":"native net error."}})");
-  // Writes on the broken connection fail without another notice.
+  EXPECT_EQ(socket->GetState(), BridgeSocket::State::Failed);
+  // Writes on the broken connection fail without another notice, and the heartbeat, well
+  // past its time-out, raises none either.
   for (int i = 0; i < 5; ++i) socket->Send("after.break", "{}");
-  EXPECT_FALSE(socket->SendDataTransit(InstructData{"x", 1, "", "", "{}"}));
-  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(socket->SendDataTransit(Make("x", "{}")));
+  AdvanceTo(20'000);
   EXPECT_EQ(handle.Count("notify"), 1);
+  DisposeAndJoin();
+  EXPECT_EQ(Dropped("notify"), 0);
 }
 
 TEST_F(BridgeSocketTest, InstructionWithoutActionIsDroppedAndDeliveryGoesOn) {
@@ -328,7 +419,7 @@ TEST_F(BridgeSocketTest, InstructionWithoutActionIsDroppedAndDeliveryGoesOn) {
     log.Clear();
     RecordingHandle h;
     ScriptedPeer server;
-    BridgeSocket s;
+    BridgeSocket s(clock, {});
     s.Init(server.Ip(), server.Port(), "t", &h);
     ASSERT_TRUE(server.WaitForClient());
     ASSERT_TRUE(server.SendRaw(c.bytes));
@@ -341,143 +432,324 @@ TEST_F(BridgeSocketTest, InstructionWithoutActionIsDroppedAndDeliveryGoesOn) {
     std::vector<std::string> expected = c.delivered;
     expected.insert(expected.end(), {"after.empty", "notify"});
     EXPECT_EQ(h.Actions(), expected);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "收到没有动作的指令，丢弃"));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "instruction without an action dropped"));
     s.Dispose();
+    BridgeSocket::WaitForDisposals();
   }
 }
 
 TEST_F(BridgeSocketTest, DeeplyNestedControlMessagesAreRefused) {
   Connect();
-  InstructData sync;
-  sync.action = "sync";
-  sync.message = R"({"sign":"c","pad":)" + Nested(100'000) + "}";
-  InstructData success;
-  success.action = "connect.success";
-  success.message = R"({"token":)" + Nested(100'000) + "}";
-  InstructData marker;
-  marker.action = "marker";
-  marker.message = "{}";
-  ASSERT_TRUE(peer.Send({sync, success, marker}));
+  ASSERT_TRUE(peer.Send({Make("sync", R"({"sign":"c","pad":)" + Nested(100'000) + "}"),
+                         Make("connect.success", R"({"token":)" + Nested(100'000) + "}"), Make("marker", "{}")}));
 
   ASSERT_TRUE(handle.WaitFor("marker"));
   EXPECT_EQ(handle.Actions(), (std::vector<std::string>{"connect.success", "marker"}));
-  EXPECT_TRUE(log.Has(LogLevel::Error, "sync 数据无法解析: message nested deeper than 256 levels"));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "sync challenge does not parse: message nested deeper than 256 levels"));
   EXPECT_EQ(socket->SessionId(), "route-token");
-  EXPECT_FALSE(peer.WaitFor("sync", 100ms)) << "a refused challenge is not answered";
+  SyncWithPeer();
+  EXPECT_EQ(peer.Count("sync"), 1) << "only the connection's first challenge was answered, not the refused one";
+}
+
+// A server that accepts the connection but never lets the app in would leave it waiting
+// without any notice: the handshake has the heartbeat's time-out.
+TEST_F(BridgeSocketTest, HandshakeWithoutConnectSuccessEndsInConnectFail) {
+  struct Case {
+    const char* name;
+    std::vector<InstructData> server;  // what the server sends after accepting
+  };
+  const Case cases[] = {
+      {"silent server", {}},
+      {"challenge that does not parse", {Make("sync", "not json {")}},
+      {"challenge without a sign", {Make("sync", R"({"time":1})")}},
+      {"answered challenge, then nothing", {Make("sync", R"({"sign":"c"})")}},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHandle h;
+    ScriptedPeer server;
+    auto manual = std::make_shared<ManualSocketClock>(kStart);
+    BridgeSocket s(manual, {});
+    s.Init(server.Ip(), server.Port(), "t", &h);
+    ASSERT_TRUE(server.WaitForClient());
+    // The deadline runs from the moment the app's connect step sees the connection.
+    ASSERT_TRUE(log.WaitFor(LogLevel::Info, "socket connected", ++round));
+    if (!c.server.empty()) {
+      ASSERT_TRUE(server.Send(c.server));
+      // The challenge has been dealt with once something sent after it arrives.
+      ASSERT_TRUE(server.Send("marker", "{}"));
+      ASSERT_TRUE(h.WaitFor("marker"));
+    }
+    manual->AdvanceTo(kStart + 5999);
+    ASSERT_TRUE(manual->WaitUntilIdle());
+    EXPECT_EQ(h.Count("notify"), 0);
+    EXPECT_EQ(s.GetState(), BridgeSocket::State::Connected);
+
+    manual->AdvanceTo(kStart + 6000);
+    auto notice = h.WaitFor("notify");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->data, R"({"ret":1,"data":{"code":"connect.fail","msg":"connect ip [127.0.0.1] fail."}})");
+    EXPECT_EQ(s.GetState(), BridgeSocket::State::Failed);
+    EXPECT_FALSE(s.SendDataTransit(Make("x", "{}"))) << "the connection is given up";
+    // A "connect.success" that was already on its way must not make the session take the
+    // given-up connection for live.
+    const auto late = ScriptedPeer::Frame("connect.success", R"({"token":"late"})");
+    EXPECT_TRUE(s.ReceiveData({late.begin() + 4, late.end()}));
+    EXPECT_EQ(s.GetState(), BridgeSocket::State::Failed);
+    manual->AdvanceTo(kStart + 60'000);
+    ASSERT_TRUE(manual->WaitUntilIdle());
+    EXPECT_EQ(h.Count("notify"), 1);
+    EXPECT_EQ(h.Count("connect.success"), 0);
+    EXPECT_NE(s.SessionId(), "late");
+    s.Dispose();
+    BridgeSocket::WaitForDisposals();
+  }
+}
+
+TEST_F(BridgeSocketTest, ConnectSuccessJustBeforeTheHandshakeDeadlineEndsIt) {
+  Connect();
+  AdvanceTo(5999);
+  Accept();
+  AdvanceTo(6000);
+  AdvanceTo(8998);
+  EXPECT_EQ(handle.Count("notify"), 0);
+  EXPECT_EQ(peer.Count("heart"), 0);
+  AdvanceTo(8999);  // one interval after "connect.success"
+  ASSERT_TRUE(peer.WaitFor("heart"));
+  EXPECT_EQ(handle.Count("notify"), 0);
+}
+
+TEST_F(BridgeSocketTest, HeartbeatStartsOnConnectSuccessAndCarriesTheRoundTrip) {
+  peer.AnswerHeartbeats(false);
+  Connect();
+  AdvanceTo(5000);
+  SyncWithPeer();
+  EXPECT_EQ(peer.Count("heart"), 0) << "no heartbeat before the server accepts";
+
+  Accept();  // at 5000
+  AdvanceTo(7999);
+  SyncWithPeer();
+  EXPECT_EQ(peer.Count("heart"), 0);
+  AdvanceTo(8000);
+  auto first = peer.WaitFor("heart");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->message.value_or(""), R"({"t":0,"r":0})");
+
+  // Answered 25 ms later: that is the round trip the next heartbeat carries.
+  AdvanceTo(8025);
+  ASSERT_TRUE(peer.Send("heart.back", R"({"ret":1,"data":{}})"));
+  ASSERT_TRUE(handle.WaitFor("heart.back"));
+  EXPECT_EQ(socket->HeartTime(), 25);
+  AdvanceTo(11'000);
+  auto second = peer.WaitFor("heart");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->message.value_or(""), R"({"t":25,"r":0})");
+
+  // Answered heartbeats keep the connection alive well past the time-out.
+  for (std::int64_t at = 14'000; at <= 60'000; at += 3000) {
+    ASSERT_TRUE(peer.Send("heart.back", R"({"ret":1,"data":{}})"));
+    ASSERT_TRUE(handle.WaitFor("heart.back"));
+    AdvanceTo(at);
+    ASSERT_TRUE(peer.WaitFor("heart")) << at;
+  }
+  EXPECT_EQ(handle.Count("notify"), 0);
+}
+
+TEST_F(BridgeSocketTest, SilentServerGetsOneTimeoutNineSecondsAfterAcceptance) {
+  peer.AnswerHeartbeats(false);
+  Connect();
+  Accept();
+  AdvanceTo(3000);
+  ASSERT_TRUE(peer.WaitFor("heart"));
+  AdvanceTo(6000);
+  ASSERT_TRUE(peer.WaitFor("heart"));
+  AdvanceTo(8999);
+  EXPECT_EQ(handle.Count("notify"), 0);
+
+  AdvanceTo(9000);  // 6 s after the first unanswered heartbeat
+  auto notice = handle.WaitFor("notify");
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->data, R"({"ret":1,"data":{"code":"timeout","msg":"send heart timeout."}})");
+  AdvanceTo(30'000);
+  EXPECT_EQ(handle.Count("notify"), 1);
+  EXPECT_EQ(peer.Count("heart"), 2);
 }
 
 TEST_F(BridgeSocketTest, HeartbeatTimesOutWhileAWriteIsStuck) {
-  Connect(/*interval*/ 100, /*timeout*/ 400);
+  Connect();
   peer.PauseReading(true);
   // One frame far larger than the socket buffers: once its first bytes arrive, its write
   // holds the socket until the server reads again.
   socket->Send("bulk", Incompressible(8 * 1024 * 1024));
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (peer.UnreadBytes() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-  ASSERT_GT(peer.UnreadBytes(), 0u) << "the bulk write never started";
+  ASSERT_TRUE(peer.WaitForUnreadBytes()) << "the bulk write never started";
 
   Accept();  // the heartbeat starts with the write already stuck
-  const auto accepted = ScriptedPeer::Clock::now();
-  auto notice = handle.WaitFor("notify", 3s);
+  // The send worker is stuck in its write, so the clock never becomes idle: each step waits
+  // for the heartbeat it brings, which cannot be written and counts as unanswered.
+  const std::string skipped = "previous write still in progress, heartbeat skipped";
+  clock->AdvanceTo(kStart + 3000);
+  ASSERT_TRUE(log.WaitFor(LogLevel::Warning, skipped, 1));
+  clock->AdvanceTo(kStart + 6000);
+  ASSERT_TRUE(log.WaitFor(LogLevel::Warning, skipped, 2));
+  EXPECT_EQ(handle.Count("notify"), 0);
+  clock->AdvanceTo(kStart + 9000);
+  auto notice = handle.WaitFor("notify");
   ASSERT_TRUE(notice) << "the heartbeat must not wait for the stuck write";
   EXPECT_EQ(NoticeCode(*notice), "timeout");
-  // The first heartbeat, one interval in, could not be written and counts as unanswered.
-  EXPECT_GE(ScriptedPeer::Clock::now() - accepted, 400ms);
-  EXPECT_TRUE(log.Has(LogLevel::Warning, "上一个数据还没写完，跳过本次心跳"));
   // The stuck write gives up with the connection and raises nothing more.
-  std::this_thread::sleep_for(300ms);
+  DisposeAndJoin();
   EXPECT_EQ(handle.Count("notify"), 1);
+  EXPECT_EQ(Dropped("notify"), 0);
   peer.PauseReading(false);
 }
 
-TEST_F(BridgeSocketTest, BrokenConnectionDoesNotTimeOutAsWell) {
-  Connect(/*interval*/ 100, /*timeout*/ 300);
-  Accept();
-  peer.CloseClient();
-  auto notice = handle.WaitFor("notify");
-  ASSERT_TRUE(notice);
-  EXPECT_EQ(NoticeCode(*notice), "distconnection");
-  // Well past the heartbeat time-out: the heartbeats go unanswered, but the connection has
-  // already had its notice.
-  std::this_thread::sleep_for(700ms);
-  EXPECT_EQ(handle.Count("notify"), 1);
+// A handler that calls back into the worker from its callback: a local notice, a new
+// handler, or disposal. None of these may wait for the callback that is running.
+TEST_F(BridgeSocketTest, HandlerMayCallTheWorkerFromItsCallback) {
+  RecordingHandle next;
+  struct Reentrant : IReceiveHandle {
+    BridgeSocket* socket = nullptr;
+    RecordingHandle* next = nullptr;
+    RecordingHandle seen;
+    bool SocketDataCallback(const std::string& action, const std::string& data) override {
+      seen.SocketDataCallback(action, data);
+      if (action == "reenter.push") {
+        socket->HeartBreak("from.callback", "raised inside the callback");
+        socket->RegReceiveListener(next);
+      }
+      return true;
+    }
+  } reentrant;
+  socket = std::make_unique<BridgeSocket>(clock, BridgeSocket::Timing{});
+  reentrant.socket = socket.get();
+  reentrant.next = &next;
+  socket->Init(peer.Ip(), peer.Port(), "t", &reentrant);
+  ASSERT_TRUE(peer.WaitForClient());
+  ASSERT_TRUE(peer.Send("reenter.push", "{}"));
+  ASSERT_TRUE(reentrant.seen.WaitFor("reenter.push"));
+  auto notice = next.WaitFor("notify");
+  ASSERT_TRUE(notice) << "the notice raised inside the callback goes to the new handler";
+  EXPECT_EQ(NoticeCode(*notice), "from.callback");
+
+  // Disposing from inside the callback returns, and nothing is delivered afterwards.
+  struct Disposing : IReceiveHandle {
+    BridgeSocket* socket = nullptr;
+    std::atomic<int> calls{0};
+    bool SocketDataCallback(const std::string&, const std::string&) override {
+      if (calls++ == 0) socket->Dispose();
+      return true;
+    }
+  } disposing;
+  disposing.socket = socket.get();
+  socket->RegReceiveListener(&disposing);
+  ASSERT_TRUE(peer.Send({Make("first.push", "{}"), Make("second.push", "{}")}));
+  ASSERT_TRUE(peer.WaitForClientClosed()) << "the disposal went through";
+  BridgeSocket::WaitForDisposals();
+  EXPECT_EQ(disposing.calls, 1);
 }
 
-TEST_F(BridgeSocketTest, HeartbeatStartsOnConnectSuccessAndCarriesTheRoundTrip) {
-  Connect(/*interval*/ 100, /*timeout*/ 600);
-  EXPECT_FALSE(peer.WaitFor("heart", 250ms)) << "no heartbeat before the server accepts";
-  Accept();
-  auto first = peer.WaitFor("heart");
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->message.value_or(""), R"({"t":0,"r":0})");
-  auto second = peer.WaitFor("heart");
-  ASSERT_TRUE(second);
-  const json body = json::parse(second->message.value_or("{}"));
-  EXPECT_GE(body["t"].get<int64_t>(), 0);
-  EXPECT_EQ(body["r"], 0);
-  // Answered heartbeats keep the connection alive well past the time-out.
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ(handle.Count("notify"), 0);
-  EXPECT_GE(handle.Count("heart.back"), 2);
+// Dispose must not return while a callback runs: the caller may free the handler next.
+TEST_F(BridgeSocketTest, DisposeWaitsForTheCallbackInFlight) {
+  struct Blocking : IReceiveHandle {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    bool finished = false;
+    bool SocketDataCallback(const std::string&, const std::string&) override {
+      std::unique_lock lock(mutex);
+      entered = true;
+      changed.notify_all();
+      changed.wait(lock, [this] { return released; });
+      finished = true;
+      return true;
+    }
+    void Release() {
+      std::lock_guard lock(mutex);
+      released = true;
+      changed.notify_all();
+    }
+  } blocking;
+  socket = std::make_unique<BridgeSocket>(clock, BridgeSocket::Timing{});
+  socket->Init(peer.Ip(), peer.Port(), "t", &blocking);
+  ASSERT_TRUE(peer.WaitForClient());
+  ASSERT_TRUE(peer.Send("slow.push", "{}"));
+  {
+    std::unique_lock lock(blocking.mutex);
+    ASSERT_TRUE(blocking.changed.wait_for(lock, 5s, [&] { return blocking.entered; }));
+  }
+  // The callback is let go only once Dispose says it is waiting for it; a Dispose that did
+  // not wait would return with the callback still running.
+  Log::SetSink([&](LogLevel, const std::string& line) {
+    if (line.find("waiting for the receive handler to return") != std::string::npos) blocking.Release();
+  });
+  socket->Dispose();
+  bool finished;
+  {
+    std::lock_guard lock(blocking.mutex);
+    finished = blocking.finished;
+  }
+  blocking.Release();
+  BridgeSocket::WaitForDisposals();
+  Log::SetSink({});
+  EXPECT_TRUE(finished);
 }
 
-TEST_F(BridgeSocketTest, SilentServerGetsOneTimeoutAtTheRealTimes) {
-  peer.AnswerHeartbeats(false);
-  Connect();  // the defaults: 3 s interval, 6 s time-out
-  Accept();
-  auto heart = peer.WaitFor("heart", 4s);
-  ASSERT_TRUE(heart);
-  const auto firstHeart = ScriptedPeer::Clock::now();
-  auto notice = handle.WaitFor("notify", 8s);
-  ASSERT_TRUE(notice);
-  const auto after = ScriptedPeer::Clock::now() - firstHeart;
-  EXPECT_EQ(NoticeCode(*notice), "timeout");
-  EXPECT_EQ(notice->data, R"({"ret":1,"data":{"code":"timeout","msg":"send heart timeout."}})");
-  EXPECT_NEAR(std::chrono::duration<double>(after).count(), 6.0, 0.5);
-  EXPECT_EQ(peer.Count("heart"), 2);
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(handle.Count("notify"), 1);
-}
-
-TEST_F(BridgeSocketTest, DisposeSendsWhatIsQueuedAndThenDeliversNothing) {
+TEST_F(BridgeSocketTest, DisposeReturnsAtOnceAndQueuedSendsStillGoOut) {
   auto owned = std::make_unique<RecordingHandle>();
-  socket = std::make_unique<BridgeSocket>();
+  socket = std::make_unique<BridgeSocket>(clock, BridgeSocket::Timing{});
   socket->Init(peer.Ip(), peer.Port(), "t", owned.get());
   ASSERT_TRUE(peer.WaitForClient());
   ASSERT_TRUE(peer.Send("connect.success", R"({"token":"s"})"));
   ASSERT_TRUE(owned->WaitFor("connect.success"));
 
-  // The server floods while the app queues and disposes.
+  // The server stops reading: a large write backs up and the sends queued behind it wait.
+  peer.PauseReading(true);
+  socket->Send("bulk", Incompressible(8 * 1024 * 1024));
+  ASSERT_TRUE(peer.WaitForUnreadBytes());
+  for (int i = 0; i < 20; ++i) socket->Send("queued." + std::to_string(i), "{}");
+  // ... while it floods the app with pushes.
   std::atomic<bool> flooding{true};
   std::thread flood([&] {
-    while (flooding) peer.Send("flood.push", "{}");
+    for (int i = 0; flooding && i < 2000; ++i) peer.Send("flood.push", "{}");
   });
-  for (int i = 0; i < 50; ++i) socket->Send("queued." + std::to_string(i), "{}");
+
+  // Returns although not one queued send can go out yet (on this clock a drain that waited
+  // for them would never end).
   socket->Dispose();
+  EXPECT_EQ(socket->GetState(), BridgeSocket::State::Disposed);
   owned.reset();  // a late delivery would now touch freed memory
 
-  for (int i = 0; i < 50; ++i) {
-    EXPECT_TRUE(peer.WaitFor("queued." + std::to_string(i))) << i;
-  }
-  std::this_thread::sleep_for(50ms);
+  peer.PauseReading(false);
+  ASSERT_TRUE(peer.WaitFor("bulk"));
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(peer.WaitFor("queued." + std::to_string(i))) << i;
   flooding = false;
   flood.join();
+  BridgeSocket::WaitForDisposals();
   EXPECT_TRUE(log.Has(LogLevel::Info, "清除发送队列！"));
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "空数据，停止发送线程")) << "the queue drained to its end mark";
   EXPECT_TRUE(log.Has(LogLevel::Info, "停止收发和心跳线程"));
   socket->Dispose();  // twice is harmless
 }
 
-TEST_F(BridgeSocketTest, DisposeDoesNotHangOnAServerThatStopsReading) {
+TEST_F(BridgeSocketTest, DisposalGivesUpOnAServerThatStopsReading) {
   Connect();
   peer.PauseReading(true);
   // Far more than the socket buffers hold, and not compressible.
-  std::string noise(256 * 1024, 'x');
-  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>('!' + (i * 7919 % 89));
+  const std::string noise = Incompressible(256 * 1024);
   for (int i = 0; i < 64; ++i) socket->Send("bulk", noise);
-  std::this_thread::sleep_for(50ms);
-  socket->Dispose();  // returns: the blocked write is woken
+  ASSERT_TRUE(peer.WaitForUnreadBytes());
+  socket->Dispose();
+  // No send completes for 50 ms: the drain gives up and the stuck write is woken.
+  clock->Advance(50);
+  BridgeSocket::WaitForDisposals();
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "sends not drained"));
   EXPECT_TRUE(log.Has(LogLevel::Warning, "停止发送线程"));
+  EXPECT_FALSE(log.Has(LogLevel::Warning, "空数据，停止发送线程"));
   peer.PauseReading(false);
+  ASSERT_TRUE(peer.WaitForClientClosed());
+  EXPECT_LT(peer.Count("bulk"), 64);
 }
 
 TEST_F(BridgeSocketTest, DisposeInterruptsAConnectThatHangs) {
@@ -496,13 +768,15 @@ TEST_F(BridgeSocketTest, DisposeInterruptsAConnectThatHangs) {
 
   RecordingHandle h;
   {
-    BridgeSocket s;
+    BridgeSocket s(clock, {});
     s.Init("127.0.0.1", ntohs(a.sin_port), "t", &h);
     s.Send("waiting", "{}");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(clock->WaitUntilIdle());  // the send worker has tried it
+    EXPECT_EQ(s.GetState(), BridgeSocket::State::Connecting);
     s.Dispose();  // returns although the connect is still pending
+    BridgeSocket::WaitForDisposals();
   }
-  EXPECT_TRUE(log.Has(LogLevel::Error, "socket 尚未连接，数据未发送")) << "the send found the connect pending";
+  EXPECT_TRUE(log.Has(LogLevel::Error, "socket not connected yet, data not sent")) << "the send found the connect pending";
   EXPECT_EQ(h.Count("notify"), 0) << "a connect stopped by disposal is not a failure to report";
   ::close(filler);
   ::close(listener);
@@ -510,9 +784,13 @@ TEST_F(BridgeSocketTest, DisposeInterruptsAConnectThatHangs) {
 
 TEST_F(BridgeSocketTest, UnusedWorkerDisposesCleanly) {
   BridgeSocket never;
+  EXPECT_EQ(never.GetState(), BridgeSocket::State::Created);
   never.Dispose();
-  EXPECT_FALSE(never.SendDataTransit(InstructData{"x", 1, "", "", "{}"}));
+  EXPECT_EQ(never.GetState(), BridgeSocket::State::Disposed);
+  EXPECT_FALSE(never.SendDataTransit(Make("x", "{}")));
   EXPECT_TRUE(never.Send("x", "{}"));
+  never.Init("127.0.0.1", peer.Port(), "t", &handle);
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "Init ignored"));
 }
 
 }  // namespace

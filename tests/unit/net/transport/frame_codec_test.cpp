@@ -46,31 +46,49 @@ struct StreamCase {
 
 class FrameStream : public FrameCodecTest, public ::testing::WithParamInterface<StreamCase> {};
 
+// Each stream goes through the splitter twice: appended as a test would, and as the socket
+// reader feeds it (received straight into Prepare's room, frames unpacked where they lie).
 TEST_P(FrameStream, SplitsAndDecodes) {
   const auto& c = GetParam();
   const Bytes stream = c.stream();
-  FrameSplitter splitter(FrameDirection::ServerToClient);
-  LogCapture log;
-  std::size_t decoded = 0;
-  std::size_t frames = 0;
-  const std::size_t step = c.chunk ? c.chunk : stream.size();
-  for (std::size_t at = 0; at < stream.size(); at += step) {
-    splitter.Append(stream.data() + at, std::min(step, stream.size() - at));
-    while (auto frame = splitter.Next()) {
-      ++frames;
-      if (auto packet = ProtocolData::convert(*frame)) decoded += packet->instructs.size();
+  for (const bool asTheReader : {false, true}) {
+    SCOPED_TRACE(asTheReader ? "reader path" : "append path");
+    FrameSplitter splitter(FrameDirection::ServerToClient);
+    LogCapture log;
+    std::size_t decoded = 0;
+    std::size_t frames = 0;
+    const std::size_t step = c.chunk ? c.chunk : stream.size();
+    for (std::size_t at = 0; at < stream.size(); at += step) {
+      const std::size_t n = std::min(step, stream.size() - at);
+      if (asTheReader) {
+        const auto room = splitter.Prepare(n);
+        if (splitter.Invalid()) break;
+        ASSERT_GE(room.size(), n);
+        std::copy_n(stream.data() + at, n, room.data());
+        splitter.Commit(n);
+        while (auto frame = splitter.NextInPlace()) {
+          ++frames;
+          if (auto packet = ProtocolData::convertInPlace(frame->data(), frame->size())) decoded += packet->instructs.size();
+        }
+      } else {
+        splitter.Append(stream.data() + at, n);
+        while (auto frame = splitter.Next()) {
+          ++frames;
+          if (auto packet = ProtocolData::convert(*frame)) decoded += packet->instructs.size();
+        }
+      }
     }
-  }
-  EXPECT_EQ(decoded, c.packets);
-  EXPECT_EQ(splitter.Invalid(), c.invalid);
-  if (!c.invalid && c.packets > 0) {
-    EXPECT_EQ(splitter.Buffered(), 0u);
-  }
-  if (c.errorLog) {
-    EXPECT_TRUE(log.Has(LogLevel::Error, c.errorLog));
-  }
-  if (c.invalid) {
-    EXPECT_EQ(frames, 0u);
+    EXPECT_EQ(decoded, c.packets);
+    EXPECT_EQ(splitter.Invalid(), c.invalid);
+    if (!c.invalid && c.packets > 0) {
+      EXPECT_EQ(splitter.Buffered(), 0u);
+    }
+    if (c.errorLog) {
+      EXPECT_TRUE(log.Has(LogLevel::Error, c.errorLog));
+    }
+    if (c.invalid) {
+      EXPECT_EQ(frames, 0u);
+    }
   }
 }
 
@@ -79,6 +97,18 @@ Bytes TwoFrames() {
   Bytes b = ServerFrame({Instruct("heart.back", "{}")});
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// A reply far larger than one read, between two small ones.
+Bytes LargeBetweenSmall() {
+  Bytes out = ServerFrame({Instruct("heart.back", "{}")});
+  std::string big;
+  for (int i = 0; big.size() < 600 * 1024; ++i) big += R"({"playerId":)" + std::to_string(1000000 + i * 7919) + ",";
+  Bytes large = ServerFrame({Instruct("friend.list.back", big)});
+  out.insert(out.end(), large.begin(), large.end());
+  Bytes last = ServerFrame(Pushes());
+  out.insert(out.end(), last.begin(), last.end());
+  return out;
 }
 
 Bytes BadGzipFrame() {
@@ -94,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"TenByteChunks", [] { return ServerFrame(Pushes()); }, 10, 2, false, nullptr},
         StreamCase{"TwoFramesInOneRead", TwoFrames, 0, 3, false, nullptr},
         StreamCase{"TwoFramesInSevenByteReads", TwoFrames, 7, 3, false, nullptr},
+        StreamCase{"LargeFrameInSocketSizedReads", LargeBetweenSmall, 64 * 1024, 4, false, nullptr},
+        StreamCase{"LargeFrameInOddReads", LargeBetweenSmall, 4099, 4, false, nullptr},
         StreamCase{"OversizeLength", [] { return LengthOnly(static_cast<std::int32_t>(kMaxFrameSize) + 1); }, 0, 0,
                    true, nullptr},
         StreamCase{"NegativeLength", [] { return LengthOnly(-20); }, 0, 0, true, nullptr},

@@ -1,10 +1,12 @@
-// The heartbeat's timing under a manual millisecond clock: the thread polls every 50 ms, and
-// a simulated server answers some heartbeats after a delay.
+// The heartbeat's timing under a manual millisecond clock: polled every 50 ms, or ticked only
+// at NextTick as the heartbeat thread does, with a simulated server that answers some
+// heartbeats after a delay.
 
 #include "net/transport/heartbeat_clock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -91,6 +93,36 @@ TEST(HeartbeatClock, FirstHeartbeatCarriesZeroThenTheMeasuredRoundTrip) {
   EXPECT_EQ(t.roundTripsSent[0], 0);
   EXPECT_EQ(t.roundTripsSent[1], 20);
   EXPECT_EQ(t.roundTripsSent[2], 20);
+}
+
+// The heartbeat thread does not poll: it sleeps until NextTick. Ticking only then must give
+// the timeline that polling gives.
+TEST(HeartbeatClock, TickingAtNextTickMatchesPolling) {
+  struct Case {
+    int answered;
+    std::optional<int64_t> timeout;
+  };
+  for (const Case c : {Case{0, 9000}, Case{2, 15'000}, Case{-1, std::nullopt}}) {
+    HeartbeatClock clock(3000, 6000);
+    clock.Start(kStart);
+    std::vector<int64_t> sends;
+    std::optional<int64_t> timeout;
+    while (!timeout && clock.NextTick() - kStart <= 60'000) {
+      const int64_t now = clock.NextTick();
+      const HeartAction action = clock.Tick(now);
+      ASSERT_NE(action, HeartAction::Wait) << "NextTick is a moment with something to decide";
+      if (action == HeartAction::Timeout) timeout = now - kStart;
+      if (action != HeartAction::Send) continue;
+      sends.push_back(now - kStart);
+      if (c.answered < 0 || static_cast<int>(sends.size()) <= c.answered) clock.Answered(now + 20);
+    }
+    EXPECT_EQ(timeout, c.timeout) << c.answered;
+    const Timeline polled = Simulate(c.answered, 20, 60'000);
+    EXPECT_EQ(timeout, polled.timeout) << c.answered;
+    EXPECT_EQ(std::vector<int64_t>(sends.begin(), sends.begin() + std::min(sends.size(), polled.sends.size())),
+              polled.sends)
+        << c.answered;
+  }
 }
 
 TEST(HeartbeatClock, RestartKeepsTheReferenceTimesUntilReset) {

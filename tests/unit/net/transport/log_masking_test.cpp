@@ -45,6 +45,19 @@ TEST(LogMasking, TextWithoutSecretsComesBackUnchanged) {
   EXPECT_NE(masked.find("user.login"), std::string::npos);
 }
 
+// The dispatcher masks the tree it has already parsed; the line must read as masking the
+// text would make it.
+TEST(LogMasking, ParsedTreeMasksLikeItsText) {
+  const std::string deepInside = R"({"ret":1,"data":")" + std::string(300, '[') + R"("})";
+  for (const std::string& text :
+       {std::string(R"({ "a" : 1,  "b":[1,2] })"), std::string(R"({"password":null})"),
+        std::string(R"({"ret":1,"data":{"token":"s3cr3t","uid":7}})"),
+        std::string(R"({"name":"user.login","data":"{\"password\":\"pw1\"}"})"),
+        std::string(R"({"list":[{"servers":[{"tokenId":"T"}]}],"note":"{not json"})"), deepInside}) {
+    EXPECT_EQ(MaskSecretsInParsed(Json::parse(text), text), MaskSecretsInText(text)) << text;
+  }
+}
+
 TEST(LogMasking, FormTextMasksSecretFields) {
   EXPECT_EQ(MaskedFormText({{"email", "a@b.c"}, {"key", "SHARED"}, {"md5", "abc"}, {"pwd", "x"}}),
             "email=a@b.c&key=***&md5=abc&pwd=***");

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/transport/digests.h"
+#include "net/transport/message_depth.h"
 #include "runtime/runtime.h"
 #include "support/log_capture.h"
 #include "support/scripted_peer.h"
@@ -35,12 +38,29 @@ class RecordingController : public OnlineNetController {
   int initCalls = 0;
   int disposeCalls = 0;
   std::vector<std::tuple<int, std::string, ordered_json>> decoded;
+  std::mutex handedOverMutex;
+  std::condition_variable handedOverChanged;
+  int handedOver = 0;
 
   void DecodeData(int result, const std::string& action, const ordered_json& data) override {
     decoded.emplace_back(result, action, data);
     if (events) events->push_back("decode " + action);
   }
   void InitOnlineScocket() override { ++initCalls; }
+  // The receive worker's hand-over, counted so a test can wait for it instead of polling.
+  bool SocketDataCallback(const std::string& action, const std::string& data) override {
+    const bool posted = OnlineNetController::SocketDataCallback(action, data);
+    {
+      std::lock_guard lock(handedOverMutex);
+      ++handedOver;
+    }
+    handedOverChanged.notify_all();
+    return posted;
+  }
+  bool WaitForHandOvers(int n) {
+    std::unique_lock lock(handedOverMutex);
+    return handedOverChanged.wait_for(lock, std::chrono::seconds(5), [&] { return handedOver >= n; });
+  }
   void StartSocketWorkerForTest(const std::string& ip, int port) { StartSocketWorker(ip, port, "t"); }
   void Dispose() override {
     ++disposeCalls;
@@ -167,6 +187,34 @@ TEST_F(OnlineNetControllerTest, EntryWithoutCallbackCallsTheTargetsNamedHandler)
   Receive("coupon.push", R"({"ret":1,"data":{"couponId":3}})");
   EXPECT_EQ(got, nlohmann::json::parse(R"({"ret":1,"data":{"couponId":3}})"));
   EXPECT_EQ(net->ListenersOf("coupon.push").size(), 2u) << "a target without the handler just ignores it";
+}
+
+// A large reply is parsed once: the stream, DecodeData and every listener read that one
+// tree, and all named handlers share one converted copy.
+TEST_F(OnlineNetControllerTest, OneParsedTreeServesEveryConsumer) {
+  const ordered_json* streamed = nullptr;
+  auto subscription = net->mSocktSubject.AsObservable().Subscribe(
+      [&](const SubjectForPavoSocket& item) { streamed = &item.data; });
+  std::vector<const ordered_json*> seen;
+  for (const char* name : {"a", "b"}) {
+    net->Reg_Callback("friend.list", Target(name), [&](const ordered_json& tree) { seen.push_back(&tree); });
+  }
+  std::vector<const nlohmann::json*> handled;
+  for (const char* name : {"c", "d"}) {
+    SceneObject& target = Target(name);
+    target.SetHandler("friend_list_back_Callback", [&](const nlohmann::json& tree) { handled.push_back(&tree); });
+    net->Reg_Callback("friend.list", target, nullptr);
+  }
+  Receive("friend.list.back", R"({"ret":1,"data":{"friendList":[{"playerId":7}]}})");
+  ASSERT_NE(streamed, nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], streamed);
+  EXPECT_EQ(seen[1], streamed);
+  ASSERT_EQ(handled.size(), 2u);
+  EXPECT_EQ(handled[0], handled[1]);
+  ASSERT_EQ(net->decoded.size(), 1u);
+  EXPECT_EQ(std::get<2>(net->decoded[0]), ordered_json::parse(R"({"friendList":[{"playerId":7}]})"));
+  subscription.Dispose();
 }
 
 TEST_F(OnlineNetControllerTest, UnRegisterTakesTheFullKey) {
@@ -439,11 +487,9 @@ TEST_F(OnlineNetControllerTest, ServerPushReachesAListenerOnTheMainThread) {
   net->StartSocketWorkerForTest(peer.Ip(), peer.Port());
   ASSERT_TRUE(peer.WaitForClient());
   ASSERT_TRUE(peer.Send("coupon.push", R"({"ret":1,"data":{"id":9}})"));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (trees.empty() && std::chrono::steady_clock::now() < deadline) {
-    runtime.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  ASSERT_TRUE(net->WaitForHandOvers(1));
+  EXPECT_TRUE(trees.empty()) << "the listener runs on the main thread, in the next frame";
+  runtime.Frame();
   ASSERT_EQ(trees.size(), 1u);
   EXPECT_TRUE(onMain);
   EXPECT_EQ(trees[0]["data"]["id"], 9);
@@ -451,6 +497,7 @@ TEST_F(OnlineNetControllerTest, ServerPushReachesAListenerOnTheMainThread) {
   net->Dispose();
   EXPECT_FALSE(net->Socket());
   EXPECT_FALSE(net->IsSocketConnected.Value());
+  BridgeSocket::WaitForDisposals();
 }
 
 }  // namespace

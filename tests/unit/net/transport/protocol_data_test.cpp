@@ -70,6 +70,24 @@ TEST_F(ProtocolDataTest, ClientFrameRoundTrips) {
   EXPECT_TRUE(log.Empty());
 }
 
+// The reader unpacks frames where they lie; the other callers' bytes must stay as they were.
+TEST_F(ProtocolDataTest, InPlaceUnpackChangesOnlyTheBytesItWasGiven) {
+  const std::vector<InstructData> sent = {Instruct("coupon.push", R"({"ret":1,"data":{"couponId":44}})")};
+  ProtocolData p;
+  for (const auto& i : sent) p.addInstructs(i);
+  const Bytes frame = p.convert().value();
+  Bytes kept = frame;
+  auto copied = ProtocolData::convert(kept.data() + 4, kept.size() - 4);
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(kept, frame);
+  ExpectSameInstructions(copied->instructs, sent);
+
+  auto inPlace = ProtocolData::convertInPlace(kept.data() + 4, kept.size() - 4);
+  ASSERT_TRUE(inPlace);
+  ExpectSameInstructions(inPlace->instructs, sent);
+  EXPECT_NE(kept, frame) << "the masked body was unmasked where it lay";
+}
+
 TEST_F(ProtocolDataTest, KindZeroAndKindOneBlocksUnpackUnchanged) {
   const std::vector<InstructData> sent = {Instruct("connect.success", R"({"ret":1})"),
                                           Instruct("keep.alive", "")};
