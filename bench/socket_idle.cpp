@@ -19,6 +19,12 @@
 #include "support/scripted_peer.h"
 #include "support/test_deployment.h"
 
+// The dispatcher with a real socket worker towards a given address, as the session manager
+// makes one for each attempt.
+struct BenchController : TBNetCore::OnlineNetController {
+  void Connect(const std::string& ip, int port, const std::string& token) { StartSocketWorker(ip, port, token); }
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -75,12 +81,11 @@ void Idle(benchmark::State& state, bool frameLoop) {
     ServerProcess server;
     torv::runtime::Runtime runtime;
     torv::runtime::Runtime::SetCurrent(&runtime);
-    auto& net = runtime.CreateObject("CloudNetManager").AddComponent<TBNetCore::OnlineNetController>();
+    auto& net = runtime.CreateObject("CloudNetManager").AddComponent<BenchController>();
     int heartBacks = 0;
     net.Reg_Callback("heart.back", runtime.CreateObject("APICaller"),
                      [&](const nlohmann::ordered_json&) { ++heartBacks; });
-    net.mSocket = std::make_unique<TBNetCore::BridgeSocket>();
-    net.mSocket->Init("127.0.0.1", server.port, "idle", &net);
+    net.Connect("127.0.0.1", server.port, "idle");
 
     const double cpuStart = CpuSeconds();
     const auto start = Clock::now();

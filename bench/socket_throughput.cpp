@@ -20,6 +20,12 @@
 #include "support/scripted_peer.h"
 #include "support/test_deployment.h"
 
+// The dispatcher with a real socket worker towards a given address, as the session manager
+// makes one for each attempt.
+struct BenchController : TBNetCore::OnlineNetController {
+  void Connect(const std::string& ip, int port, const std::string& token) { StartSocketWorker(ip, port, token); }
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -40,7 +46,7 @@ Result Run(int count, int perSecond) {
   torv::runtime::Runtime runtime;
   torv::runtime::Runtime::SetCurrent(&runtime);
   torv::test::InstallTestDeployment();
-  auto& net = runtime.CreateObject("CloudNetManager").AddComponent<TBNetCore::OnlineNetController>();
+  auto& net = runtime.CreateObject("CloudNetManager").AddComponent<BenchController>();
   auto& caller = runtime.CreateObject("APICaller");
 
   Result result;
@@ -51,8 +57,7 @@ Result Run(int count, int perSecond) {
   });
 
   torv::test::ScriptedPeer peer;
-  net.mSocket = std::make_unique<TBNetCore::BridgeSocket>();
-  net.mSocket->Init(peer.Ip(), peer.Port(), "bench", &net);
+  net.Connect(peer.Ip(), peer.Port(), "bench");
   peer.WaitForClient();
 
   const auto start = Clock::now();

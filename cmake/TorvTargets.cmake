@@ -3,6 +3,10 @@ function(torv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(TORV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O3 warns that std::string copies may overflow or overlap where they cannot
+    # (its known false positives on inlined char_traits); they stay warnings there.
+    target_compile_options(${target} PRIVATE
+      $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-Wno-error=stringop-overflow -Wno-error=array-bounds -Wno-error=restrict>)
   endif()
 endfunction()
 
