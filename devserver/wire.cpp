@@ -1,5 +1,10 @@
 #include "devserver/wire.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
 #include "net/transport/byte_util.h"
 #include "net/transport/protocol_data.h"
 
@@ -16,8 +21,70 @@ TBNetCore::InstructData MakeInstruction(const std::string& action, const std::st
   return instruction;
 }
 
+namespace {
+
+// A gzip stream per thread, reset for each frame: setting one up allocates and clears a few
+// hundred kilobytes, which for the small frames of a busy server costs more than the
+// compressing itself.
+class FrameDeflater {
+ public:
+  FrameDeflater() {
+    mReady = deflateInit2(&mStream, TBNetCore::ByteUtil::kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~FrameDeflater() {
+    if (mReady) deflateEnd(&mStream);
+  }
+  FrameDeflater(const FrameDeflater&) = delete;
+  FrameDeflater& operator=(const FrameDeflater&) = delete;
+
+  // Appends the gzip of the bytes to out; false (out as it was) on failure.
+  bool Append(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+    if (!mReady || size > std::numeric_limits<uInt>::max() || deflateReset(&mStream) != Z_OK) return false;
+    const std::size_t start = out.size();
+    // deflateBound does not count the gzip header and trailer; 18 more bytes cover them.
+    out.resize(start + deflateBound(&mStream, static_cast<uLong>(size)) + 18);
+    mStream.next_in = const_cast<Bytef*>(data);
+    mStream.avail_in = static_cast<uInt>(size);
+    mStream.next_out = out.data() + start;
+    mStream.avail_out = static_cast<uInt>(out.size() - start);
+    const int rc = deflate(&mStream, Z_FINISH);
+    if (rc != Z_STREAM_END) {
+      out.resize(start);
+      return false;
+    }
+    out.resize(start + mStream.total_out);
+    return true;
+  }
+
+ private:
+  z_stream mStream{};
+  bool mReady = false;
+};
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, const nlohmann::ordered_json& message) {
-  return TBNetCore::PackServerFrame(std::vector<TBNetCore::InstructData>{MakeInstruction(action, message.dump())});
+  // The same frame as the codec's server packing (length field = body + 9, kind, body
+  // length, masked gzip of the instruction block), with the thread's gzip stream.
+  TBNetCore::ProtocolData packet;
+  packet.addInstructs(MakeInstruction(action, message.dump()));
+  std::vector<std::uint8_t> block;
+  if (!packet.write(block)) return std::nullopt;
+  constexpr std::size_t kHeader = 9;
+  std::vector<std::uint8_t> frame(kHeader);
+  thread_local FrameDeflater deflater;
+  if (!deflater.Append(block.data(), block.size(), frame)) {
+    return TBNetCore::PackServerFrame(std::vector<TBNetCore::InstructData>{packet.instructs.front()});
+  }
+  const std::size_t c = frame.size() - kHeader;
+  if (c > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 9)) return std::nullopt;
+  TBNetCore::ByteUtil::encrypt(frame.data() + kHeader, c, static_cast<std::int32_t>(c));
+  const auto lengthField = TBNetCore::ByteUtil::convertByte(static_cast<std::int32_t>(c) + 9);
+  const auto bodyLength = TBNetCore::ByteUtil::convertByte(static_cast<std::int32_t>(c));
+  std::copy(lengthField.begin(), lengthField.end(), frame.begin());
+  frame[4] = TBNetCore::ProtocolData::kKindGzipMasked;
+  std::copy(bodyLength.begin(), bodyLength.end(), frame.begin() + 5);
+  return frame;
 }
 
 std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, const std::string& message,
