@@ -13,6 +13,7 @@
 #include "base/deployment_settings.h"
 #include "base/log.h"
 #include "core/app/gm.h"
+#include "net/transport/byte_util.h"
 #include "platform/app_paths.h"
 #include "platform/curl_http_client.h"
 #include "platform/json_file_preferences.h"
@@ -81,6 +82,9 @@ void ShellApp::LoadDeployment() {
     return;
   }
   DeploymentSettings::Install(*loaded.settings);
+  // The socket codec keeps its own copy of the salt and the mask values: without them every
+  // digest and every mask the server checks would be wrong on the first connection.
+  TBNetCore::ByteUtil::Configure(*loaded.settings);
 }
 
 void ShellApp::WireApplicationState() {
