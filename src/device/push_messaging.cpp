@@ -105,7 +105,7 @@ void PushMessaging::Initialize() {
     Log::i("no push messaging on this platform");
     return;
   }
-  client->CheckAndFixDependencies([](PushDependencyStatus status) {
+  client->CheckDependencies([](PushDependencyStatus status) {
     if (status != PushDependencyStatus::Available) {
       Log::e(std::string("push messaging is not available: ") + torv::platform::PushDependencyStatusName(status));
       return;

@@ -12,25 +12,25 @@ namespace torv::platform {
 
 enum class PushDependencyStatus {
   Available,
-  UnavailableDisabled,
-  UnavailableInvalid,
-  UnavailableMissing,
-  UnavailablePermission,
-  UnavailableUpdateRequired,
-  UnavailableUpdating,
-  UnavailableOther,
+  Disabled,
+  Invalid,
+  Missing,
+  PermissionDenied,
+  UpdateRequired,
+  Updating,
+  Other,
 };
 
 inline const char* PushDependencyStatusName(PushDependencyStatus status) {
   switch (status) {
     case PushDependencyStatus::Available: return "Available";
-    case PushDependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case PushDependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case PushDependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case PushDependencyStatus::UnavailablePermission: return "UnavailablePermission";
-    case PushDependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-    case PushDependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-    case PushDependencyStatus::UnavailableOther: return "UnavailableOther";
+    case PushDependencyStatus::Disabled: return "Disabled";
+    case PushDependencyStatus::Invalid: return "Invalid";
+    case PushDependencyStatus::Missing: return "Missing";
+    case PushDependencyStatus::PermissionDenied: return "PermissionDenied";
+    case PushDependencyStatus::UpdateRequired: return "UpdateRequired";
+    case PushDependencyStatus::Updating: return "Updating";
+    case PushDependencyStatus::Other: return "Other";
   }
   return "Unknown";
 }
@@ -61,7 +61,7 @@ class IPushClient {
  public:
   virtual ~IPushClient() = default;
   // Asynchronous; `done` is called once, on whatever thread the client reports on.
-  virtual void CheckAndFixDependencies(std::function<void(PushDependencyStatus)> done) = 0;
+  virtual void CheckDependencies(std::function<void(PushDependencyStatus)> done) = 0;
   // Starts messaging with these handlers, replacing earlier ones; the token handler is called
   // with the current token and again with each renewed one.
   virtual void Start(std::function<void(const std::string& token)> onToken,

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "domain/playdata/play_data.h"
+#include "domain/playdata/statistics.h"
 #include "platform/platform.h"
 #include "platform/png_codec.h"
 
@@ -68,7 +69,6 @@ Json SnapshotJson(const PlayData& p) {
                                 {"averageScore", h.AverageScore},
                                 {"score", scores}});
   }
-  const int rankIndex = static_cast<int>(rank.Rank);
   return Json{
       {"totalHitBullCount", p.TotalHitBullCount},
       {"totalHitDBullCount", p.TotalHitDBullCount},
@@ -115,8 +115,7 @@ Json SnapshotJson(const PlayData& p) {
             {"noMark", c.NoMark}}},
       {"rank", Json{{"score80", rank.Score80},
                     {"score100", rank.Score100},
-                    {"rank", rankIndex >= 0 && rankIndex <= 9 ? std::string(rankIndex == 0 ? "NONE" : RankExtension::StringValue(rank.Rank))
-                                                              : std::string("NONE")}}},
+                    {"rank", torv::stats::RankMemberName(rank.Rank)}}},
       {"scoreHistory", scoreHistory},
   };
 }

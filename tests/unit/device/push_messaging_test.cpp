@@ -25,7 +25,7 @@ class FakePushClient : public torv::platform::IPushClient {
   PushDependencyStatus status = PushDependencyStatus::Available;
   int starts = 0;
 
-  void CheckAndFixDependencies(std::function<void(PushDependencyStatus)> done) override {
+  void CheckDependencies(std::function<void(PushDependencyStatus)> done) override {
     std::thread([done, s = status] { done(s); }).join();
   }
   void Start(std::function<void(const std::string&)> onToken, std::function<void(const PushMessage&)> onMessage) override {
@@ -46,8 +46,8 @@ class FakePushClient : public torv::platform::IPushClient {
   std::function<void(const PushMessage&)> mOnMessage;
 };
 
-constexpr const char* kToken = "fcm-Token-7f3a9c21e4b8d605";
-constexpr const char* kRenewedToken = "fcm-Token-7f3a9c21e4b8d605-renewed";
+constexpr const char* kToken = "push-Token-7f3a9c21e4b8d605";
+constexpr const char* kRenewedToken = "push-Token-7f3a9c21e4b8d605-renewed";
 
 class PushMessagingTest : public torv::test::AppWorldTest {
  protected:
@@ -100,14 +100,14 @@ TEST_F(PushMessagingTest, EachTokenReachesTheRegistrationOnTheMainThreadAndNever
 }
 
 TEST_F(PushMessagingTest, AMissingDependencyOnlyLogsItsStatus) {
-  client.status = PushDependencyStatus::UnavailableUpdateRequired;
+  client.status = PushDependencyStatus::UpdateRequired;
   LogCapture log;
   PushMessaging::Initialize();
   Frames();
   EXPECT_FALSE(client.Started());
   bool named = false;
   for (const auto& line : log.Lines())
-    named |= line.level == LogLevel::Error && line.text.find("UnavailableUpdateRequired") != std::string::npos;
+    named |= line.level == LogLevel::Error && line.text.find("UpdateRequired") != std::string::npos;
   EXPECT_TRUE(named);
 }
 
