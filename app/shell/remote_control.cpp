@@ -12,6 +12,8 @@
 #include "bridge/item_list_model.h"
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
+#include "net/session/server_connection_service.h"
+#include "rx/disposable.h"
 #include "shell/shell_app.h"
 
 namespace torv::shell {
@@ -52,12 +54,17 @@ void RemoteControl::Handle(const QByteArray& line) {
     return;
   }
   const QJsonObject command = document.object();
-  if (command.value("op").toString() == QLatin1String("wait")) {
+  const QString op = command.value("op").toString();
+  if (op == QLatin1String("wait")) {
     Wait(command);
     return;
   }
+  if (op == QLatin1String("connect")) {
+    Connect(command);
+    return;
+  }
   Answer(Run(command), command);
-  if (command.value("op").toString() == QLatin1String("quit")) QGuiApplication::quit();
+  if (op == QLatin1String("quit")) QGuiApplication::quit();
 }
 
 QJsonObject RemoteControl::Run(const QJsonObject& command) {
@@ -71,6 +78,10 @@ QJsonObject RemoteControl::Run(const QJsonObject& command) {
     return {{"ok", true}, {"shown", shown}};
   }
   if (op == QLatin1String("quit")) return {{"ok", true}};
+  if (op == QLatin1String("disconnect")) {
+    ServerConnectionService::Instance().DisconnectServer();
+    return {{"ok", true}};
+  }
   if (op == QLatin1String("screenshot")) {
     const QString path = command.value("path").toString();
     if (path.isEmpty()) return Failure(QStringLiteral("screenshot needs a path"));
@@ -120,6 +131,35 @@ void RemoteControl::Wait(const QJsonObject& command) {
   };
   connect(timer, &QTimer::timeout, this, check);
   timer->start();
+}
+
+void RemoteControl::Connect(const QJsonObject& command) {
+  // The whole road a real start takes: routes from the gateway, the socket, the server's
+  // challenge answered with the salted digest, masked frames both ways, "connect.success".
+  const double seconds = command.value("seconds").toDouble(15.0);
+  struct Pending {
+    bool answered = false;
+    torv::rx::CompositeDisposable subscriptions;
+  };
+  auto pending = std::make_shared<Pending>();
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  auto finish = [this, pending, timer, command](QJsonObject answer) {
+    if (pending->answered) return;
+    pending->answered = true;
+    pending->subscriptions.Dispose();
+    timer->stop();
+    timer->deleteLater();
+    Answer(std::move(answer), command);
+  };
+  ServerConnectionService& service = ServerConnectionService::Instance();
+  pending->subscriptions.Add(service.OnConnected.Subscribe([finish](const torv::rx::Unit&) { finish({{"ok", true}}); }));
+  pending->subscriptions.Add(service.OnConnectedFailed.Subscribe(
+      [finish](const torv::rx::Unit&) { finish(Failure(QStringLiteral("the server could not be reached"))); }));
+  connect(timer, &QTimer::timeout, this,
+          [finish] { finish(Failure(QStringLiteral("the server did not accept the connection in time"))); });
+  timer->start(static_cast<int>(seconds * 1000.0));
+  service.ConnectToServer();
 }
 
 void RemoteControl::Answer(QJsonObject answer, const QJsonObject& command) {

@@ -10,6 +10,10 @@
 //   {"op":"rows","view":"X","list":"players"}          → {"ok":true,"rows":[{...}, ...]}
 //   {"op":"invoke","view":"EntranceScene","action":"login","args":[]}  → {"ok":true}
 //   {"op":"screenshot","path":"/tmp/a.png"}            → {"ok":true}
+//   {"op":"connect","seconds":15}                      → {"ok":true} once the server accepted the
+//                                                        connection, or ok false (refused, gave up
+//                                                        or not in time)
+//   {"op":"disconnect"}                                → {"ok":true}
 //   {"op":"quit"}                                      → {"ok":true}, then the app quits
 //
 // Every answer carries the command's "id" back when it had one. A command that cannot be
@@ -37,6 +41,7 @@ class RemoteControl : public QObject {
   void Handle(const QByteArray& line);
   QJsonObject Run(const QJsonObject& command);
   void Wait(const QJsonObject& command);
+  void Connect(const QJsonObject& command);
   void Answer(QJsonObject answer, const QJsonObject& command);
 
   ShellApp& mApp;

@@ -13,6 +13,8 @@
 #include "base/deployment_settings.h"
 #include "base/log.h"
 #include "core/app/gm.h"
+#include "domain/playdata/cached_data_service.h"
+#include "net/transport/byte_util.h"
 #include "platform/app_paths.h"
 #include "platform/curl_http_client.h"
 #include "platform/json_file_preferences.h"
@@ -70,6 +72,9 @@ void ShellApp::InstallPlatform() {
     mKeychain = std::make_unique<KeychainSecureStore>(QStringLiteral("TORV CARD"));
     platform::Platform::InstallSecureStore(mKeychain.get());
   }
+  // Earlier versions kept the password in the preference file; it moves out before anything
+  // reads the sign-in.
+  CachedDataService::Instance().MigrateClearTextPassword();
 }
 
 void ShellApp::LoadDeployment() {
@@ -81,6 +86,9 @@ void ShellApp::LoadDeployment() {
     return;
   }
   DeploymentSettings::Install(*loaded.settings);
+  // The socket codec keeps its own copy of the salt and the mask values: without them every
+  // digest and every mask the server checks would be wrong on the first connection.
+  TBNetCore::ByteUtil::Configure(*loaded.settings);
 }
 
 void ShellApp::WireApplicationState() {

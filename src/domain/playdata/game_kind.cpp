@@ -8,14 +8,19 @@ struct KindInfo {
   GameKind kind;
   const char* name;
   int code;
+  const char* member;
 };
 
 constexpr KindInfo kKinds[] = {
-    {GameKind::CountUp, "COUNT UP", 201},       {GameKind::CRCountUp, "CR.COUNT UP", 202},
-    {GameKind::HalfIt, "HALF IT", 203},         {GameKind::ShootForce, "SHOOT FORCE", 209},
-    {GameKind::TargetBull, "TARGET BULL", 214}, {GameKind::TargetT20, "TARGET T20", 215},
-    {GameKind::Spider, "SPIDER", 210},          {GameKind::Pirates, "PIRATES", 211},
-    {GameKind::HyperBull, "HYPER BULL", 212},
+    {GameKind::CountUp, "COUNT UP", 201, "CountUp"},
+    {GameKind::CRCountUp, "CR.COUNT UP", 202, "CRCountUp"},
+    {GameKind::HalfIt, "HALF IT", 203, "HalfIt"},
+    {GameKind::ShootForce, "SHOOT FORCE", 209, "ShootForce"},
+    {GameKind::TargetBull, "TARGET BULL", 214, "TargetBull"},
+    {GameKind::TargetT20, "TARGET T20", 215, "TargetT20"},
+    {GameKind::Spider, "SPIDER", 210, "Spider"},
+    {GameKind::Pirates, "PIRATES", 211, "Pirates"},
+    {GameKind::HyperBull, "HYPER BULL", 212, "HyperBull"},
 };
 
 const KindInfo* Find(GameKind kind) {
@@ -44,4 +49,16 @@ GameKind GameKindExtension::FromString(const std::string& text) {
   for (const auto& k : kKinds)
     if (text == k.name) return k.kind;
   throw torv::InvalidArgumentException("unexpected GameKind. " + text);
+}
+
+std::string GameKindExtension::MemberName(GameKind kind) {
+  const KindInfo* info = Find(kind);
+  if (!info) throw torv::InvalidArgumentException("unexpected GameKind.");
+  return info->member;
+}
+
+std::optional<GameKind> GameKindExtension::FromMemberName(const std::string& text) {
+  for (const auto& k : kKinds)
+    if (text == k.member) return k.kind;
+  return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // The nine practice games that keep a score history, with their display names and the score
 // type the server expects when asked for a history.
 
+#include <optional>
 #include <string>
 
 enum class GameKind : int {
@@ -29,4 +30,8 @@ struct GameKindExtension {
   static int ToInt(GameKind kind);
   // The game whose Name is exactly the text; InvalidArgumentException for any other text.
   static GameKind FromString(const std::string& text);
+  // The enumerator's own name ("CountUp" ... "HyperBull"), as stored snapshots name a game;
+  // MemberName throws like Name, FromMemberName gives nothing for any other text.
+  static std::string MemberName(GameKind kind);
+  static std::optional<GameKind> FromMemberName(const std::string& text);
 };

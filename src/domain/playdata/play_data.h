@@ -67,6 +67,24 @@ class PlayData {
   // Items whose position lies outside 1 to 30 are skipped with a warning.
   void ApplyScoreHistory(GameKind kind, const torv::records::PlayerDataScoreHistoryResponseData& data);
 
+  // The server's last-30 values, unchanged.
+  double Average80PPRHistoryLatest30() const { return ZeroOne80PPR; }
+  double Average100PPRHistoryLatest30() const { return ZeroOne100PPD; }
+  double Average80MPRHistoryLatest30() const { return CR80MPR; }
+  double Average100MPRHistoryLatest30() const { return CR100MPR; }
+  // Average of the games 1-10, 11-20 or 21-30 back (start 1, 11 or 21; anything else 0),
+  // over the games actually played in that window.
+  float CalcZeroOneHistroyAverage(int start, bool _100per) const;
+  float CalcCRHistroyAverage(int start, bool _80per) const;
+
+  // The four last-30 histories as a stored snapshot holds them.
+  void RestoreHistories(const History& ppr100, const History& ppr80, const History& mpr80, const History& mpr100) {
+    _100pprHistory = ppr100;
+    _80pprHistory = ppr80;
+    _80mprHistory = mpr80;
+    _100mprHistory = mpr100;
+  }
+
   // Best, average and slots 1 to n of a game's history (the local cache restores with it).
   void SetScore(GameKind kind, float max, float average, const std::vector<float>& scores);
   // InvalidArgumentException for GameKind::None or a value that is no game.

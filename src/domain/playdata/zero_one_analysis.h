@@ -16,5 +16,15 @@ struct ZeroOneAnalysis {
   float HatTrick5Rate = 0;
   float HatTry5Rate = 0;
 
+
+  // How often a tried hat trick succeeded, in percent; 0 when none was tried.
+  float Mental30Rate() const { return MentalRate(HatSuccess30Rate, HatTry30Rate); }
+  float Mental5Rate() const { return MentalRate(HatSuccess5Rate, HatTry5Rate); }
+  static float MentalRate(float success, float tries) {
+    if (!(tries > 0)) return 0;
+    const float rate = success / tries * 100;
+    return rate != rate ? 0.f : rate;  // NaN
+  }
+
   friend bool operator==(const ZeroOneAnalysis&, const ZeroOneAnalysis&) = default;
 };
