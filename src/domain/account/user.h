@@ -2,7 +2,9 @@
 // The signed-in account: its sign-in data, its players (up to five, one for a guest), which
 // of them is current and which is the master card, and the account's country.
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "api/records/account_records.h"
@@ -36,6 +38,9 @@ class User : public std::enable_shared_from_this<User> {
   torv::rx::BehaviorSubject<int> LogInShopCount{0};
   ::CountryCode CountryCode = ::CountryCode::None;
   int MainPlayerId = 0;
+  // When the account started using the app, for the user menu; no reply carries it, so it
+  // stays empty until whoever knows it sets it.
+  std::optional<std::chrono::system_clock::time_point> _usageStartDate;
 
   const std::string& MailAddress() const { return mailAddress.Value(); }
   const std::string& Password() const { return password.Value(); }
