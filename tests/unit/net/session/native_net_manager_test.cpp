@@ -371,7 +371,7 @@ TEST_F(NativeNetManagerTest, ReconnectRoundsTryTheSavedRouteUntilOneIsAccepted) 
   events.clear();
   FakeSocketWorker& last = *workers->Latest();
   std::vector<std::string> sentWhenConnected;
-  nm->onSuccessConnectServer.Add([&] { sentWhenConnected = last.SentNames(); });
+  const torv::rx::Disposable onConnect = nm->onSuccessConnectServer.Add([&] { sentWhenConnected = last.SentNames(); });
   last.Accept(R"({"ret":1,"data":{"token":"s-1"}})");
   HandOver();
   EXPECT_EQ(sentWhenConnected, std::vector<std::string>{"zeapp.init"});
