@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,26 @@
 
 class Friend;
 class NativeNetManager;
+class Player;
+class PlayData;
+class PlayerCard;
+class TemporaryPlayer;
+class User;
+enum class GameKind : int;
+
+namespace torv::platform {
+class Image;
+}
+
+// What the actions need from services above the request queue (the local cache, the card
+// backgrounds); each may be absent, and the action then does without.
+struct ApiServiceHooks {
+  using ImagePtr = std::shared_ptr<const torv::platform::Image>;
+  std::function<void(const std::string& mail, const std::string& password, bool guest)> saveLogin;
+  std::function<void(int playerId, const PlayData& data)> storePlayDataCache;
+  std::function<void(int playerId, const ImagePtr& texture, const std::string& path)> storeCardBackground;
+  std::function<void(int playerId, const std::string& path, std::function<void(ImagePtr)> done)> loadCardBackground;
+};
 
 class APICaller : public ComponentSingleton<APICaller>, public IPushSubscriptions {
  public:
@@ -100,6 +121,79 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   void PushTest();
   void RegisterNotification(const std::string& token);
 
+  ApiServiceHooks Services;
+
+  // ---- Account, player and play data ----
+
+  using Callback = std::function<void()>;
+  template <class T>
+  using CallbackOf = std::function<void(T)>;
+
+  void ClearAccount(Callback onSuccess);
+  void GuestLogin(const std::string& deviceToken, CallbackOf<std::shared_ptr<User>> callback);
+  void CreateUser(const std::string& lang, const std::string& deviceToken, const std::string& email,
+                  const std::string& password, CallbackOf<std::shared_ptr<User>> callback);
+  void RegisterGuestAccount(const std::string& email, const std::string& password,
+                            CallbackOf<std::shared_ptr<User>> callback);
+  void GetPlayerCard(int playerId, CallbackOf<std::shared_ptr<PlayerCard>> callback);
+  void GetPlayerDataAll(std::shared_ptr<Player> p, Callback callback);
+  void GetPlayerDataScoreHistory(std::shared_ptr<Player> p, GameKind kind, Callback callback);
+  void CreatePlayer(const std::string& torvId, const std::string& nickname, std::shared_ptr<TemporaryPlayer> tempPlayer,
+                    CallbackOf<std::shared_ptr<Player>> callback);
+  void UpdatePlayer(int playerId, const std::string& torvId, const std::string& nickname, Callback callback);
+  void DeletePlayer(int playerId, int newCurrentPlayerId, CallbackOf<std::string> callback);
+  void SwitchPlayer(int currentPlayerId, int newPlayerId, Callback callback);
+  void SwitchMasterPlayer(int playerId, CallbackOf<int> callback);
+  void GetPlayerList(CallbackOf<std::vector<std::shared_ptr<Player>>> callback);
+
+  // Sent at once over HTTP, without the queue or the indicator; the callback runs only on
+  // success.
+  void UploadPlayerIconImage(int playerId, const std::vector<std::uint8_t>& imagepass, Callback callback);
+  void UploadPlayerCardBakGroundImage(int playerId, int color, int backgroundIndex,
+                                      const std::vector<std::uint8_t>& backgroundimagepass, Callback callback);
+  void ForgetPassword(const std::string& mail, Callback callback);
+
+  // The user of a registration reply.
+  static std::shared_ptr<User> OnUserRegistered(const Json& d);
+
+  // ---- Shops, beacons, machines, QR codes and coupons ----
+
+  void GetShopByBeacon(const std::string& torvId, const std::string& beaconId,
+                       CallbackOf<torv::records::ShopResponse> callback);
+  void ShopCheckInByShopId(const std::string& torvId, const std::string& shopId,
+                           CallbackOf<torv::records::ShopResponse> callback);
+  void DetectTorvBoardBeacon(int beaconId, CallbackOf<torv::records::TorvBoardResponse> callback);
+  void GetTorvProListByBeaconId(const std::string& beaconId, CallbackOf<torv::records::MachineResponse> callback);
+  void LoginToTorvPro(const std::string& torvId, int machineId,
+                      CallbackOf<torv::records::MachineEntryResponse> onLogined);
+  void LogoutFromTorvPro(int machineId, CallbackOf<torv::records::MachineLogoutResponse> onLogout);
+  void LoginbyTorvBoardBeacon(int beaconId, const std::string& logintype, Callback onLogined, Callback OnLoginFailed);
+  void EntryByQRCode(const std::string& qrcode, CallbackOf<torv::records::QRCodeScanningResponse> callback);
+  void ConfirmQRCode(const std::string& qrcode, const std::string& torvId,
+                     CallbackOf<torv::records::QRCodeConfirmResponse> callback);
+  void GetShopsWithMessage(CallbackOf<torv::records::GetShopMessageListResponse> callback);
+  void GetDisableShops(CallbackOf<torv::records::GetDisableShopsResponse> callback);
+  void ChangeShopStatus(int shopId, int status, CallbackOf<torv::records::ChangeShopReceiveStatusResponse> callback);
+  void GetShopMessageDetails(int shopId, CallbackOf<torv::records::GetShopMessageDetailResponse> callback);
+  void GetCoupons(int shopId, CallbackOf<torv::records::CouponResponse> callback);
+  void UseCoupon(int couponId, CallbackOf<torv::records::CouponUseResponse> callback);
+
+  // ---- Friends and chat ----
+
+  void FetchFriendList(int page, CallbackOf<torv::records::FriendListResponse> callback);
+  void FetchFriendRequestSent(CallbackOf<torv::records::FetchFriendRequestSentResponse> callback);
+  void ReplyFriendRequest(int playerId, int statusCode, CallbackOf<torv::records::ReplyFriendResponse> callback);
+  void AddFriendByQrCode(int playerId, CallbackOf<torv::records::AddFriendByQrCodeResponse> callback);
+  void RemoveFriend(int playerId, CallbackOf<torv::records::FriendRemoveResponse> callback);
+  // status: 1 block, 2 release the block.
+  void ModifyFriendChatSetting(int playerId, int status, CallbackOf<torv::records::FriendChatSettingResponse> callback);
+  void SearchFriend(const std::string& rank, int countryCode, const std::string& torvId, int page,
+                    CallbackOf<torv::records::FriendSearchResponse> callback);
+  void RequestToBeFriend(int playerId, CallbackOf<torv::records::FriendRequestResponse> callback);
+  void FetchChatMessages(int playerId, CallbackOf<torv::records::GetChatMessageListResponse> callback);
+  void SendChatMessage(int opponentId, const std::string& content, int type, Callback OnSuccess, Callback OnFail);
+  void ChatMessageReadAll(int opponentPlayerId, Callback onSuccess, Callback onFail);
+
   // The shape every queued action takes: one send step that expects the reply of `action`
   // (fireOnce: only one reply is taken per send) and then sends through `send`. The reply
   // reaches `onReply` with the indicator already hidden. `send` returns false when it chose
@@ -131,6 +225,10 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   void ShowReaction(torv::api::ReactionDialog dialog);
   void Quit();
   static std::string Text(const std::string& key);
+  // An action whose handler maps the reply onto R and hands the record on.
+  template <class R>
+  void QueueRecord(const std::string& action, std::function<bool(NativeNetManager&)> send,
+                   std::function<void(const R&)> onRecord);
   template <class R>
   void SubscribePush(const char* name, std::function<void(const R&)> emit);
 
