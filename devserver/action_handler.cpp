@@ -7,47 +7,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "devserver/request_fields.h"
 #include "devserver/secrets.h"
 
 namespace torv::devserver {
 namespace {
-
-std::optional<std::int64_t> IntField(const nlohmann::json& data, const char* key) {
-  if (!data.is_object() || !data.contains(key)) return std::nullopt;
-  const auto& v = data.at(key);
-  if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    // Casting a double outside the range of int64 is undefined, so the range comes first
-    // (2^63 itself is just outside it).
-    constexpr double kLimit = 9223372036854775808.0;
-    if (!std::isfinite(d) || d < -kLimit || d >= kLimit || d != std::trunc(d)) return std::nullopt;
-    return static_cast<std::int64_t>(d);
-  }
-  if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    std::size_t i = (s[0] == '-') ? 1 : 0;
-    if (i == s.size()) return std::nullopt;
-    for (; i < s.size(); ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
-    }
-    return std::stoll(s);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> TextField(const nlohmann::json& data, const char* key) {
-  if (!data.is_object() || !data.contains(key) || !data.at(key).is_string()) return std::nullopt;
-  return data.at(key).get<std::string>();
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
 
 std::string Decimal2(double v) {
   char buf[32];
@@ -64,7 +28,10 @@ const char* const kForeignPlayer = "This player does not belong to the signed-in
 }  // namespace
 
 ActionHandler::ActionHandler(Store& store, ActionSettings settings)
-    : mStore(store), mSettings(settings), mRandom(std::random_device{}()) {}
+    : mStore(store),
+      mSettings(settings),
+      mRandom(std::random_device{}()),
+      mNobodysHash(HashPassword(RandomHex(16), settings.passwordIterations)) {}
 
 void ActionHandler::SetVersions(int minimumVersion, int latestVersion) {
   std::lock_guard lock(mMutex);
@@ -102,6 +69,32 @@ ActionHandler::Handler ActionHandler::Find(const std::string& name) {
       {"zeapp.init", &ActionHandler::Init},
       {"user.devicetoken.sync", &ActionHandler::DeviceToken},
       {"gc.test", &ActionHandler::PushTest},
+      {"logout", &ActionHandler::Logout},
+      {"beacon.shop", &ActionHandler::BeaconShop},
+      {"torvboard.beacon.main", &ActionHandler::BoardByBeacon},
+      {"beacon.main", &ActionHandler::MachineList},
+      {"beacon.login", &ActionHandler::MachineLogin},
+      {"beacon.logout", &ActionHandler::MachineLogout},
+      {"torvboard.beacon.login", &ActionHandler::BoardLogin},
+      {"qrcode.scanning", &ActionHandler::QrScan},
+      {"qrcode.confirm", &ActionHandler::QrConfirm},
+      {"shopmsg.main", &ActionHandler::ShopMessageList},
+      {"shopmsg.noreceive.list", &ActionHandler::MutedShopList},
+      {"shopmsg.show", &ActionHandler::ShopMessageShow},
+      {"shopmsg.detail", &ActionHandler::ShopMessageDetail},
+      {"coupon.main", &ActionHandler::CouponList},
+      {"coupon.used", &ActionHandler::CouponUse},
+      {"friend.list", &ActionHandler::FriendList},
+      {"friend.invite.list", &ActionHandler::FriendRequestsWaiting},
+      {"friend.reply", &ActionHandler::FriendReply},
+      {"friend.qrcode.invite", &ActionHandler::FriendByQr},
+      {"friend.delete", &ActionHandler::FriendDelete},
+      {"friend.chat.set", &ActionHandler::FriendChatSet},
+      {"friend.search", &ActionHandler::FriendSearch},
+      {"friend.invite", &ActionHandler::FriendInvite},
+      {"chat.msg.list", &ActionHandler::ChatList},
+      {"chat.msg.send", &ActionHandler::ChatSend},
+      {"chat.msg.read", &ActionHandler::ChatRead},
   };
   for (const auto& [n, h] : table) {
     if (name == n) return h;
@@ -132,6 +125,12 @@ ActionResult ActionHandler::Handle(SessionState& state, const std::string& name,
     // The details stay out of the reply; the request fails as a whole.
     return ActionResult::Reject("The server could not complete the request.");
   }
+}
+
+std::shared_ptr<const nlohmann::json> ActionHandler::PlayDataOf(std::int64_t playerId) {
+  static const auto empty = std::make_shared<const nlohmann::json>(PlayData::Empty());
+  auto data = mStore.PlayDataOf(playerId);
+  return data ? data : empty;
 }
 
 std::optional<PlayerRecord> ActionHandler::OwnPlayer(const SessionState& state, std::int64_t playerId) {
@@ -230,7 +229,8 @@ std::string ActionHandler::NewTorvId() {
 }
 
 ordered_json ActionHandler::PlayerResponse(const AccountRecord& account, const PlayerRecord& player) {
-  const auto playData = mStore.GetPlayData(player.id).value_or(PlayData::Empty());
+  const auto playDataRef = PlayDataOf(player.id);
+  const auto& playData = *playDataRef;
   const Rating rating = PlayData::RatingOf(playData);
   ordered_json p;
   p["userNo"] = std::to_string(account.id);
@@ -243,8 +243,8 @@ ordered_json ActionHandler::PlayerResponse(const AccountRecord& account, const P
   p["rank"] = rating.rank;
   p["countryCode"] = std::to_string(account.countryCode);
   p["totalOlgame"] = playData.value("totalOlgame", 0);
-  p["friendCount"] = 0;
-  p["inviteCount"] = 0;
+  p["friendCount"] = mStore.FriendCount(player.id);
+  p["inviteCount"] = static_cast<int>(mStore.FriendRequestsTo(player.id).size());
   p["loginedShopCount"] = account.loginedShopCount;
   return p;
 }
@@ -257,7 +257,7 @@ ordered_json ActionHandler::SignInReply(const AccountRecord& account, const Play
     out["password"] = *password;
   }
   out["player"] = PlayerResponse(account, player);
-  out["games"] = PlayData::Games(mStore.GetPlayData(player.id).value_or(PlayData::Empty()));
+  out["games"] = PlayData::Games(*PlayDataOf(player.id));
   out["friendList"] = ordered_json::array();
   return out;
 }
@@ -268,7 +268,11 @@ ActionResult ActionHandler::Login(SessionState& state, std::int64_t, const nlohm
   const char* refused = "The mail address or the password is not correct.";
   if (!mail || !password || password->size() > kMaxPasswordBytes) return ActionResult::Reject(refused);
   auto account = mStore.FindAccountByMail(Trim(*mail));
-  if (!account || !VerifyPassword(*password, account->passwordHash)) return ActionResult::Reject(refused);
+  if (!account) {
+    VerifyPassword(*password, mNobodysHash);
+    return ActionResult::Reject(refused);
+  }
+  if (!VerifyPassword(*password, account->passwordHash)) return ActionResult::Reject(refused);
   auto master = mStore.GetPlayer(account->masterPlayerId);
   if (!master) {
     auto players = mStore.Players(account->id);
@@ -347,6 +351,8 @@ ActionResult ActionHandler::UpdateAccount(SessionState& state, std::int64_t, con
     case StoreResult::MailTaken: return ActionResult::Reject("This mail address is already registered.");
     default: return ActionResult::Reject("The account could not be updated.");
   }
+  // Whoever held the old password must not resume a sign-in made with it.
+  mStore.UnbindDevices(state.accountId, state.connectTokenDigest);
   return ActionResult::Ok(ordered_json{{"msg", "ok"}, {"email", Trim(*mail)}, {"password", *password}});
 }
 
@@ -366,10 +372,11 @@ ActionResult ActionHandler::PlayerCard(SessionState&, std::int64_t, const nlohma
   auto player = id ? mStore.GetPlayer(*id) : std::nullopt;
   if (!player) return ActionResult::Reject("The player was not found.");
   auto account = mStore.GetAccount(player->accountId);
-  const auto playData = mStore.GetPlayData(player->id).value_or(PlayData::Empty());
+  const auto playDataRef = PlayDataOf(player->id);
+  const auto& playData = *playDataRef;
   const Rating rating = PlayData::RatingOf(playData);
   ordered_json card;
-  card["friendCount"] = 0;
+  card["friendCount"] = mStore.FriendCount(player->id);
   card["playerId"] = player->id;
   card["imagePass"] = player->imagePass;
   card["nickname"] = player->nickname;
@@ -390,7 +397,7 @@ ActionResult ActionHandler::PlayerList(SessionState& state, std::int64_t, const 
   auto account = mStore.GetAccount(state.accountId);
   ordered_json players = ordered_json::array();
   for (const auto& p : mStore.Players(state.accountId)) {
-    const Rating rating = PlayData::RatingOf(mStore.GetPlayData(p.id).value_or(PlayData::Empty()));
+    const Rating rating = PlayData::RatingOf(*PlayDataOf(p.id));
     players.push_back(ordered_json{{"playerId", p.id},
                                    {"imagePass", p.imagePass},
                                    {"nickname", p.nickname},
@@ -425,6 +432,7 @@ ActionResult ActionHandler::PlayerCreate(SessionState& state, std::int64_t, cons
     case StoreResult::TorvIdTaken: return ActionResult::Reject("This TORV ID is already in use.");
     default: return ActionResult::Reject("The player could not be created.");
   }
+  state.createdPlayerIds.push_back(playerId);
   return ActionResult::Ok(ordered_json{{"playerId", playerId}});
 }
 
@@ -478,14 +486,17 @@ ActionResult ActionHandler::MasterCard(SessionState& state, std::int64_t, const 
 }
 
 ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, const nlohmann::json&) {
-  const auto playData = mStore.GetPlayData(playerId).value_or(PlayData::Empty());
-  return ActionResult::Ok(PlayData::AllReply(playData, 0, 0));
+  const auto playDataRef = PlayDataOf(playerId);
+  const auto& playData = *playDataRef;
+  return ActionResult::Ok(PlayData::AllReply(playData, mStore.FriendCount(playerId),
+                                             static_cast<int>(mStore.FriendRequestsTo(playerId).size())));
 }
 
 ActionResult ActionHandler::ScoreHistory(SessionState&, std::int64_t playerId, const nlohmann::json& data) {
   const auto scoreType = IntField(data, "scoreType");
   if (!scoreType) return ActionResult::Reject("Unknown game.");
-  const auto playData = mStore.GetPlayData(playerId).value_or(PlayData::Empty());
+  const auto playDataRef = PlayDataOf(playerId);
+  const auto& playData = *playDataRef;
   auto reply = PlayData::ScoreHistoryReply(playData, static_cast<int>(*scoreType));
   if (!reply) return ActionResult::Reject("Unknown game.");
   return ActionResult::Ok(*reply);
@@ -533,6 +544,15 @@ ActionResult ActionHandler::PushTest(SessionState& state, std::int64_t playerId,
   ActionResult r = ActionResult::Ok(ordered_json{{"msg", "ok"}});
   r.pushes.push_back(
       {state.accountId, "playerdata.changed.push", ordered_json{{"ret", 1}, {"data", {{"playerId", playerId}}}}});
+  return r;
+}
+
+ActionResult ActionHandler::Logout(SessionState& state, std::int64_t, const nlohmann::json&) {
+  mStore.UnbindDevices(state.accountId);
+  state.accountId = 0;
+  state.currentPlayerId = 0;
+  ActionResult r = ActionResult::Ok(ordered_json{{"msg", "ok"}});
+  r.signedOut = true;
   return r;
 }
 

@@ -2,6 +2,7 @@
 // The actions of the socket envelope: checks who may ask, does the work against the store
 // and shapes the reply payload. Transport-free, so every action can be driven directly.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -23,16 +24,29 @@ struct SessionState {
   std::int64_t currentPlayerId = 0;
   // Digest of the token the app presented when it connected (its gateway token).
   std::string connectTokenDigest;
+  std::vector<std::int64_t> createdPlayerIds;  // by this session, for its uploads
 };
 
 struct ServerPush {
   std::int64_t accountId = 0;
   std::string action;
   ordered_json message;
+  // Only the sessions whose current player this is; 0: every session of the account.
+  std::int64_t playerId = 0;
+};
+
+// What the world simulator reacts to; the handler tells it from the request's thread.
+class WorldEvents {
+ public:
+  virtual ~WorldEvents() = default;
+  virtual void CheckedIn(std::int64_t /*playerId*/, std::int64_t /*shopId*/) {}
+  virtual void FriendRequested(std::int64_t /*from*/, std::int64_t /*to*/) {}
+  virtual void ChatSent(std::int64_t /*from*/, std::int64_t /*to*/, const std::string& /*content*/) {}
 };
 
 struct ActionResult {
   bool ok = false;
+  int ret = 1;              // the reply envelope's "ret" when ok
   ordered_json data;        // the reply payload when ok
   std::string message;      // the rejection text otherwise
   bool signedIn = false;    // the session has just signed in to state.accountId
@@ -43,6 +57,13 @@ struct ActionResult {
     ActionResult r;
     r.ok = true;
     r.data = std::move(d);
+    return r;
+  }
+  // A reply whose envelope "ret" reports an outcome other than success (a full machine, a
+  // friend no longer there), for the actions whose callers read it.
+  static ActionResult Answer(int ret, ordered_json d) {
+    ActionResult r = Ok(std::move(d));
+    r.ret = ret;
     return r;
   }
   static ActionResult Reject(std::string text) {
@@ -86,6 +107,16 @@ class ActionHandler {
   static bool IsValidTorvId(const std::string& torvId);
 
   void SetVersions(int minimumVersion, int latestVersion);
+  void SetWorldEvents(WorldEvents* events) { mEvents.store(events); }
+
+  // The records of a player as friend lists, requests and pushes show it.
+  ordered_json FriendRecord(const PlayerRecord& player, int unread = 0);
+  ordered_json FriendReplyRecord(const PlayerRecord& player);
+  static ordered_json CouponItem(const CouponRecord& coupon, int remaining);
+  static ordered_json ChatPushRecord(const ChatRecord& message, const PlayerRecord& sender);
+  // "YYYY-MM-DD hh:mm:ss" in universal time, as chat times travel.
+  static std::string UtcTimeText(std::int64_t secondsSinceEpoch);
+  static std::int64_t NowSeconds();
   ActionSettings Settings() const;
 
  private:
@@ -109,17 +140,56 @@ class ActionHandler {
   ActionResult Init(SessionState&, std::int64_t, const nlohmann::json&);
   ActionResult DeviceToken(SessionState&, std::int64_t, const nlohmann::json&);
   ActionResult PushTest(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult Logout(SessionState&, std::int64_t, const nlohmann::json&);
+
+  ActionResult BeaconShop(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult BoardByBeacon(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult MachineList(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult MachineLogin(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult MachineLogout(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult BoardLogin(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult QrScan(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult QrConfirm(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult ShopMessageList(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult MutedShopList(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult ShopMessageShow(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult ShopMessageDetail(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult CouponList(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult CouponUse(SessionState&, std::int64_t, const nlohmann::json&);
+
+  ActionResult FriendList(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult FriendRequestsWaiting(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult FriendReply(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult FriendByQr(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult FriendDelete(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult FriendChatSet(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult FriendSearch(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult FriendInvite(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult ChatList(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult ChatSend(SessionState&, std::int64_t, const nlohmann::json&);
+  ActionResult ChatRead(SessionState&, std::int64_t, const nlohmann::json&);
 
   static Handler Find(const std::string& name);
   ordered_json SignInReply(const AccountRecord& account, const PlayerRecord& player, const std::string* password);
   std::string NewTorvId();
   // The player when it belongs to the account.
   std::optional<PlayerRecord> OwnPlayer(const SessionState& state, std::int64_t playerId);
+  // The account's player with this public id.
+  std::optional<PlayerRecord> OwnPlayerByTorvId(const SessionState& state, const std::string& torvId);
+  // Another existing player than `self`.
+  std::optional<PlayerRecord> OtherPlayer(std::int64_t self, std::int64_t playerId);
+  WorldEvents* Events() { return mEvents.load(); }
+  // The player's play data as kept by the store (no copy), or empty play data.
+  std::shared_ptr<const nlohmann::json> PlayDataOf(std::int64_t playerId);
 
   Store& mStore;
   mutable std::mutex mMutex;  // guards mSettings and mRandom
   ActionSettings mSettings;
   std::mt19937 mRandom;
+  // Checked in place of a stored hash when the address has no account, so that a sign-in
+  // costs the same either way and its time does not tell who has an account.
+  std::string mNobodysHash;
+  std::atomic<WorldEvents*> mEvents{nullptr};
 };
 
 }  // namespace torv::devserver

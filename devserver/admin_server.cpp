@@ -103,6 +103,40 @@ void AdminServer::Start() {
     }
     Answer(res, {{"sent", mDev.PushVersion(status)}});
   });
+  // One command per push the app subscribes to (play data: "play" above).
+  auto ids = [](const json& b, const char* a, const char* c) {
+    return std::pair{b.value(a, std::int64_t{0}), b.value(c, std::int64_t{0})};
+  };
+  mServer->Post("/admin/coupon", [this, body, ids](const httplib::Request& req, httplib::Response& res) {
+    const auto [player, coupon] = ids(body(req), "playerId", "couponId");
+    if (!mDev.Storage().GetPlayer(player) || !mDev.Storage().GetCoupon(coupon)) {
+      return Answer(res, {{"error", "unknown player or coupon"}}, 400);
+    }
+    Answer(res, {{"pushed", mDev.GiveCoupon(coupon, player)}});
+  });
+  auto twoPlayers = [this](std::int64_t a, std::int64_t b) {
+    return a != b && mDev.Storage().GetPlayer(a) && mDev.Storage().GetPlayer(b);
+  };
+  mServer->Post("/admin/friend-invite", [this, body, ids, twoPlayers](const httplib::Request& req, httplib::Response& res) {
+    const auto [from, to] = ids(body(req), "from", "to");
+    if (!twoPlayers(from, to)) return Answer(res, {{"error", "two different known players needed"}}, 400);
+    Answer(res, {{"pushed", mDev.SendFriendRequest(from, to)}});
+  });
+  mServer->Post("/admin/friend-reply", [this, body, ids, twoPlayers](const httplib::Request& req, httplib::Response& res) {
+    const auto [from, to] = ids(body(req), "from", "to");
+    if (!twoPlayers(from, to)) return Answer(res, {{"error", "two different known players needed"}}, 400);
+    Answer(res, {{"pushed", mDev.AcceptFriendRequest(from, to)}});
+  });
+  mServer->Post("/admin/chat", [this, body, ids, twoPlayers](const httplib::Request& req, httplib::Response& res) {
+    const json b = body(req);
+    const auto [from, to] = ids(b, "from", "to");
+    const std::string text = b.value("text", "");
+    if (!twoPlayers(from, to) || text.empty() || text.size() > 1000) {
+      return Answer(res, {{"error", "two different known players and a text of 1 to 1000 bytes needed"}}, 400);
+    }
+    if (!mDev.Storage().AreFriends(from, to)) return Answer(res, {{"error", "the players are not friends"}}, 400);
+    Answer(res, {{"pushed", mDev.SendChat(from, to, text)}});
+  });
   const int port = mPort == 0 ? mServer->bind_to_any_port(mHost) : (mServer->bind_to_port(mHost, mPort) ? mPort : -1);
   if (port <= 0) throw std::runtime_error("cannot bind the admin port on " + mHost);
   mPort = static_cast<std::uint16_t>(port);
@@ -138,7 +172,9 @@ int RunAdminCommand(const fs::path& dataDir, const std::vector<std::string>& arg
   }
   if (args.empty()) {
     std::cerr << "admin commands: sessions | play <playerId> [zeroone|cricket|practice] | other-login <mail> |"
-                 " restart | version <nomal|upgrade|upgrade_must>\n";
+                 " restart | version <nomal|upgrade|upgrade_must> | coupon <playerId> <couponId> |"
+                 " friend-invite <fromPlayer> <toPlayer> | friend-reply <fromPlayer> <toPlayer> |"
+                 " chat <fromPlayer> <toPlayer> <text...>\n";
     return 2;
   }
   httplib::Client client("127.0.0.1", std::stoi(portText));
@@ -161,6 +197,22 @@ int RunAdminCommand(const fs::path& dataDir, const std::vector<std::string>& arg
     }
     if (cmd == "other-login" && args.size() >= 2) return post("/admin/other-login", {{"mail", args[1]}});
     if (cmd == "restart") return post("/admin/restart", json::object());
+    auto id = [&](std::size_t i) -> std::int64_t {
+      try {
+        return std::stoll(args.at(i));
+      } catch (...) {
+        return 0;
+      }
+    };
+    if (cmd == "coupon" && args.size() >= 3) return post("/admin/coupon", {{"playerId", id(1)}, {"couponId", id(2)}});
+    if ((cmd == "friend-invite" || cmd == "friend-reply") && args.size() >= 3) {
+      return post(cmd == "friend-invite" ? "/admin/friend-invite" : "/admin/friend-reply", {{"from", id(1)}, {"to", id(2)}});
+    }
+    if (cmd == "chat" && args.size() >= 4) {
+      std::string text;
+      for (std::size_t i = 3; i < args.size(); ++i) text += (i > 3 ? " " : "") + args[i];
+      return post("/admin/chat", {{"from", id(1)}, {"to", id(2)}, {"text", text}});
+    }
     if (cmd == "version" && args.size() >= 2) return post("/admin/version", {{"verStatus", args[1]}});
     return httplib::Result(nullptr, httplib::Error::Unknown);
   }();

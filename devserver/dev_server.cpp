@@ -77,6 +77,9 @@ void DevServer::Start() {
   actionSettings.minimumVersion = mOptions.minimumVersion;
   actionSettings.latestVersion = mOptions.latestVersion;
   mActions = std::make_unique<ActionHandler>(*mStore, actionSettings);
+  mWorld = std::make_unique<WorldSimulator>(
+      *mStore, *mActions, [this](const ServerPush& push) { Deliver(push); }, mOptions.worldTimings);
+  mActions->SetWorldEvents(mWorld.get());
 
   SocketOptions socket;
   socket.host = mOptions.host;
@@ -84,6 +87,9 @@ void DevServer::Start() {
   socket.ioThreads = mOptions.ioThreads;
   socket.workerThreads = mOptions.workerThreads;
   socket.signInThreads = mOptions.signInThreads;
+  socket.signInsPerConnection = mOptions.signInsPerConnection;
+  socket.failedSignInsPerAddress = mOptions.failedSignInsPerAddress;
+  socket.signInRefillMs = mOptions.signInRefillMs;
   socket.keepAliveIntervalMs = mOptions.keepAliveIntervalMs;
   socket.idleTimeoutMs = mOptions.idleTimeoutMs;
   socket.handshakeTimeoutMs = mOptions.handshakeTimeoutMs;
@@ -102,11 +108,8 @@ void DevServer::Start() {
   http.socketHost = mOptions.host;
   http.socketPort = [this] { return mSocket->Port(); };
   http.route01 = mOptions.route01;
-  http.accountSignedIn = [this](std::int64_t accountId) {
-    for (const auto& s : mSocket->Sessions()) {
-      if (s.live && s.accountId == accountId) return true;
-    }
-    return false;
+  http.playerSignedIn = [this](std::int64_t accountId, std::int64_t playerId) {
+    return mSocket->PlayerSignedIn(accountId, playerId);
   };
   mHttp = std::make_unique<HttpServer>(http, *mStore);
   mHttp->Start();
@@ -115,16 +118,43 @@ void DevServer::Start() {
     mAdmin = std::make_unique<AdminServer>(*this, "127.0.0.1", mOptions.adminPort, mDataDir);
     mAdmin->Start();
   }
+  const ClockMs clock = mOptions.clock ? mOptions.clock : SteadyClockMs();
+  mWorld->SetRunning(mOptions.simulate, clock());
+  if (mOptions.simulate && !mOptions.clock) {
+    // With the real clock the world keeps time by itself; an injected clock is stepped.
+    mTickerStop = false;
+    mWorldTicker = std::thread([this, clock] {
+      std::unique_lock lock(mTickerMutex);
+      while (!mTickerWake.wait_for(lock, std::chrono::milliseconds(250), [this] { return mTickerStop; })) {
+        lock.unlock();
+        mWorld->Step(clock());
+        lock.lock();
+      }
+    });
+  }
   mStarted = true;
 }
 
+void DevServer::StepWorld() { mWorld->Step(mOptions.clock ? mOptions.clock() : SteadyClockMs()()); }
+void DevServer::AddFriendBot(std::int64_t playerId) { mWorld->AddBot(playerId); }
+
 void DevServer::Stop() {
+  if (mWorldTicker.joinable()) {
+    {
+      std::lock_guard lock(mTickerMutex);
+      mTickerStop = true;
+    }
+    mTickerWake.notify_all();
+    mWorldTicker.join();
+  }
+  if (mActions) mActions->SetWorldEvents(nullptr);
   if (mAdmin) mAdmin->Stop();
   if (mHttp) mHttp->Stop();
   if (mSocket) mSocket->Stop();
   mAdmin.reset();
   mHttp.reset();
   mSocket.reset();
+  mWorld.reset();
   mActions.reset();
   mStore.reset();
   if (!mTempDir.empty()) {
@@ -199,7 +229,11 @@ int DevServer::PlayGame(std::int64_t playerId, SimulatedGame game) {
   return mSocket->PushToAccount(push->accountId, push->action, push->message);
 }
 
-int DevServer::SendOtherLogin(std::int64_t accountId) { return mSocket->SendOtherLogin(accountId); }
+int DevServer::SendOtherLogin(std::int64_t accountId) {
+  // Signed out everywhere: no device may resume.
+  mStore->UnbindDevices(accountId);
+  return mSocket->SendOtherLogin(accountId);
+}
 
 int DevServer::PushVersion(const std::string& verStatus) {
   return mSocket->Broadcast("zeapp.version.push", ordered_json{{"ret", 1}, {"data", {{"verStatus", verStatus}}}});
@@ -231,6 +265,7 @@ DemoAccount DevServer::SeedDemo() {
     demo.ids.accountId = existing->id;
     for (const auto& p : mStore->Players(existing->id)) demo.playerIds.push_back(p.id);
     demo.ids.playerId = existing->masterPlayerId;
+    SeedDemoWorld(demo);
     return demo;
   }
   demo.password = RandomPassword(12);
@@ -245,7 +280,88 @@ DemoAccount DevServer::SeedDemo() {
                         PlayData::Generate(static_cast<std::uint32_t>(demo.playerIds[i]), skills[i]));
     mStore->SetCard(demo.playerIds[i], static_cast<int>(i * 3), 1, std::to_string(i + 1));
   }
+  SeedDemoWorld(demo);
   return demo;
+}
+
+std::int64_t DevServer::AddShop(const std::string& name, const std::string& qrcode, const std::string& icon) {
+  return mStore->AddShop(name, icon, qrcode);
+}
+
+std::string DevServer::AddShopBeacon(std::int64_t shopId, const std::string& uuid, int major, int minor) {
+  auto id = mStore->AddShopBeacon(shopId, uuid, major, minor);
+  if (id.empty()) throw std::runtime_error("beacon already in use: " + Store::BeaconId(major, minor));
+  return id;
+}
+
+std::int64_t DevServer::AddMachine(std::int64_t shopId, const std::string& name, const std::string& code,
+                                   const std::string& qrcode, bool online) {
+  return mStore->AddMachine(shopId, name, code, qrcode, online);
+}
+
+std::int64_t DevServer::AddBoard(const std::string& uuid, int major, int minor, const std::string& name,
+                                 const std::string& qrcode, std::int64_t ownerAccountId) {
+  BoardRecord board;
+  board.id = std::stoll(Store::BeaconId(major, minor));
+  board.uuid = uuid;
+  board.name = name;
+  board.qrcode = qrcode;
+  board.ownerAccountId = ownerAccountId;
+  if (mStore->AddBoard(board) != StoreResult::Ok) throw std::runtime_error("board not added: " + name);
+  return board.id;
+}
+
+std::int64_t DevServer::AddShopMessage(std::int64_t shopId, const std::string& title, const std::string& content) {
+  return mStore->AddShopMessage(shopId, title, content);
+}
+
+std::int64_t DevServer::AddCoupon(std::int64_t shopId, const std::string& content, int itype, int uses,
+                                  const std::string& expiryDate, const std::string& imageUrl) {
+  CouponRecord coupon;
+  coupon.shopId = shopId;
+  coupon.content = content;
+  coupon.itype = itype;
+  coupon.uses = uses;
+  coupon.expiryDate = expiryDate;
+  coupon.imageUrl = imageUrl;
+  return mStore->AddCoupon(coupon);
+}
+
+int DevServer::GiveCoupon(std::int64_t couponId, std::int64_t playerId) {
+  auto push = mWorld->GiveCoupon(couponId, playerId);
+  return push ? Deliver(*push) : 0;
+}
+
+void DevServer::MakeFriends(std::int64_t a, std::int64_t b) { mStore->AddFriendship(a, b); }
+void DevServer::AddFriendRequest(std::int64_t from, std::int64_t to) { mStore->AddFriendRequest(from, to); }
+
+std::int64_t DevServer::AddChatLine(std::int64_t from, std::int64_t to, const std::string& content,
+                                    std::int64_t secondsAgo) {
+  ChatRecord message;
+  message.sendId = from;
+  message.receiveId = to;
+  message.content = content;
+  message.addTime = ActionHandler::UtcTimeText(ActionHandler::NowSeconds() - secondsAgo);
+  return mStore->AddChatMessage(message);
+}
+
+int DevServer::SendChat(std::int64_t from, std::int64_t to, const std::string& content) {
+  auto push = mWorld->Chat(from, to, content);
+  return push ? Deliver(*push) : 0;
+}
+
+int DevServer::SendFriendRequest(std::int64_t from, std::int64_t to) {
+  auto push = mWorld->FriendRequest(from, to);
+  return push ? Deliver(*push) : 0;
+}
+
+int DevServer::AcceptFriendRequest(std::int64_t from, std::int64_t to) {
+  auto push = mWorld->AcceptFriendRequest(from, to);
+  return push ? Deliver(*push) : 0;
+}
+
+int DevServer::Deliver(const ServerPush& push) {
+  return mSocket->PushToAccount(push.accountId, push.action, push.message, push.playerId);
 }
 
 }  // namespace torv::devserver

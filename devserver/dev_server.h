@@ -4,7 +4,10 @@
 // tests run one in-process on port 0 with a temporary database and drive it through the
 // scenario calls below.
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +18,7 @@
 #include "devserver/action_handler.h"
 #include "devserver/socket_server.h"
 #include "devserver/store.h"
+#include "devserver/world_simulator.h"
 
 namespace torv::devserver {
 
@@ -43,6 +47,12 @@ struct DevServerOptions {
   int ioThreads = 2;
   int workerThreads = 4;
   int signInThreads = 4;
+  int signInsPerConnection = 5;      // sign-in attempts a connection may make at once
+  int failedSignInsPerAddress = 20;  // failed ones a peer address may make at once
+  std::int64_t signInRefillMs = 60000;  // over which each allowance comes back
+  // The world simulator: on for the demo, off in tests unless a test turns it on and steps it.
+  bool simulate = false;
+  WorldTimings worldTimings;
 };
 
 struct AccountIds {
@@ -50,11 +60,23 @@ struct AccountIds {
   std::int64_t playerId = 0;
 };
 
+// The places and people around the demo account (listed in devserver/README.md).
+struct DemoWorld {
+  std::int64_t barShopId = 0;   // beacons, three machines, messages and coupons
+  std::int64_t cafeShopId = 0;  // a beacon and one machine
+  std::int64_t boardId = 0;     // the demo account's home board
+  std::vector<std::int64_t> machineIds;
+  std::vector<std::int64_t> couponIds;
+  std::vector<std::int64_t> friendIds;  // friend bots with chat histories
+  std::int64_t strangerId = 0;          // a bot that is nobody's friend yet
+};
+
 struct DemoAccount {
   std::string mail;
   std::string password;
   AccountIds ids;
   std::vector<std::int64_t> playerIds;
+  DemoWorld world;
 };
 
 class DevServer {
@@ -95,13 +117,51 @@ class DevServer {
   std::vector<SessionInfo> Sessions();
   // Runs the keep-alive and silence checks now, against the configured clock.
   void RunTimers();
-  // One demo account with three players and believable play data.
+  // One demo account with three players and believable play data, and the world around it:
+  // two shops, a home board, machines, coupons, messages and friend bots. Seeding again
+  // keeps what exists and only sets a new demo password.
   DemoAccount SeedDemo();
+
+  // The world around the players. Shops are found by their beacons and their QR code; a
+  // beacon's id is its two-digit minor followed by its five-digit major (minor 10-19 for a
+  // shop). A home board's id is its beacon number (minor 20-39).
+  std::int64_t AddShop(const std::string& name, const std::string& qrcode, const std::string& icon = "");
+  std::string AddShopBeacon(std::int64_t shopId, const std::string& uuid, int major, int minor);
+  std::int64_t AddMachine(std::int64_t shopId, const std::string& name, const std::string& code,
+                          const std::string& qrcode, bool online = true);
+  std::int64_t AddBoard(const std::string& uuid, int major, int minor, const std::string& name,
+                        const std::string& qrcode, std::int64_t ownerAccountId = 0);
+  std::int64_t AddShopMessage(std::int64_t shopId, const std::string& title, const std::string& content);
+  // A shop's coupon; `uses` is what each player given it may redeem.
+  std::int64_t AddCoupon(std::int64_t shopId, const std::string& content, int itype, int uses,
+                         const std::string& expiryDate, const std::string& imageUrl = "");
+  // Gives the coupon to the player and pushes "coupon.push" to it; returns the sessions told.
+  int GiveCoupon(std::int64_t couponId, std::int64_t playerId);
+  void MakeFriends(std::int64_t a, std::int64_t b);
+  void AddFriendRequest(std::int64_t from, std::int64_t to);
+  // A chat line from one player to another, as if sent at `secondsAgo` before now.
+  std::int64_t AddChatLine(std::int64_t from, std::int64_t to, const std::string& content, std::int64_t secondsAgo = 0);
+  // Pushes "chat.msg.receive" as if `from` had just written; returns the sessions told.
+  int SendChat(std::int64_t from, std::int64_t to, const std::string& content);
+  // Pushes a friend request or an accepted one from `from` to `to`.
+  int SendFriendRequest(std::int64_t from, std::int64_t to);
+  int AcceptFriendRequest(std::int64_t from, std::int64_t to);
+  // A player that acts by itself while the simulator runs: accepts friend requests, answers chat.
+  void AddFriendBot(std::int64_t playerId);
+  // Does what the simulator has due at the clock's current time (the running server also
+  // does this by itself when it keeps real time).
+  void StepWorld();
+  WorldSimulator& World() { return *mWorld; }
+
+  // Delivers a push to the sessions it names; returns how many got it.
+  int Deliver(const ServerPush& push);
 
   Store& Storage() { return *mStore; }
   ActionHandler& Actions() { return *mActions; }
 
  private:
+  void SeedDemoWorld(DemoAccount& demo);
+
   DevServerOptions mOptions;
   DeploymentSettings mSettings;
   std::filesystem::path mDataDir;
@@ -109,6 +169,11 @@ class DevServer {
   std::string mMediaDir;
   std::unique_ptr<Store> mStore;
   std::unique_ptr<ActionHandler> mActions;
+  std::unique_ptr<WorldSimulator> mWorld;
+  std::thread mWorldTicker;
+  std::mutex mTickerMutex;
+  std::condition_variable mTickerWake;
+  bool mTickerStop = false;
   std::unique_ptr<SocketServer> mSocket;
   std::unique_ptr<HttpServer> mHttp;
   std::unique_ptr<AdminServer> mAdmin;

@@ -198,29 +198,43 @@ std::string HttpServer::StoreImage(const std::string& folder, const std::string&
   return folder + "/" + name;
 }
 
-void HttpServer::UploadIcon(const httplib::Request& req, httplib::Response& res) {
-  if (!CheckSignature(req, res, {"playerId"})) return;
+void HttpServer::RemoveImage(const std::string& folder, const std::string& path) {
+  if (path.rfind(folder + "/", 0) != 0) return;
+  const std::string full = SafeMediaPath(mOptions.mediaDir, path);
+  std::error_code ec;
+  if (!full.empty()) fs::remove(full, ec);
+}
+
+std::optional<PlayerRecord> HttpServer::UploadingPlayer(const httplib::Request& req, httplib::Response& res) {
   const auto playerId = IntegerField(req, "playerId");
   auto player = playerId ? mStore.GetPlayer(*playerId) : std::nullopt;
-  if (!player || (mOptions.accountSignedIn && !mOptions.accountSignedIn(player->accountId))) {
-    return Refuse(res, "The player is not signed in.");
+  if (!player || !mOptions.playerSignedIn || !mOptions.playerSignedIn(player->accountId, player->id)) {
+    Refuse(res, "The player is not signed in.");
+    return std::nullopt;
   }
+  return player;
+}
+
+void HttpServer::UploadIcon(const httplib::Request& req, httplib::Response& res) {
+  if (!CheckSignature(req, res, {"playerId"})) return;
+  const auto player = UploadingPlayer(req, res);
+  if (!player) return;
   const std::string bytes = FilePart(req, "imagePass");
   if (bytes.size() > mOptions.maxImageBytes) return Refuse(res, "The image is too large.");
   if (!IsPng(bytes)) return Refuse(res, "The image is not a PNG file.");
   const std::string path = StoreImage("icon", bytes);
   mStore.SetIcon(player->id, path);
   mStore.RecordImage(player->id, "icon", path);
+  RemoveImage("icon", player->imagePass);
   Reply(res, 1, ordered_json{{"imagePass", path}}, "");
 }
 
 void HttpServer::UploadBackground(const httplib::Request& req, httplib::Response& res) {
   if (!CheckSignature(req, res, {"playerId", "color", "backgroundType", "backgroundIndex"})) return;
-  const auto playerId = IntegerField(req, "playerId");
-  auto player = playerId ? mStore.GetPlayer(*playerId) : std::nullopt;
-  if (!player || (mOptions.accountSignedIn && !mOptions.accountSignedIn(player->accountId))) {
-    return Refuse(res, "The player is not signed in.");
-  }
+  const auto player = UploadingPlayer(req, res);
+  if (!player) return;
+  // A photo no longer shown (another photo or a preset took its place) is deleted.
+  const std::string replaced = player->backgroundType == 2 ? player->backgroundIndex : "";
   const auto color = IntegerField(req, "color");
   const auto type = IntegerField(req, "backgroundType");
   const auto index = IntegerField(req, "backgroundIndex");
@@ -231,6 +245,7 @@ void HttpServer::UploadBackground(const httplib::Request& req, httplib::Response
   if (*type == 1) {
     if (*index < 1) return Refuse(res, "The card background is not valid.");
     mStore.SetCard(player->id, static_cast<int>(*color), 1, std::to_string(*index));
+    RemoveImage("card", replaced);
     return Reply(res, 1, ordered_json{{"backgroundIndex", std::to_string(*index)}}, "");
   }
   const std::string bytes = FilePart(req, "backgroundPass");
@@ -239,6 +254,7 @@ void HttpServer::UploadBackground(const httplib::Request& req, httplib::Response
   const std::string path = StoreImage("card", bytes);
   mStore.SetCard(player->id, static_cast<int>(*color), 2, path);
   mStore.RecordImage(player->id, "card", path);
+  RemoveImage("card", replaced);
   Reply(res, 1, ordered_json{{"backgroundIndex", path}}, "");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,8 +31,10 @@ struct HttpOptions {
   // Puts a route tagged "route01" first in the route list, which apps must skip.
   bool route01 = false;
   std::size_t maxImageBytes = 8u << 20;  // a camera-roll photo as a card background
-  // Whether the account has a signed-in socket session; uploads are only taken then.
-  std::function<bool(std::int64_t accountId)> accountSignedIn;
+  // Whether a live signed-in socket session of the account has this player as its current
+  // player (or has just created it). Every app knows the shared key that signs uploads, so
+  // that is what binds an upload to its player; uploads are taken only then.
+  std::function<bool(std::int64_t accountId, std::int64_t playerId)> playerSignedIn;
 };
 
 class HttpServer {
@@ -56,6 +59,9 @@ class HttpServer {
   bool CheckSignature(const httplib::Request&, httplib::Response&, std::initializer_list<const char*> fields);
   // Stores PNG bytes under a name of the server's choosing; returns the media path.
   std::string StoreImage(const std::string& folder, const std::string& bytes);
+  // Deletes a stored image that a new one replaced; paths not made by StoreImage stay.
+  void RemoveImage(const std::string& folder, const std::string& path);
+  std::optional<PlayerRecord> UploadingPlayer(const httplib::Request&, httplib::Response&);
 
   HttpOptions mOptions;
   Store& mStore;

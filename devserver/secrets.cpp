@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <vector>
 
@@ -43,7 +44,10 @@ std::vector<unsigned char> RandomBytes(int bytes) {
   return data;
 }
 
+std::atomic<std::uint64_t> gIterationsRun{0};
+
 std::vector<unsigned char> Pbkdf2(const std::string& password, const std::vector<unsigned char>& salt, int iterations) {
+  gIterationsRun.fetch_add(static_cast<std::uint64_t>(iterations), std::memory_order_relaxed);
   std::vector<unsigned char> out(32);
   if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
                         iterations, EVP_sha256(), static_cast<int>(out.size()), out.data()) != 1) {
@@ -102,6 +106,8 @@ bool VerifyPassword(const std::string& password, const std::string& stored) {
   auto actual = Pbkdf2(password, salt, iterations);
   return CRYPTO_memcmp(actual.data(), expected.data(), expected.size()) == 0;
 }
+
+std::uint64_t PasswordIterationsRun() { return gIterationsRun.load(std::memory_order_relaxed); }
 
 std::string TokenDigest(const std::string& token) {
   unsigned char digest[EVP_MAX_MD_SIZE];

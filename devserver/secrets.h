@@ -2,6 +2,7 @@
 // The server's secret handling: random tokens, slow salted password hashes and digests of
 // bearer tokens, so that neither passwords nor tokens are ever kept in clear.
 
+#include <cstdint>
 #include <string>
 
 namespace torv::devserver {
@@ -15,6 +16,9 @@ std::string RandomPassword(int length);
 std::string HashPassword(const std::string& password, int iterations);
 // Checks a password against a stored hash in constant time; false for a malformed hash.
 bool VerifyPassword(const std::string& password, const std::string& stored);
+// PBKDF2 iterations run by this process so far: how much hashing work sign-ins cost, which
+// must not depend on whether the address has an account.
+std::uint64_t PasswordIterationsRun();
 
 // Lower-case hex SHA-256 of a token: what is stored in place of the token.
 std::string TokenDigest(const std::string& token);

@@ -1,11 +1,7 @@
 #pragma once
-// The devserver's socket side: accepts app connections, runs the "sync" challenge, hands
-// out session tokens, answers heartbeats, asks silent apps to prove they are alive, closes
-// the ones that stay silent, and carries the request envelope to the action handler.
-//
-//   accepted ──"sync" sent──▶ awaiting answer ──right answer──▶ live ──▶ closed
-//        │                         │ wrong answer / timeout        │ silent too long,
-//        └─────────────────────────┴───────────────────────────────┘ bad frame, peer gone
+// The devserver's socket side: accepts app connections (each a SocketSession, in
+// socket_session.h), keeps the table of sessions, asks silent apps to prove they are alive,
+// closes the ones that stay silent, and delivers pushes to the sessions of an account.
 //
 // Network work runs on a few I/O threads; requests run on worker pools, one at a time per
 // connection, so a slow sign-in (password hashing) never stalls other connections.
@@ -14,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <queue>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/action_handler.h"
+#include "devserver/rate_limiter.h"
 
 namespace torv::devserver {
 
@@ -41,6 +40,15 @@ struct SocketOptions {
   std::int64_t handshakeTimeoutMs = 10000;   // closed when "sync" is not answered in time
   std::int64_t sweepPeriodMs = 200;          // how often the timers above are checked
   std::size_t maxFrameBytes = 1u << 20;      // larger length fields close the connection
+  // Until the challenge is answered a peer has proved nothing, so what it may make the
+  // server inflate and hold is small: an app only queues a sign-in or two by then.
+  std::size_t maxEarlyBlockBytes = 64u << 10;  // one frame's instruction block, inflated
+  std::size_t maxHeldBytes = 128u << 10;       // all instructions held until then
+  // Sign-in attempts (the actions that hash a password): per connection, and failed ones
+  // per peer address; each allowance comes back evenly over signInRefillMs.
+  int signInsPerConnection = 5;
+  int failedSignInsPerAddress = 20;
+  std::int64_t signInRefillMs = 60000;
   std::string messageSalt;
   ClockMs clock;  // milliseconds; steady clock when empty
 };
@@ -51,6 +59,9 @@ struct SessionInfo {
   bool live = false;
   std::int64_t accountId = 0;
   std::int64_t playerId = 0;
+  // Players this session created: the app saves a new player's icon and card before it
+  // tells the server of any switch to it.
+  std::vector<std::int64_t> createdPlayerIds;
 };
 
 class SocketSession;
@@ -70,13 +81,16 @@ class SocketServer {
   void StartListener();
   std::uint16_t Port() const { return mPort; }
 
-  // Sends an instruction to every live session of the account; returns how many got it.
-  int PushToAccount(std::int64_t accountId, const std::string& action, const nlohmann::ordered_json& message);
+  // Sends an instruction to every live session of the account (only to those whose current
+  // player is `playerId` when it is not 0); returns how many got it.
+  int PushToAccount(std::int64_t accountId, const std::string& action, const nlohmann::ordered_json& message,
+                    std::int64_t playerId = 0);
   int Broadcast(const std::string& action, const nlohmann::ordered_json& message);
   // Tells the account's sessions that it signed in elsewhere, and ends them.
   int SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSession = 0);
   std::vector<SessionInfo> Sessions();
-  // Runs the keep-alive and silence checks now (they also run every sweep period).
+  // Runs the keep-alive and silence checks that are due (they also run every sweep period).
+  // Only sessions with something due are touched, so idle ones cost nothing.
   void Sweep();
 
   // Used by sessions.
@@ -87,13 +101,21 @@ class SocketServer {
   asio::thread_pool& Workers() { return mWorkers; }
   asio::thread_pool& SignInWorkers() { return mSignInWorkers; }
   void Forget(std::uint64_t sessionId);
+  void ScheduleCheck(const std::shared_ptr<SocketSession>& session, std::int64_t at);
+  // Moves a live session from one account's index entry to another's (0: none).
+  void Reindex(std::uint64_t sessionId, std::int64_t fromAccount, std::int64_t toAccount);
   void AfterSignIn(const std::shared_ptr<SocketSession>& session, std::int64_t accountId);
+  RateLimiter& FailedSignIns() { return mFailedSignIns; }
+  // Whether a live session is signed in with this player as its current player.
+  bool PlayerSignedIn(std::int64_t accountId, std::int64_t playerId);
 
  private:
   void Accept();
   void ScheduleSweep();
   void CloseAllSessions();
   std::vector<std::shared_ptr<SocketSession>> Snapshot();
+  // The sessions signed in to the account.
+  std::vector<std::shared_ptr<SocketSession>> SessionsOf(std::int64_t accountId);
 
   SocketOptions mOptions;
   ActionHandler& mHandler;
@@ -102,8 +124,21 @@ class SocketServer {
   std::atomic<bool> mRunning{false};
   std::atomic<std::uint64_t> mNextId{1};
 
+  RateLimiter mFailedSignIns;
+
   std::mutex mSessionsMutex;
-  std::map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;
+  std::unordered_map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;
+
+  std::mutex mIndexMutex;
+  std::unordered_map<std::int64_t, std::vector<std::uint64_t>> mByAccount;
+
+  struct Due {
+    std::int64_t at;
+    std::weak_ptr<SocketSession> session;
+    bool operator>(const Due& o) const { return at > o.at; }
+  };
+  std::mutex mDueMutex;
+  std::priority_queue<Due, std::vector<Due>, std::greater<Due>> mDue;
 
   // Declared after what handlers refer to, so destroyed before it. The pools go before the
   // I/O context, so a request left queued at shutdown releases its connection while the

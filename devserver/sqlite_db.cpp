@@ -1,5 +1,9 @@
 #include "devserver/sqlite_db.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace torv::devserver {
 
 Statement::Statement(sqlite3* db, const char* sql) : mDb(db) {
@@ -10,7 +14,19 @@ Statement::Statement(sqlite3* db, const char* sql) : mDb(db) {
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(mStmt); }
+Statement::Statement(sqlite3* db, sqlite3_stmt* kept, bool* inUse) : mDb(db), mStmt(kept), mInUse(inUse) {
+  *mInUse = true;
+}
+
+Statement::~Statement() {
+  if (mInUse) {
+    sqlite3_reset(mStmt);
+    sqlite3_clear_bindings(mStmt);
+    *mInUse = false;
+  } else {
+    sqlite3_finalize(mStmt);
+  }
+}
 
 static void Check(sqlite3* db, int rc) {
   if (rc != SQLITE_OK) throw SqliteError(std::string("bind failed: ") + sqlite3_errmsg(db));
@@ -64,8 +80,26 @@ std::vector<unsigned char> Statement::Blob(int column) const {
 }
 bool Statement::IsNull(int column) const { return sqlite3_column_type(mStmt, column) == SQLITE_NULL; }
 
+namespace {
+
+// The database holds password hashes and reset codes: readable by its owner only. SQLite
+// gives its journal files the mode of the database file, so making that one first is enough;
+// files left by an older run are narrowed as well.
+void MakeOwnerOnly(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string file = path + suffix;
+    if (::access(file.c_str(), F_OK) == 0) ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
+  }
+}
+
+}  // namespace
+
 SqliteDb::SqliteDb(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+  MakeOwnerOnly(path);
+  if (sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";
     sqlite3_close(mDb);
@@ -78,7 +112,25 @@ SqliteDb::SqliteDb(const std::string& path) {
   Exec("PRAGMA foreign_keys=ON");
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close(mDb); }
+SqliteDb::~SqliteDb() {
+  for (auto& [sql, kept] : mKept) sqlite3_finalize(kept.stmt);
+  sqlite3_close(mDb);
+}
+
+Statement SqliteDb::Prepare(const char* sql) {
+  auto it = mKept.find(sql);
+  if (it == mKept.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(mDb, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+      std::string message = sqlite3_errmsg(mDb);
+      sqlite3_finalize(stmt);
+      throw SqliteError("prepare failed: " + message);
+    }
+    it = mKept.emplace(sql, Kept{stmt, false}).first;
+  }
+  if (it->second.inUse) return Statement(mDb, sql);
+  return Statement(mDb, it->second.stmt, &it->second.inUse);
+}
 
 void SqliteDb::Exec(const char* sql) {
   char* error = nullptr;

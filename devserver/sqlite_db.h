@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace torv::devserver {
@@ -19,7 +20,10 @@ class SqliteError : public std::runtime_error {
 
 class Statement {
  public:
+  // A statement of its own, finalized with this object.
   Statement(sqlite3* db, const char* sql);
+  // A statement kept by its connection: reset and handed back when this object ends.
+  Statement(sqlite3* db, sqlite3_stmt* kept, bool* inUse);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -46,6 +50,7 @@ class Statement {
  private:
   sqlite3* mDb;
   sqlite3_stmt* mStmt = nullptr;
+  bool* mInUse = nullptr;  // set for a kept statement
 };
 
 class SqliteDb {
@@ -56,29 +61,37 @@ class SqliteDb {
   SqliteDb& operator=(const SqliteDb&) = delete;
 
   void Exec(const char* sql);
-  Statement Prepare(const char* sql) { return Statement(mDb, sql); }
+  // Statements are compiled once per connection and kept: the same text is bound and run
+  // again without being parsed again. (A text already in use, as in a nested query, gets a
+  // statement of its own.)
+  Statement Prepare(const char* sql);
   std::int64_t LastInsertId() const { return sqlite3_last_insert_rowid(mDb); }
   int Changes() const { return sqlite3_changes(mDb); }
   sqlite3* Handle() const { return mDb; }
 
  private:
+  struct Kept {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+  };
   sqlite3* mDb = nullptr;
+  std::unordered_map<std::string, Kept> mKept;
 };
 
 // Commits on Commit(), rolls back when left without it (an exception on the way).
 class Transaction {
  public:
-  explicit Transaction(SqliteDb& db) : mDb(db) { mDb.Exec("BEGIN IMMEDIATE"); }
+  explicit Transaction(SqliteDb& db) : mDb(db) { mDb.Prepare("BEGIN IMMEDIATE").Run(); }
   ~Transaction() {
     if (!mDone) {
       try {
-        mDb.Exec("ROLLBACK");
+        mDb.Prepare("ROLLBACK").Run();
       } catch (...) {
       }
     }
   }
   void Commit() {
-    mDb.Exec("COMMIT");
+    mDb.Prepare("COMMIT").Run();
     mDone = true;
   }
 

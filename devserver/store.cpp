@@ -1,5 +1,6 @@
 #include "devserver/store.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace torv::devserver {
@@ -69,6 +70,95 @@ const char* const kMigrations[] = {
       account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
       created_at INTEGER NOT NULL);
     )sql",
+    // 3: shops with their beacons, machines, messages and coupons; home boards; friends and chat.
+    R"sql(
+    CREATE TABLE shops (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      name TEXT NOT NULL,
+      icon TEXT NOT NULL DEFAULT '',
+      qrcode TEXT NOT NULL UNIQUE,
+      created_at INTEGER NOT NULL);
+    CREATE TABLE shop_beacons (
+      beacon_id TEXT PRIMARY KEY,
+      uuid TEXT NOT NULL,
+      major INTEGER NOT NULL,
+      minor INTEGER NOT NULL,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE);
+    CREATE TABLE machines (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+      name TEXT NOT NULL,
+      code TEXT NOT NULL,
+      qrcode TEXT NOT NULL UNIQUE,
+      online INTEGER NOT NULL DEFAULT 1);
+    CREATE INDEX machines_by_shop ON machines(shop_id);
+    -- A home board's id is its beacon number.
+    CREATE TABLE boards (
+      id INTEGER PRIMARY KEY,
+      uuid TEXT NOT NULL,
+      name TEXT NOT NULL,
+      qrcode TEXT NOT NULL UNIQUE,
+      owner_account_id INTEGER NOT NULL DEFAULT 0);
+    -- kind 0: a shop machine, 1: a home board.
+    CREATE TABLE machine_entries (
+      kind INTEGER NOT NULL,
+      machine_id INTEGER NOT NULL,
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      login_type TEXT NOT NULL DEFAULT 'guest',
+      created_at INTEGER NOT NULL,
+      PRIMARY KEY (kind, machine_id, player_id));
+    CREATE INDEX machine_entries_by_player ON machine_entries(player_id);
+    CREATE TABLE shop_visits (
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+      visited_at INTEGER NOT NULL,
+      last_read_message_id INTEGER NOT NULL DEFAULT 0,
+      muted INTEGER NOT NULL DEFAULT 0,
+      PRIMARY KEY (player_id, shop_id));
+    CREATE TABLE shop_messages (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+      title TEXT NOT NULL,
+      content TEXT NOT NULL,
+      created_at INTEGER NOT NULL);
+    CREATE INDEX shop_messages_by_shop ON shop_messages(shop_id, id);
+    CREATE TABLE coupons (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      shop_id INTEGER NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+      image_url TEXT NOT NULL DEFAULT '',
+      content TEXT NOT NULL,
+      itype INTEGER NOT NULL,
+      uses INTEGER NOT NULL,
+      expiry_date TEXT NOT NULL);
+    CREATE TABLE coupon_holdings (
+      coupon_id INTEGER NOT NULL REFERENCES coupons(id) ON DELETE CASCADE,
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      remaining INTEGER NOT NULL,
+      PRIMARY KEY (player_id, coupon_id));
+    -- One row per direction; chat_blocked: player_id does not take chat from friend_id.
+    CREATE TABLE friendships (
+      player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      friend_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      chat_blocked INTEGER NOT NULL DEFAULT 0,
+      created_at INTEGER NOT NULL,
+      PRIMARY KEY (player_id, friend_id));
+    CREATE TABLE friend_requests (
+      from_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      to_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      created_at INTEGER NOT NULL,
+      PRIMARY KEY (to_id, from_id));
+    CREATE TABLE chat_messages (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      send_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      receive_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+      content TEXT NOT NULL,
+      type INTEGER NOT NULL,
+      status INTEGER NOT NULL DEFAULT 0,
+      add_time TEXT NOT NULL);
+    CREATE INDEX chat_by_pair ON chat_messages(send_id, receive_id, id);
+    CREATE INDEX chat_by_receiver ON chat_messages(receive_id, status);
+    INSERT INTO sqlite_sequence(name, seq) VALUES ('shops', 7000), ('machines', 500), ('coupons', 900);
+    )sql",
 };
 
 AccountRecord ReadAccount(Statement& s) {
@@ -118,7 +208,32 @@ StoreResult RunUniqueUpdate(SqliteDb& db, Statement& statement, StoreResult when
 
 }  // namespace
 
-Store::Store(const std::string& path) : mDb(std::make_unique<SqliteDb>(path)) { Migrate(); }
+Store::Store(const std::string& path, int readers) : mDb(std::make_unique<SqliteDb>(path)) {
+  Migrate();
+  for (int i = 0; i < std::max(1, readers); ++i) {
+    auto slot = std::make_unique<ReaderSlot>();
+    slot->db = std::make_unique<SqliteDb>(path);
+    mReaders.push_back(std::move(slot));
+  }
+}
+
+Store::ReadHandle Store::Reader() {
+  // Each thread starts at a slot of its own, so readers rarely meet; a busy slot is passed
+  // over for a free one, and only when all are busy does the thread wait for its own.
+  static std::atomic<std::size_t> next{0};
+  thread_local const std::size_t mine = next++;
+  const std::size_t n = mReaders.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto& slot = *mReaders[(mine + i) % n];
+    std::unique_lock lock(slot.mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+      lock.unlock();
+      return ReadHandle(slot.mutex, *slot.db);
+    }
+  }
+  auto& slot = *mReaders[mine % n];
+  return ReadHandle(slot.mutex, *slot.db);
+}
 
 int Store::SchemaVersion() { return static_cast<int>(std::size(kMigrations)); }
 
@@ -203,16 +318,16 @@ StoreResult Store::CreateAccount(const AccountRecord& account, const PlayerRecor
 }
 
 std::optional<AccountRecord> Store::FindAccountByMail(const std::string& mail) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare((std::string(kAccountColumns) + "WHERE mail = ?").c_str());
+  auto db = Reader();
+  auto s = db->Prepare((std::string(kAccountColumns) + "WHERE mail = ?").c_str());
   s.Bind(1, mail);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
 }
 
 std::optional<AccountRecord> Store::GetAccount(std::int64_t accountId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare((std::string(kAccountColumns) + "WHERE id = ?").c_str());
+  auto db = Reader();
+  auto s = db->Prepare((std::string(kAccountColumns) + "WHERE id = ?").c_str());
   s.Bind(1, accountId);
   if (!s.Step()) return std::nullopt;
   return ReadAccount(s);
@@ -226,6 +341,7 @@ StoreResult Store::UpdateCredentials(std::int64_t accountId, const std::string& 
 }
 
 StoreResult Store::DeleteAccount(std::int64_t accountId) {
+  ForgetPlayData(0);
   std::lock_guard lock(mMutex);
   mDb->Prepare("DELETE FROM accounts WHERE id = ?").Bind(1, accountId).Run();
   return mDb->Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
@@ -245,8 +361,8 @@ constexpr const char* kPlayerColumns =
     "FROM players ";
 
 std::vector<PlayerRecord> Store::Players(std::int64_t accountId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare((std::string(kPlayerColumns) + "WHERE account_id = ? ORDER BY iorder, id").c_str());
+  auto db = Reader();
+  auto s = db->Prepare((std::string(kPlayerColumns) + "WHERE account_id = ? ORDER BY iorder, id").c_str());
   s.Bind(1, accountId);
   std::vector<PlayerRecord> out;
   while (s.Step()) out.push_back(ReadPlayer(s));
@@ -261,8 +377,11 @@ std::optional<PlayerRecord> Store::GetPlayerLocked(std::int64_t playerId) {
 }
 
 std::optional<PlayerRecord> Store::GetPlayer(std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  return GetPlayerLocked(playerId);
+  auto db = Reader();
+  auto s = db->Prepare((std::string(kPlayerColumns) + "WHERE id = ?").c_str());
+  s.Bind(1, playerId);
+  if (!s.Step()) return std::nullopt;
+  return ReadPlayer(s);
 }
 
 StoreResult Store::CreatePlayer(const PlayerRecord& player, const nlohmann::json& playData, int maxPlayers,
@@ -308,6 +427,7 @@ StoreResult Store::DeletePlayer(std::int64_t playerId, std::int64_t successor) {
   }
   if (count <= 1) return StoreResult::LastPlayer;
   mDb->Prepare("DELETE FROM players WHERE id = ?").Bind(1, playerId).Run();
+  ForgetPlayData(playerId);
   mDb->Prepare("UPDATE accounts SET master_player_id = ? WHERE id = ? AND master_player_id = ?")
       .Bind(1, successor)
       .Bind(2, player->accountId)
@@ -339,23 +459,72 @@ void Store::SetCard(std::int64_t playerId, int color, int backgroundType, const 
 }
 
 bool Store::TorvIdExists(const std::string& torvId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT 1 FROM players WHERE torv_id = ?");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT 1 FROM players WHERE torv_id = ?");
   s.Bind(1, torvId);
   return s.Step();
 }
 
-std::optional<nlohmann::json> Store::GetPlayData(std::int64_t playerId) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT data FROM play_data WHERE player_id = ?");
-  s.Bind(1, playerId);
+std::optional<PlayerRecord> Store::FindPlayerByTorvId(const std::string& torvId) {
+  auto db = Reader();
+  auto s = db->Prepare((std::string(kPlayerColumns) + "WHERE torv_id = ?").c_str());
+  s.Bind(1, torvId);
   if (!s.Step()) return std::nullopt;
-  auto parsed = nlohmann::json::parse(s.Text(0), nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
+  return ReadPlayer(s);
+}
+
+std::optional<nlohmann::json> Store::GetPlayData(std::int64_t playerId) {
+  auto data = PlayDataOf(playerId);
+  if (!data) return std::nullopt;
+  return *data;
+}
+
+std::shared_ptr<const nlohmann::json> Store::PlayDataOf(std::int64_t playerId) {
+  {
+    std::shared_lock lock(mPlayDataMutex);
+    auto it = mPlayData.find(playerId);
+    if (it != mPlayData.end()) return it->second;
+  }
+  // A write between this read and keeping its result would leave old data kept: each write
+  // moves the generation on, and a result read under an older one is not kept.
+  const auto generation = mPlayDataGeneration.load();
+  std::string text;
+  {
+    auto db = Reader();
+    auto s = db->Prepare("SELECT data FROM play_data WHERE player_id = ?");
+    s.Bind(1, playerId);
+    if (!s.Step()) return nullptr;
+    text = s.Text(0);
+  }
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return nullptr;
+  auto data = std::make_shared<const nlohmann::json>(std::move(parsed));
+  std::unique_lock lock(mPlayDataMutex);
+  if (generation != mPlayDataGeneration.load()) return data;
+  // A bound on what is kept; the players asked for again are parsed again.
+  if (mPlayData.size() >= 50000) mPlayData.clear();
+  mPlayData.emplace(playerId, data);
+  return data;
+}
+
+void Store::ForgetPlayData(std::int64_t playerId) {
+  std::unique_lock lock(mPlayDataMutex);
+  ++mPlayDataGeneration;
+  if (playerId == 0) {
+    mPlayData.clear();
+  } else {
+    mPlayData.erase(playerId);
+  }
 }
 
 void Store::SetPlayData(std::int64_t playerId, const nlohmann::json& data) {
+  // Forgotten after the write as well, so a reader between the two cannot keep the old data.
+  ForgetPlayData(playerId);
+  struct After {
+    Store* store;
+    std::int64_t id;
+    ~After() { store->ForgetPlayData(id); }
+  } after{this, playerId};
   std::lock_guard lock(mMutex);
   mDb->Prepare(
          "INSERT INTO play_data(player_id, data, updated_at) VALUES (?, ?, ?) "
@@ -387,8 +556,8 @@ void Store::AddMail(const std::string& recipient, const std::string& subject, co
 }
 
 std::vector<OutboxMail> Store::Outbox() {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT id, recipient, subject, body, created_at FROM outbox ORDER BY id");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT id, recipient, subject, body, created_at FROM outbox ORDER BY id");
   std::vector<OutboxMail> out;
   while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4)});
   return out;
@@ -415,11 +584,19 @@ void Store::BindDevice(const std::string& tokenDigest, std::int64_t accountId) {
 }
 
 std::optional<std::int64_t> Store::BoundAccount(const std::string& tokenDigest) {
-  std::lock_guard lock(mMutex);
-  auto s = mDb->Prepare("SELECT account_id FROM device_bindings WHERE token_digest = ?");
+  auto db = Reader();
+  auto s = db->Prepare("SELECT account_id FROM device_bindings WHERE token_digest = ?");
   s.Bind(1, tokenDigest);
   if (!s.Step()) return std::nullopt;
   return s.Int(0);
+}
+
+void Store::UnbindDevices(std::int64_t accountId, const std::string& keepDigest) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("DELETE FROM device_bindings WHERE account_id = ? AND token_digest <> ?")
+      .Bind(1, accountId)
+      .Bind(2, keepDigest)
+      .Run();
 }
 
 }  // namespace torv::devserver

@@ -12,6 +12,7 @@
 
 #include "net/transport/frame_codec.h"
 #include "net/transport/instruct_data.h"
+#include "net/transport/protocol_data.h"
 
 namespace torv::devserver {
 
@@ -24,6 +25,16 @@ std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, 
 // A client-to-server frame, as the app's send thread makes it.
 std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, const std::string& message,
                                                      const std::string& token);
+
+// The packet of a received client frame (given without its length field) whose instruction
+// block may inflate to at most maxBlockBytes; nothing for a larger, damaged or bad frame.
+std::optional<TBNetCore::ProtocolData> DecodeClientBody(const std::vector<std::uint8_t>& body,
+                                                        std::size_t maxBlockBytes);
+
+// The message of a reply or push: {"ret": 1, "data": ...}.
+nlohmann::ordered_json OkMessage(nlohmann::ordered_json data = nlohmann::ordered_json::object());
+// The message of a refusal ("notify"): the refused action as code and action, and the text.
+nlohmann::ordered_json RejectionMessage(const std::string& action, const std::string& text);
 
 // The app's request envelope: {"name", "id", "data": the parameters as JSON text}.
 std::string EnvelopeMessage(const std::string& name, std::int64_t playerId, const nlohmann::ordered_json& data);

@@ -26,7 +26,7 @@ start_devserver() {
   RUN_DEPLOYMENT="$RUN_DIR/deployment.json"
   (umask 077 && cp config/deployment.local.json "$RUN_DEPLOYMENT")
   local log="$RUN_DIR/devserver.log"
-  : > "$log"
+  (umask 077 && : > "$log")
   "$DEVSERVER" --config "$RUN_DEPLOYMENT" --db "$RUN_DIR/devserver.sqlite" --media "$RUN_DIR/media" \
     --http 127.0.0.1:0 --socket 127.0.0.1:0 --seed demo >"$log" 2>&1 &
   DEVSERVER_PID=$!

@@ -5,6 +5,10 @@
 //                      [--min-version N] [--latest-version N] [--admin-port PORT]
 //   torvcard-devserver admin --db <sqlite file> <command> [args...]
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -39,15 +43,25 @@ bool SplitAddress(const std::string& text, std::string& host, std::uint16_t& por
 int Usage() {
   std::cerr << "usage: torvcard-devserver --config FILE --db FILE --media DIR --http HOST:PORT --socket HOST:PORT\n"
                "                          [--seed demo] [--route01] [--min-version N] [--latest-version N]\n"
-               "                          [--admin-port PORT] [--allow-remote]\n"
+               "                          [--admin-port PORT] [--allow-remote] [--no-simulate]\n"
+               "                          [--password-iterations N]\n"
                "       torvcard-devserver admin --db FILE <sessions | play ID [zeroone|cricket|practice] |\n"
-               "                          other-login MAIL | restart | version nomal|upgrade|upgrade_must>\n";
+               "                          other-login MAIL | restart | version nomal|upgrade|upgrade_must |\n"
+               "                          coupon PLAYER COUPON | friend-invite FROM TO | friend-reply FROM TO |\n"
+               "                          chat FROM TO TEXT...>\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Everything the server writes (database, media, admin files) is for its owner only.
+  ::umask(077);
+  // Every app holds a connection: as many descriptors as the system lets this process have.
+  if (rlimit r{}; getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "admin") {
     std::string db;
@@ -65,7 +79,7 @@ int main(int argc, char** argv) {
 
   torv::devserver::DevServerOptions options;
   std::string config, httpHost = "127.0.0.1", socketHost = "127.0.0.1";
-  bool seedDemo = false, allowRemote = false;
+  bool seedDemo = false, allowRemote = false, noSimulate = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
     const std::string& a = args[i];
@@ -90,6 +104,11 @@ int main(int argc, char** argv) {
       options.latestVersion = std::atoi(next().c_str());
     } else if (a == "--admin-port") {
       options.adminPort = static_cast<std::uint16_t>(std::atoi(next().c_str()));
+    } else if (a == "--password-iterations") {
+      // For load runs that register thousands of accounts; the stored hash records the count.
+      options.passwordIterations = std::max(1000, std::atoi(next().c_str()));
+    } else if (a == "--no-simulate") {
+      noSimulate = true;
     } else if (a == "--allow-remote") {
       allowRemote = true;
     } else {
@@ -113,6 +132,8 @@ int main(int argc, char** argv) {
   }
   options.settings = *loaded.settings;
   options.admin = true;
+  // The demo world lives unless asked to stand still.
+  options.simulate = seedDemo && !noSimulate;
 
   torv::devserver::DevServer server(options);
   try {
@@ -132,6 +153,12 @@ int main(int argc, char** argv) {
     std::cout << "demo account: " << demo.mail << " / " << demo.password << "  (players:";
     for (auto id : demo.playerIds) std::cout << " " << id;
     std::cout << ")\n";
+    const auto& w = demo.world;
+    std::cout << "demo world: shops " << w.barShopId << " (beacons 1000101, 1100101; QR TVSHOP-BULLSEYE) and "
+              << w.cafeShopId << " (beacon 1200202; QR TVSHOP-TRIPLERING), home board " << w.boardId
+              << " (QR TVBOARD-2100303), friend bots";
+    for (auto id : w.friendIds) std::cout << " " << id;
+    std::cout << ", stranger bot " << w.strangerId << "; simulator " << (options.simulate ? "on" : "off") << "\n";
   }
   std::cout.flush();
   std::signal(SIGINT, OnSignal);

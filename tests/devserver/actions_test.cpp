@@ -3,28 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "record_shape.h"
 #include "server_fixture.h"
 
 namespace torv::devserver::test {
 namespace {
-
-enum class T { Int, Num, Str, Obj, Arr };
-
-void ExpectShape(const json& object, std::initializer_list<std::pair<const char*, T>> keys) {
-  ASSERT_TRUE(object.is_object()) << object.dump();
-  for (const auto& [key, type] : keys) {
-    SCOPED_TRACE(key);
-    ASSERT_TRUE(object.contains(key)) << object.dump();
-    const auto& v = object.at(key);
-    switch (type) {
-      case T::Int: EXPECT_TRUE(v.is_number_integer()) << v.dump(); break;
-      case T::Num: EXPECT_TRUE(v.is_number()) << v.dump(); break;
-      case T::Str: EXPECT_TRUE(v.is_string()) << v.dump(); break;
-      case T::Obj: EXPECT_TRUE(v.is_object()) << v.dump(); break;
-      case T::Arr: EXPECT_TRUE(v.is_array()) << v.dump(); break;
-    }
-  }
-}
 
 void ExpectPlayerResponse(const json& p) {
   ExpectShape(p, {{"userNo", T::Str}, {"playerId", T::Str}, {"imagePass", T::Str}, {"nickname", T::Str},

@@ -61,5 +61,49 @@ TEST_F(AdminTest, CommandsNeedTheTokenAndPlayPushesToTheApp) {
   EXPECT_TRUE(app->WaitClosed());
 }
 
+// Each push the app subscribes to can be sent by hand.
+TEST_F(AdminTest, EveryPushCanBeTriggeredByHand) {
+  std::string token;
+  std::ifstream(AdminServer::TokenFile(mServer->DataDir())) >> token;
+  httplib::Client admin("127.0.0.1", mServer->AdminPort());
+  admin.set_read_timeout(5, 0);
+  const httplib::Headers auth{{"Authorization", "Bearer " + token}};
+  auto post = [&](const char* path, const json& body) {
+    auto res = admin.Post(path, auth, body.dump(), "application/json");
+    EXPECT_TRUE(res);
+    return res ? std::pair{res->status, json::parse(res->body, nullptr, false)} : std::pair{-1, json()};
+  };
+
+  auto demo = mServer->SeedDemo();
+  auto app = Connect();
+  const auto player = SignIn(*app, demo.mail, demo.password);
+  const auto friendBot = demo.world.friendIds[0];
+  struct Case {
+    const char* path;
+    json body;
+    const char* push;
+  };
+  const Case cases[] = {
+      {"/admin/coupon", {{"playerId", player}, {"couponId", demo.world.couponIds[0]}}, "coupon.push"},
+      {"/admin/friend-invite", {{"from", demo.world.strangerId}, {"to", player}}, "friend.invite.push"},
+      {"/admin/friend-reply", {{"from", demo.world.strangerId}, {"to", player}}, "friend.reply.push"},
+      {"/admin/chat", {{"from", friendBot}, {"to", player}, {"text", "Hello from the admin"}}, "chat.msg.receive"},
+      {"/admin/play", {{"playerId", player}, {"game", "practice"}}, "playerdata.changed.push"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto [status, body] = post(c.path, c.body);
+    EXPECT_EQ(status, 200) << body.dump();
+    EXPECT_EQ(body["pushed"], 1);
+    EXPECT_TRUE(app->WaitFor(c.push));
+  }
+  for (const auto& [path, body] : {std::pair{"/admin/coupon", json{{"playerId", player}, {"couponId", 1}}},
+                                   std::pair{"/admin/friend-invite", json{{"from", player}, {"to", player}}},
+                                   std::pair{"/admin/chat", json{{"from", player}, {"to", friendBot}, {"text", ""}}}}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(post(path, body).first, 400);
+  }
+}
+
 }  // namespace
 }  // namespace torv::devserver::test

@@ -36,8 +36,21 @@ struct Received {
 
 class AppClient {
  public:
-  explicit AppClient(std::uint16_t port, std::string connectToken = "gateway-token") : mToken(std::move(connectToken)) {
+  // `fromAddress` picks the loopback address the connection comes from (127.0.0.0/8 all
+  // reach the server), so tests can play several peers.
+  explicit AppClient(std::uint16_t port, std::string connectToken = "gateway-token", const char* fromAddress = nullptr)
+      : mToken(std::move(connectToken)) {
     mFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fromAddress) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      ::inet_pton(AF_INET, fromAddress, &from.sin_addr);
+      if (::bind(mFd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+        ::close(mFd);
+        mFd = -1;
+        return;
+      }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);

@@ -2,6 +2,7 @@
 // not hung on, and the settings handed to an app reach this very server.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "devserver/dev_server.h"
 #include "server_fixture.h"
@@ -35,6 +36,17 @@ TEST_F(DevServerSettingsTest, SettingsNameThisServerAndItsSecrets) {
   // The codec was configured with the same salt: a client built on it gets through.
   auto client = Connect();
   EXPECT_TRUE(client->Call("user.login", 0, {{"userNo", "x@y.zz"}, {"password", "p"}}));
+}
+
+// The database holds password hashes and reset codes.
+TEST_F(DevServerSettingsTest, DatabaseFilesAreForTheOwnerOnly) {
+  mServer->CreateAccount("ann@torvcard.test", "secret-1");  // the journal files exist once written
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    SCOPED_TRACE(suffix);
+    struct stat info {};
+    ASSERT_EQ(::stat(((mServer->DataDir() / "devserver.sqlite").string() + suffix).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+  }
 }
 
 }  // namespace

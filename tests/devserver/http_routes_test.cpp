@@ -153,11 +153,54 @@ TEST_F(HttpRoutesTest, IconUploadIsStoredUnderAServerNameAndServed) {
   EXPECT_EQ(served->body, kPng);
 }
 
-TEST_F(HttpRoutesTest, UploadsNeedTheAccountSignedIn) {
+// Every app knows the shared key, so the key alone binds an upload to nobody: the player must
+// be the current player of a live signed-in session of its account.
+TEST_F(HttpRoutesTest, UploadsAreTakenOnlyForTheCurrentPlayerOfASignedInSession) {
   auto ids = mServer->CreateAccount("ann@torvcard.test", "secret-1");
-  json reply = PostMultipart("image/zeappPass", Signed({{"playerId", std::to_string(ids.playerId)}}), "imagePass", kPng);
-  EXPECT_EQ(reply["result"], 0);
-  EXPECT_EQ(mServer->Storage().GetPlayer(ids.playerId)->imagePass, "");
+  const auto second = mServer->AddPlayer(ids.accountId, "ANNSECOND", "Two");
+  auto upload = [&](std::int64_t player) {
+    return PostMultipart("image/zeappPass", Signed({{"playerId", std::to_string(player)}}), "imagePass", kPng)["result"];
+  };
+  EXPECT_EQ(upload(ids.playerId), 0) << "nobody signed in";
+  auto app = Connect();
+  ASSERT_EQ(SignIn(*app, "ann@torvcard.test", "secret-1"), ids.playerId);
+  EXPECT_EQ(upload(second), 0) << "a player of the account that is not the current one";
+  EXPECT_EQ(mServer->Storage().GetPlayer(second)->imagePass, "");
+  EXPECT_EQ(upload(ids.playerId), 1);
+  ASSERT_EQ(app->Call("player.switch", ids.playerId, {{"switchPlayerId", second}})->action, "player.switch.back");
+  EXPECT_EQ(upload(second), 1);
+  EXPECT_EQ(upload(ids.playerId), 0) << "no longer the current player";
+
+  // A new player's icon and card are saved right after it is created, before any switch.
+  auto created = app->Call("player.create", second, {{"torvId", "ANNTHIRD"}, {"nickname", "Three"}});
+  ASSERT_EQ(created->action, "player.create.back");
+  EXPECT_EQ(upload(created->message["data"]["playerId"].get<std::int64_t>()), 1);
+  EXPECT_EQ(upload(ids.playerId), 0);
+}
+
+TEST_F(HttpRoutesTest, ReplacedImagesAreDeleted) {
+  mServer->CreateAccount("ann@torvcard.test", "secret-1");
+  auto app = Connect();
+  const auto player = SignIn(*app, "ann@torvcard.test", "secret-1");
+  const auto id = std::to_string(player);
+  auto served = [&](const std::string& path) {
+    auto res = mClient->Get(("/Torvboard/media/" + path).c_str());
+    return res ? res->status : -1;
+  };
+  const std::string firstIcon = PostMultipart("image/zeappPass", Signed({{"playerId", id}}), "imagePass", kPng)["data"]["imagePass"];
+  const std::string secondIcon = PostMultipart("image/zeappPass", Signed({{"playerId", id}}), "imagePass", kPng)["data"]["imagePass"];
+  EXPECT_EQ(served(firstIcon), 404);
+  EXPECT_EQ(served(secondIcon), 200);
+
+  auto photo = Signed({{"playerId", id}, {"color", "2"}, {"backgroundType", "2"}, {"backgroundIndex", "0"}});
+  const std::string firstPhoto = PostMultipart("image/zeappBg", photo, "backgroundPass", kPng)["data"]["backgroundIndex"];
+  const std::string secondPhoto = PostMultipart("image/zeappBg", photo, "backgroundPass", kPng)["data"]["backgroundIndex"];
+  EXPECT_EQ(served(firstPhoto), 404);
+  EXPECT_EQ(served(secondPhoto), 200);
+  auto preset = Signed({{"playerId", id}, {"color", "1"}, {"backgroundType", "1"}, {"backgroundIndex", "2"}});
+  ASSERT_EQ(PostMultipart("image/zeappBg", preset, "backgroundPass", "")["result"], 1);
+  EXPECT_EQ(served(secondPhoto), 404) << "a preset replaces the photo too";
+  EXPECT_EQ(served(secondIcon), 200) << "the icon is not the card's";
 }
 
 TEST_F(HttpRoutesTest, CardBackgroundTakesAPresetWithoutBytesOrAPhoto) {

@@ -36,8 +36,9 @@ class DevServerTest : public ::testing::Test {
     mServer->RunTimers();
   }
 
-  std::unique_ptr<AppClient> Connect(const std::string& connectToken = "gateway-token") {
-    auto client = std::make_unique<AppClient>(mServer->SocketPort(), connectToken);
+  std::unique_ptr<AppClient> Connect(const std::string& connectToken = "gateway-token",
+                                     const char* fromAddress = nullptr) {
+    auto client = std::make_unique<AppClient>(mServer->SocketPort(), connectToken, fromAddress);
     EXPECT_TRUE(client->Connected());
     EXPECT_TRUE(client->Handshake());
     return client;

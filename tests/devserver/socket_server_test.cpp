@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <thread>
+
+#include "devserver/secrets.h"
 #include "net/transport/byte_util.h"
 #include "net/transport/protocol_data.h"
 #include "server_fixture.h"
@@ -176,6 +179,48 @@ TEST_F(SocketServerTest, SlowRequestDoesNotBlockItsConnectionsHeartbeatOrTheSwee
   auto reply = client->WaitForAny({"account.user.register.back", "notify"});
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->action, "account.user.register.back") << reply->message.dump();
+}
+
+class OneSignInThreadTest : public SocketServerTest {
+  void Configure(DevServerOptions& options) override { options.signInThreads = 1; }
+};
+
+// Sign-ins queued behind a slow one, from apps that have gone meanwhile, are dropped without
+// hashing: after a storm of closed connections the server neither works on for nobody nor
+// takes long to stop.
+TEST_F(OneSignInThreadTest, QueuedSignInsOfClosedConnectionsAreNotHashed) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((mServer->DataDir() / "devserver.sqlite").string().c_str(), &db), SQLITE_OK);
+  auto slow = Connect();
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto before = PasswordIterationsRun();
+  // Hashes, then waits for the database, holding the only sign-in thread.
+  slow->Request("account.user.register",
+                0, {{"language", "Japan"}, {"deviceToken", "d"}, {"email", "slow@torvcard.test"}, {"password", "pw-1"}});
+  for (int i = 0; i < 20 && PasswordIterationsRun() == before; ++i) {
+    slow->SendInstruction("heart", R"({"t":0,"r":0})");  // a round trip while the hash runs
+    slow->WaitFor("heart.back");
+  }
+  ASSERT_GT(PasswordIterationsRun(), before);
+  {
+    std::vector<std::unique_ptr<AppClient>> gone;
+    for (int i = 0; i < 5; ++i) {
+      gone.push_back(Connect());
+      gone.back()->Request("user.login", 0, {{"userNo", "ann@torvcard.test"}, {"password", "secret-1"}});
+      gone.back()->SendInstruction("heart", R"({"t":0,"r":0})");
+      ASSERT_TRUE(gone.back()->WaitFor("heart.back")) << "the sign-in is queued";
+    }
+  }
+  // Their connections are closed on the server's side too before the queue moves on.
+  for (int i = 0; i < 300 && mServer->Sessions().size() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(mServer->Sessions().size(), 1u);
+  const auto afterSlow = PasswordIterationsRun();
+  ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(slow->WaitFor("account.user.register.back"));
+  auto after = Connect();
+  EXPECT_NE(SignIn(*after, "ann@torvcard.test", "secret-1"), 0) << "the queue moved on to this one";
+  EXPECT_EQ(PasswordIterationsRun() - afterSlow, 1000u) << "only the last sign-in was hashed";
 }
 
 TEST_F(SocketServerTest, UnansweredChallengeTimesOutUnderTheClock) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "devserver/play_data.h"
 #include "devserver/secrets.h"
@@ -130,6 +134,55 @@ TEST(PlayDataTest, RecordedGamesKeepTheLatestThirty) {
   auto fresh = PlayData::Empty();
   PlayData::RecordGame(fresh, SimulatedGame::Practice, random, 201);
   EXPECT_EQ(fresh["practice"]["201"].size(), 1u);
+}
+
+// A write stuck behind another writer holds the writing connection; reads go on beside it.
+TEST_F(StoreTest, ReadsDoNotWaitForAWriteThatIsStuck) {
+  Store store(mPath);
+  std::int64_t accountId = 0, playerId = 0;
+  ASSERT_EQ(store.CreateAccount(Account("a@b.cd"), Player("PLAYER01"), PlayData::Empty(), &accountId, &playerId),
+            StoreResult::Ok);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(mPath.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::atomic<bool> started{false}, written{false};
+  std::thread writer([&] {
+    started = true;
+    store.SetPlayData(playerId, nlohmann::json{{"zeroone", nlohmann::json::array()}});
+    written = true;
+  });
+  while (!started) std::this_thread::yield();
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(store.GetPlayer(playerId));
+    ASSERT_TRUE(store.FindAccountByMail("a@b.cd"));
+  }
+  EXPECT_FALSE(written) << "the reads finished while the write was still held up";
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  writer.join();
+  sqlite3_close(other);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(store.GetPlayData(playerId)->contains("zeroone")) << "and the kept play data is the new one";
+}
+
+// Statements are kept per connection; a query run inside a loop over the same query's rows
+// must not disturb the outer one.
+TEST_F(StoreTest, KeptStatementUsedInsideItselfGetsItsOwn) {
+  SqliteDb db(mPath);
+  db.Exec("CREATE TABLE t(x INTEGER); INSERT INTO t VALUES (1), (2), (3);");
+  const char* sql = "SELECT x FROM t WHERE x >= ? ORDER BY x";
+  std::vector<std::int64_t> seen;
+  for (int round = 0; round < 2; ++round) {
+    auto outer = db.Prepare(sql);
+    outer.Bind(1, 1);
+    while (outer.Step()) {
+      auto inner = db.Prepare(sql);
+      inner.Bind(1, outer.Int(0));
+      int count = 0;
+      while (inner.Step()) ++count;
+      seen.push_back(outer.Int(0) * 10 + count);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{13, 22, 31, 13, 22, 31})) << "and a kept one starts afresh each time";
 }
 
 }  // namespace

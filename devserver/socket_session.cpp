@@ -1,0 +1,408 @@
+#include "devserver/socket_session.h"
+
+#include "base/log.h"
+#include "devserver/secrets.h"
+#include "devserver/wire.h"
+#include "net/transport/byte_util.h"
+#include "net/transport/digests.h"
+#include "net/transport/frame_codec.h"
+#include "net/transport/message_depth.h"
+
+namespace torv::devserver {
+
+using asio::ip::tcp;
+
+namespace {
+
+ordered_json Ok(ordered_json data = ordered_json::object()) { return OkMessage(std::move(data)); }
+
+// The app waits for the reply of these requests itself; a "notify" alone would leave that
+// wait open, so a refusal also answers with "<name>.back" and "ret" 0.
+bool CallerWaitsForTheReply(const std::string& action) { return action == "user.login" || action == "zeapp.version"; }
+
+}  // namespace
+
+SocketSession::SocketSession(SocketServer& server, tcp::socket socket, std::uint64_t id)
+    : mServer(server),
+      mSocket(std::move(socket)),
+      mStrand(asio::make_strand(mSocket.get_executor())),
+      mId(id),
+      mSignIns(server.Options().signInsPerConnection, server.Options().signInRefillMs, server.Now()) {
+  std::error_code ec;
+  auto remote = mSocket.remote_endpoint(ec);
+  if (!ec) {
+    mAddress = remote.address().to_string();
+    mPeer = mAddress + ":" + std::to_string(remote.port());
+  }
+  mState.sessionId = id;
+  mAcceptedAt = mLastHeard = mLastKeepAlive = server.Now();
+}
+
+void SocketSession::Start() {
+  asio::dispatch(mStrand, [self = shared_from_this()] {
+    self->mSign = RandomHex(16);
+    self->Send("sync", ordered_json{{"sign", self->mSign}});
+    self->ReadHeader();
+    self->mServer.ScheduleCheck(self, self->NextDeadline());
+  });
+}
+
+// Thread-safe: queues one instruction for writing.
+void SocketSession::Send(const std::string& action, const ordered_json& message) {
+  auto frame = ServerFrame(action, message);
+  if (!frame) return;
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(*frame));
+  asio::dispatch(mStrand, [self = shared_from_this(), bytes] {
+    if (self->mClosed) return;
+    // A peer that stops reading must not make the server hold its replies without end.
+    self->mOutboxBytes += bytes->size();
+    if (self->mOutboxBytes > kMaxUnsentBytes) return self->Close("peer does not read its replies");
+    self->mOutbox.push_back(bytes);
+    if (self->mOutbox.size() == 1) self->WriteNext();
+  });
+}
+
+// Thread-safe: closes once everything queued so far has been written.
+void SocketSession::CloseAfterFlush() {
+  asio::dispatch(mStrand, [self = shared_from_this()] {
+    self->mCloseWhenFlushed = true;
+    if (self->mOutbox.empty()) self->Close("ended by the server");
+  });
+}
+
+void SocketSession::CloseNow(const char* reason) {
+  asio::dispatch(mStrand, [self = shared_from_this(), reason] { self->Close(reason); });
+}
+
+SessionInfo SocketSession::Info() {
+  std::lock_guard lock(mStateMutex);
+  return SessionInfo{mId, mPeer, mLive, mState.accountId, mState.currentPlayerId, mState.createdPlayerIds};
+}
+
+std::string SocketSession::ConnectTokenDigest() {
+  std::lock_guard lock(mStateMutex);
+  return mState.connectTokenDigest;
+}
+
+std::int64_t SocketSession::AccountId() {
+  std::lock_guard lock(mStateMutex);
+  return mLive ? mState.accountId : 0;
+}
+
+// Ends the sign-in because the account signed in elsewhere.
+void SocketSession::SignOut() {
+  std::lock_guard lock(mStateMutex);
+  if (mLive && mState.accountId != 0) mServer.Reindex(mId, mState.accountId, 0);
+  mState.accountId = 0;
+  mState.currentPlayerId = 0;
+  ++mSignOuts;
+}
+
+void SocketSession::Check(std::int64_t now) {
+  asio::dispatch(mStrand, [self = shared_from_this(), now] {
+    if (self->mClosed) return;
+    const auto& options = self->mServer.Options();
+    const bool live = self->IsLive();
+    if (!live && now - self->mAcceptedAt >= options.handshakeTimeoutMs) {
+      return self->Close("challenge not answered in time");
+    }
+    if (now - self->mLastHeard >= options.idleTimeoutMs) return self->Close("silent too long");
+    if (live && now - self->mLastKeepAlive >= options.keepAliveIntervalMs) {
+      self->mLastKeepAlive = now;
+      self->Send("keep.alive", Ok());
+    }
+    // Frames heard since this check was set move the deadline on; the check is simply set
+    // again for it, so a frame costs the timers nothing.
+    self->mServer.ScheduleCheck(self, self->NextDeadline());
+  });
+}
+
+std::int64_t SocketSession::NextDeadline() {
+  const auto& options = mServer.Options();
+  const std::int64_t silent = mLastHeard + options.idleTimeoutMs;
+  if (!IsLive()) return std::min(silent, mAcceptedAt + options.handshakeTimeoutMs);
+  return std::min(silent, mLastKeepAlive + options.keepAliveIntervalMs);
+}
+
+bool SocketSession::IsLive() {
+  std::lock_guard lock(mStateMutex);
+  return mLive;
+}
+
+void SocketSession::ReadHeader() {
+  asio::async_read(mSocket, asio::buffer(mHeader), asio::bind_executor(mStrand, [self = shared_from_this()](
+                                                                                    std::error_code ec, std::size_t) {
+                     if (ec) return self->Close(nullptr);
+                     self->OnHeader();
+                   }));
+}
+
+void SocketSession::OnHeader() {
+  auto length = TBNetCore::ReadPacketLength(mHeader.data(), mHeader.size(), TBNetCore::FrameDirection::ClientToServer);
+  if (length.status != TBNetCore::PacketLength::Status::Ready ||
+      length.frameSize > mServer.Options().maxFrameBytes) {
+    return Close("impossible frame length");
+  }
+  mBody.resize(length.frameSize - TBNetCore::kFrameLengthFieldSize);
+  asio::async_read(mSocket, asio::buffer(mBody), asio::bind_executor(mStrand, [self = shared_from_this()](
+                                                                                  std::error_code ec, std::size_t) {
+                     if (ec) return self->Close(nullptr);
+                     self->OnBody();
+                   }));
+}
+
+void SocketSession::OnBody() {
+  mLastHeard = mServer.Now();
+  bool live;
+  {
+    std::lock_guard lock(mStateMutex);
+    live = mLive;
+  }
+  auto packet = DecodeClientBody(
+      mBody, live ? TBNetCore::ByteUtil::kMaxInflatedSize : mServer.Options().maxEarlyBlockBytes);
+  if (!packet) return Close(live ? "frame does not decode" : "frame does not decode or is too large before the challenge");
+  for (const auto& instruction : packet->instructs) {
+    if (mClosed) return;
+    OnInstruction(instruction);
+  }
+  if (!mClosed) ReadHeader();
+}
+
+void SocketSession::OnInstruction(const TBNetCore::InstructData& instruction) {
+  bool live;
+  {
+    std::lock_guard lock(mStateMutex);
+    live = mLive;
+  }
+  if (!live) {
+    if (instruction.action == "sync") return OnSyncAnswer(instruction);
+    if (mHeld.size() >= kMaxHeldInstructions) {
+      Log::w("devserver: connection " + std::to_string(mId) + " dropped \"" + instruction.action +
+             "\" sent before the connection was live");
+      return;
+    }
+    mHeldBytes += instruction.action.size() + instruction.token.size() + instruction.md5.size() +
+                  instruction.message.value_or("").size();
+    if (mHeldBytes > mServer.Options().maxHeldBytes) return Close("too much sent before the challenge was answered");
+    mHeld.push_back(instruction);
+    return;
+  }
+  if (instruction.action == "heart") return Send("heart.back", Ok(ordered_json{{"t", mServer.Now()}}));
+  if (instruction.action == "alive" || instruction.action == "sync") return;
+  if (instruction.action == "zentra.app.action") return OnEnvelope(instruction);
+  Send("notify", RejectionMessage(instruction.action, "Unknown action."));
+}
+
+void SocketSession::OnSyncAnswer(const TBNetCore::InstructData& instruction) {
+  auto message = ParseBounded(instruction.message.value_or(""));
+  const std::string expected = TBNetCore::HexDigest(mSign + mServer.Options().messageSalt);
+  if (!message.is_object() || !message.contains("sign") || !message["sign"].is_string() ||
+      !ConstantTimeEquals(message["sign"].get<std::string>(), expected)) {
+    return Close("wrong answer to the challenge");
+  }
+  const std::string token = RandomHex(16);
+  {
+    std::lock_guard lock(mStateMutex);
+    mLive = true;
+    mToken = token;
+    if (!instruction.token.empty()) mState.connectTokenDigest = TokenDigest(instruction.token);
+  }
+  mConnectToken = instruction.token;
+  mLastKeepAlive = mServer.Now();
+  ordered_json success = Ok(ordered_json{{"token", token}});
+  success["token"] = token;
+  Send("connect.success", success);
+  auto held = std::move(mHeld);
+  mHeld.clear();
+  mHeldBytes = 0;
+  for (const auto& instruction : held) {
+    if (mClosed) return;
+    OnInstruction(instruction);
+  }
+}
+
+void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
+  const std::string text = instruction.message.value_or("");
+  auto envelope = ParseBounded(text);
+  std::string name = "zentra.app.action";
+  if (envelope.is_object() && envelope.contains("name") && envelope["name"].is_string()) {
+    name = envelope["name"].get<std::string>();
+  }
+  if (!ConstantTimeEquals(instruction.md5, TBNetCore::HexDigest(text + mServer.Options().messageSalt))) {
+    return Refuse(name, "The request was damaged on the way.");
+  }
+  {
+    std::lock_guard lock(mStateMutex);
+    if (ConstantTimeEquals(instruction.token, mToken)) {
+      mSessionTokenSeen = true;
+    } else if (mSessionTokenSeen || mConnectToken.empty() || !ConstantTimeEquals(instruction.token, mConnectToken)) {
+      // Until the app has read "connect.success" its requests carry the connect token it
+      // answered the challenge with; that token, on this connection, stands in for the
+      // session token until the app first uses the latter.
+      return Refuse(name, "The session token is not valid.");
+    }
+  }
+  if (!envelope.is_object() || !envelope.contains("name") || !envelope["name"].is_string() ||
+      !envelope.contains("id") || !envelope["id"].is_number_integer()) {
+    return Refuse(name, "The request is not well formed.");
+  }
+  nlohmann::json data = nlohmann::json::object();
+  if (envelope.contains("data")) {
+    const auto& raw = envelope["data"];
+    if (raw.is_string() && !raw.get_ref<const std::string&>().empty()) {
+      data = ParseBounded(raw.get_ref<const std::string&>());
+    } else if (!raw.is_string() && !raw.is_null()) {
+      data = nlohmann::json(nlohmann::json::value_t::discarded);  // not a JSON text
+    }
+  }
+  if (data.is_discarded() || !data.is_object()) return Refuse(name, "The request is not well formed.");
+  const std::int64_t playerId = envelope["id"].get<std::int64_t>();
+  bool start = false, flooded = false;
+  {
+    std::lock_guard lock(mRequestsMutex);
+    // An app waits for its replies; a peer that only piles up requests is dropped.
+    flooded = mRequests.size() >= kMaxQueuedRequests;
+    if (!flooded) {
+      mRequests.push_back(PendingRequest{name, playerId, std::move(data)});
+      start = !mRequestRunning;
+      mRequestRunning = true;
+    }
+  }
+  if (flooded) return Close("too many requests waiting");
+  if (start) RunNextRequest();
+}
+
+// Requests of one connection run one after another, in arrival order. Sign-ins, which
+// hash passwords slowly, run on their own pool so that a burst of them never holds up
+// other connections' ordinary requests.
+void SocketSession::RunNextRequest() {
+  PendingRequest next;
+  {
+    std::lock_guard lock(mRequestsMutex);
+    if (mRequests.empty()) {
+      mRequestRunning = false;
+      return;
+    }
+    next = std::move(mRequests.front());
+    mRequests.pop_front();
+  }
+  auto& pool = ActionHandler::HashesPasswords(next.name) ? mServer.SignInWorkers() : mServer.Workers();
+  asio::post(pool, [self = shared_from_this(), next = std::move(next)] {
+    // Nobody is left to answer: a sign-in queued behind a burst does not hash for a
+    // connection that has closed meanwhile, and a stopping server does not wait for it.
+    if (self->mGone) {
+      std::lock_guard lock(self->mRequestsMutex);
+      self->mRequests.clear();
+      self->mRequestRunning = false;
+      return;
+    }
+    self->RunAction(next.name, next.playerId, next.data);
+    self->RunNextRequest();
+  });
+}
+
+// On the worker pool, one request at a time for this connection.
+// The handler works on a copy of the state: it may hash a password for a long while, and
+// the state lock is what the I/O strand, the timer sweep and pushes to this session take.
+void SocketSession::RunAction(const std::string& name, std::int64_t playerId, const nlohmann::json& data) {
+  SessionState state;
+  std::uint64_t signOuts;
+  {
+    std::lock_guard lock(mStateMutex);
+    state = mState;
+    signOuts = mSignOuts;
+  }
+  const bool signIn = ActionHandler::HashesPasswords(name);
+  if (signIn) {
+    if (auto refusal = SignInRefusal(); !refusal.empty()) return Refuse(name, refusal);
+  }
+  ActionResult result = mServer.Handler().Handle(state, name, playerId, data);
+  if (result.signedIn || state.accountId == 0) state.createdPlayerIds.clear();
+  if (signIn && !result.ok) mServer.FailedSignIns().Spend(mAddress, mServer.Now());
+  std::int64_t accountId;
+  {
+    std::lock_guard lock(mStateMutex);
+    // Signed out elsewhere meanwhile: that stands, unless this request signed in anew.
+    if (mSignOuts != signOuts && !result.signedIn) {
+      state.accountId = 0;
+      state.currentPlayerId = 0;
+    }
+    // A session closed meanwhile stays out of the account's index.
+    if (mLive && state.accountId != mState.accountId) mServer.Reindex(mId, mState.accountId, state.accountId);
+    mState = state;
+    accountId = mState.accountId;
+  }
+  // The sign-in is complete (older sessions told, the device bound) before the app hears
+  // of it, so whatever the app does next already finds it.
+  if (result.signedIn) mServer.AfterSignIn(shared_from_this(), accountId);
+  if (result.ok) {
+    Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
+  } else {
+    Refuse(name, result.message);
+  }
+  for (const auto& push : result.pushes) mServer.PushToAccount(push.accountId, push.action, push.message, push.playerId);
+}
+
+// Checked before any password is hashed, so a refused attempt costs next to nothing.
+std::string SocketSession::SignInRefusal() {
+  const auto now = mServer.Now();
+  const char* const wait = "Too many sign-in attempts. Please wait a minute and try again.";
+  if (!mServer.FailedSignIns().HasToken(mAddress, now)) return wait;
+  // Only the request runner of this connection touches its allowance.
+  if (!mSignIns.TrySpend(now)) return wait;
+  return {};
+}
+
+// The app bounds how deep a received message may nest, and so does the server: copying
+// or comparing a tree recurses once per level.
+nlohmann::json SocketSession::ParseBounded(const std::string& text) {
+  if (!TBNetCore::NestedWithin(text, TBNetCore::kMaxMessageDepth)) {
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+  return nlohmann::json::parse(text, nullptr, false);
+}
+
+void SocketSession::Refuse(const std::string& name, const std::string& message) {
+  Send("notify", RejectionMessage(name, message));
+  if (CallerWaitsForTheReply(name)) {
+    Send(name + ".back", ordered_json{{"ret", 0}, {"data", ordered_json{{"msg", message}}}});
+  }
+}
+
+void SocketSession::WriteNext() {
+  asio::async_write(mSocket, asio::buffer(*mOutbox.front()),
+                    asio::bind_executor(mStrand, [self = shared_from_this()](std::error_code ec, std::size_t) {
+                      if (ec || self->mClosed) {
+                        // The buffer in flight is released only now that the write is over.
+                        self->mOutbox.clear();
+                        return self->Close(nullptr);
+                      }
+                      self->mOutboxBytes -= self->mOutbox.front()->size();
+                      self->mOutbox.pop_front();
+                      if (!self->mOutbox.empty()) {
+                        self->WriteNext();
+                      } else if (self->mCloseWhenFlushed) {
+                        self->Close("ended by the server");
+                      }
+                    }));
+}
+
+void SocketSession::Close(const char* reason) {
+  if (mClosed) return;
+  mClosed = true;
+  mGone = true;
+  if (reason) Log::w("devserver: closing connection " + std::to_string(mId) + " (" + mPeer + "): " + reason);
+  std::error_code ec;
+  mSocket.shutdown(tcp::socket::shutdown_both, ec);
+  mSocket.close(ec);
+  // A write still in flight owns the front buffer; its handler clears the queue.
+  if (mOutbox.size() > 1) mOutbox.erase(mOutbox.begin() + 1, mOutbox.end());
+  {
+    std::lock_guard lock(mStateMutex);
+    if (mLive && mState.accountId != 0) mServer.Reindex(mId, mState.accountId, 0);
+    mLive = false;
+  }
+  mServer.Forget(mId);
+}
+
+}  // namespace torv::devserver
