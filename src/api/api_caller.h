@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/api_reactions.h"
+#include "platform/image.h"
 #include "net/session/push_subscriptions.h"
 #include "net/session/session_event.h"
 #include "runtime/component_singleton.h"
@@ -44,10 +45,6 @@ class PlayerCard;
 class TemporaryPlayer;
 class User;
 enum class GameKind : int;
-
-namespace torv::platform {
-class Image;
-}
 
 // What the actions need from services above the request queue (the local cache, the card
 // backgrounds); each may be absent, and the action then does without.
@@ -152,6 +149,10 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   void UploadPlayerCardBakGroundImage(int playerId, int color, int backgroundIndex,
                                       const std::vector<std::uint8_t>& backgroundimagepass, Callback callback);
   void ForgetPassword(const std::string& mail, Callback callback);
+
+  // Downloads a picture from the file server at once (no queue, no indicator). The callback
+  // runs when the download is over, with no image after a failure.
+  void LoadTexture(const std::string& path, std::function<void(std::shared_ptr<const torv::platform::Image>)> callback);
 
   // The user of a registration reply.
   static std::shared_ptr<User> OnUserRegistered(const Json& d);

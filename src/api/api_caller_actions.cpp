@@ -288,6 +288,17 @@ void APICaller::ForgetPassword(const std::string& mail, Callback callback) {
   nm->ForgetPwd(mail, [callback](const Json&) { Call(callback); });
 }
 
+void APICaller::LoadTexture(const std::string& path,
+                            std::function<void(std::shared_ptr<const torv::platform::Image>)> callback) {
+  NativeNetManager* nm = Session();
+  if (!nm) return;
+  // Runs on this long-lived object, so a screen that goes meanwhile does not cut it short;
+  // the callback's owner must check that it is still there.
+  StartSequence(nm->LoadTexture(path, [callback](std::shared_ptr<const torv::platform::Image> image) {
+    if (callback) callback(std::move(image));
+  }));
+}
+
 // ---- Shops, beacons, machines, QR codes and coupons ----
 
 void APICaller::GetShopByBeacon(const std::string& torvId, const std::string& beaconId,

@@ -219,6 +219,19 @@ TEST_F(ApiAccountTest, UploadsAndPasswordResetGoOverHttpAtOnce) {
   EXPECT_EQ(player->color, 3);
   EXPECT_EQ(player->backgroundType, 1);
   EXPECT_EQ(player->backgroundIndex, "2");
+  // The uploaded icon comes back from the file server; a path it does not have still ends
+  // the download, without a picture.
+  struct Load {
+    bool done = false;
+    std::shared_ptr<const platform::Image> image;
+  } icon2, missing;
+  api->LoadTexture(player->imagePass, [&](std::shared_ptr<const platform::Image> img) { icon2 = {true, std::move(img)}; });
+  api->LoadTexture("no/such/picture.png", [&](std::shared_ptr<const platform::Image> img) { missing = {true, std::move(img)}; });
+  ASSERT_TRUE(PumpUntil([&] { return icon2.done && missing.done; }));
+  ASSERT_TRUE(icon2.image);
+  EXPECT_EQ(icon2.image->width, 2);
+  EXPECT_FALSE(missing.image);
+
   bool mailed = false;
   for (const auto& mail : server->Outbox()) mailed = mailed || mail.recipient == demo.mail;
   EXPECT_TRUE(mailed);
