@@ -251,5 +251,22 @@ TEST_F(ApiAccountTest, PushTokenAndTestPushNeedNoCallback) {
   EXPECT_TRUE(reactions.dialogs.empty());
 }
 
+TEST_F(ApiAccountTest, RetryAfterTheFinalReconnectFailureConnectsAgainAndResubscribesThePushes) {
+  ASSERT_TRUE(Connect());
+  ServerConnectionService::Instance().DisconnectServer();
+  nm->onFailedReconnectServerServer.Raise();
+  ASSERT_EQ(reactions.shown.size(), 1u);
+  const int connectedBefore = Count("connected");
+  ASSERT_TRUE(reactions.shown[0].onPositive);
+  reactions.shown[0].onPositive();
+  ASSERT_TRUE(PumpUntil([&] { return Count("connected") > connectedBefore; }));
+  EXPECT_EQ(reactions.quits, 0);
+  // The new connection subscribed this queue to the pushes again.
+  for (const char* push : {"friend.invite.push", "friend.reply.push", "chat.msg.receive", "coupon.push",
+                           "playerdata.changed.push"}) {
+    EXPECT_EQ(nm->ListenersOf(push).size(), 1u) << push;
+  }
+}
+
 }  // namespace
 }  // namespace torv::integration

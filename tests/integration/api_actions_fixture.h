@@ -17,10 +17,15 @@ class RecordedReactions : public api::IApiReactions {
  public:
   bool loading = false;
   std::vector<std::string> dialogs;
+  std::vector<api::ReactionDialog> shown;
+  int quits = 0;
   void ShowLoading() override { loading = true; }
   void HideLoading() override { loading = false; }
-  void ShowDialog(api::ReactionDialog d) override { dialogs.push_back(d.message); }
-  void QuitApp() override {}
+  void ShowDialog(api::ReactionDialog d) override {
+    dialogs.push_back(d.message);
+    shown.push_back(std::move(d));
+  }
+  void QuitApp() override { ++quits; }
 };
 
 class ApiActionsFixture : public SessionFixture {
