@@ -1,6 +1,7 @@
 #include "scenes/app_scenes.h"
 
 #include "core/app/common_data_manager.h"
+#include "scenes/api_reactions_ui.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_name.h"
@@ -26,6 +27,7 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
+    AddApiCaller(rt);
     AddObject<Header>(rt, "Header");
     AddObject<SplashScene>(rt, "SplashScene", startup);
   });

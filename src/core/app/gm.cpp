@@ -53,6 +53,13 @@ NativeNetManager& GM::NM() {
       .signedInPlayer = [](const NativeNetManager::Json& player) {
         if (!ApplicationIsQuitting()) DBM().Account = Native::AccountEntity::FromJson(player);
       },
+      .accountTorvId = []() -> std::string { return ApplicationIsQuitting() ? std::string() : DBM().Account.torvId; },
+      .currentPlayerTorvId = []() -> std::string {
+        const CommonDataManager* common = CommonDataManager::Instance();
+        const auto user = common ? common->User() : nullptr;
+        const auto player = user ? user->CurrentPlayer() : nullptr;
+        return player ? player->TorvId : std::string();
+      },
   });
   sNetManager = nm.GetRef<NativeNetManager>();
   return nm;

@@ -185,6 +185,14 @@ void NativeNetManager::GetPlayerCard(int playerId) {
 
 void NativeNetManager::GetPlayerDataAll() { MakeSocketCall(Action::PlayerDataAll); }
 
+void NativeNetManager::GetPlayerDataMain() { MakeSocketCall(Action::PlayerDataMain); }
+void NativeNetManager::GetPlayerDataScores() { MakeSocketCall(Action::PlayerDataScore); }
+void NativeNetManager::Get01Game() { MakeSocketCall(Action::PlayerData01Game); }
+void NativeNetManager::Get01Analysis() { MakeSocketCall(Action::PlayerData01Analysis); }
+void NativeNetManager::GetCrGame() { MakeSocketCall(Action::PlayerDataCrGame); }
+void NativeNetManager::GetCrAnalysis() { MakeSocketCall(Action::PlayerDataCrAnalysis); }
+void NativeNetManager::GetAward() { MakeSocketCall(Action::PlayerDataAward); }
+
 void NativeNetManager::GetPlayerDataScoreHistory(int scoreType) {
   MakeSocketCall(Action::PlayerDataScoreHistory, {"scoreType", scoreType});
 }
@@ -235,6 +243,18 @@ void NativeNetManager::LogoutByBeacon(int machineId) {
 
 void NativeNetManager::LoginByTorvBoardBeacon(int beaconId, const std::string& loginType) {
   MakeSocketCall(Action::Beacon::TorvBoardBeaconLogin, {"beaconId", beaconId, "loginType", loginType});
+}
+
+bool NativeNetManager::GetTorvProListByBeaconID(const std::string& beaconId) {
+  if (!mCheckingInShop || !mCheckingInShop()) return false;
+  const std::string torvId = mAppHooks.accountTorvId ? mAppHooks.accountTorvId() : std::string();
+  MakeSocketCall(Action::Beacon::GetMachineList, {"torvId", torvId, "beaconId", beaconId});
+  return true;
+}
+
+void NativeNetManager::QRCodeScanning(const std::string& qrcode) {
+  const std::string torvId = mAppHooks.currentPlayerTorvId ? mAppHooks.currentPlayerTorvId() : std::string();
+  MakeSocketCall(Action::QRCodeEntry, {"torvId", torvId, "qrcode", qrcode});
 }
 
 void NativeNetManager::QRCodeConfirm(const std::string& qrcode, const std::string& torvId) {

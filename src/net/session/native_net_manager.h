@@ -55,8 +55,14 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   struct AppHooks {
     std::function<std::int64_t()> currentPlayerId;
     std::function<void(const Json& player)> signedInPlayer;
+    // The signed-in account's public id, and the current player's public id.
+    std::function<std::string()> accountTorvId;
+    std::function<std::string()> currentPlayerTorvId;
   };
   void SetAppHooks(AppHooks hooks) { mAppHooks = std::move(hooks); }
+  // Whether a shop check-in is under way, from the check-in service; machine lists are asked
+  // for only then. Without it none is.
+  void SetShopCheckIn(std::function<bool()> checkingInShop) { mCheckingInShop = std::move(checkingInShop); }
 
   // ---- Routes and connection ----
 
@@ -110,6 +116,15 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   void GetPlayerCard(int playerId);
   void GetPlayerDataAll();
   void GetPlayerDataScoreHistory(int scoreType);
+  // The play-data sections one at a time; nothing in the app needs more than the whole set
+  // yet, but the server answers each.
+  void GetPlayerDataMain();
+  void GetPlayerDataScores();
+  void Get01Game();
+  void Get01Analysis();
+  void GetCrGame();
+  void GetCrAnalysis();
+  void GetAward();
   void CreatePlayer(const std::string& torvId, const std::string& nickname);
   void UpdatePlayer(int playerId, const std::string& torvId, const std::string& nickname);
   void DeletePlayer(int playerId, int newCurrentPlayerId);
@@ -123,6 +138,11 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   void GetShopBeacon(const std::string& torvId, const std::string& beaconId);
   void GetShopQRCode(const std::string& torvId, const std::string& shopId);
   void GetTorvBoardBeacon(int beaconId);
+  // Sent only while a shop check-in is under way, for the signed-in account; false when it
+  // sent nothing.
+  bool GetTorvProListByBeaconID(const std::string& beaconId);
+  // For the current player.
+  void QRCodeScanning(const std::string& qrcode);
   void LoginByBeacon(const std::string& torvId, int machineId);
   void LogoutByBeacon(int machineId);
   void LoginByTorvBoardBeacon(int beaconId, const std::string& loginType);
@@ -201,6 +221,7 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   std::int64_t CurrentPlayerId() const;
 
   AppHooks mAppHooks;
+  std::function<bool()> mCheckingInShop;
   std::vector<TBServerEntity> Servers;
   int mServerIndex = 0;
   int _connectionTryCount = 0;

@@ -1,0 +1,377 @@
+#include "api/api_caller.h"
+
+#include <utility>
+
+#include "base/conster.h"
+#include "base/log.h"
+#include "core/app/gm.h"
+#include "domain/account/country_code.h"
+#include "domain/account/friend.h"
+#include "domain/playdata/rank.h"
+#include "net/session/native_net_manager.h"
+#include "net/session/server_connection_service.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+using torv::records::ReadReply;
+using Action = Conster::SocketAction;
+
+// Notice codes that are about the connection, not about one request.
+bool IsSessionCondition(const std::string& code) {
+  return code == "timeout" || code == "distconnection" || code == "connect.fail" || code == "restart";
+}
+
+std::string TextOf(const nlohmann::ordered_json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return {};
+  return value.dump();
+}
+
+}  // namespace
+
+// ---- Life ----
+
+void APICaller::Awake() {
+  if (IsDuplicate()) return;
+  BindWhenSessionExists();
+}
+
+void APICaller::Update() { BindWhenSessionExists(); }
+
+// The reactions go onto the session manager as soon as the root manager has one, without
+// making the root manager here (it silences logging and owns the run from then on).
+void APICaller::BindWhenSessionExists() {
+  if (mBound.IsAlive() || !PavoFramework::GM::HasInstance() || PavoFramework::GM::ApplicationIsQuitting()) return;
+  RegisterOnFailAction();
+}
+
+void APICaller::OnDestroy() {
+  if (mPushesHandedOver) {
+    torv::runtime::Runtime::Guard("request queue", [] { ServerConnectionService::Instance().SetPushSubscriptions(nullptr); });
+  }
+  mSessionHandlers.Dispose();
+  mRejections.Dispose();
+  if (auto* nm = mBound.Get()) {
+    for (const auto& [key, pending] : mPending) nm->UnReg_Callback(key, Object());
+  }
+  mPending.clear();
+}
+
+NativeNetManager* APICaller::Session() {
+  NativeNetManager* nm = nullptr;
+  torv::runtime::Runtime::Guard("request queue", [&] { nm = &PavoFramework::GM::NM(); });
+  if (nm && mBound.Get() != nm) RegisterOnFailAction();
+  return nm;
+}
+
+bool APICaller::SessionCanSend(NativeNetManager& nm) {
+  // The session drops a request in this state without a word.
+  return nm.Socket() != nullptr || nm.IsSocketConnected.Value();
+}
+
+// ---- Pacing ----
+
+void APICaller::FixedUpdate() {
+  BindWhenSessionExists();
+  if (_socketRequestQueue.empty() || _requested) return;
+  _socketRequestDuration += static_cast<std::int64_t>(torv::runtime::Runtime::kFixedStep * 1'000'000.0 + 0.5);
+  if (_socketRequestDuration <= kRequestDurationMicros) return;
+  _requested = true;
+  ShowWaitingDialog();
+  Step step = std::move(_socketRequestQueue.front());
+  _socketRequestQueue.pop_front();
+  torv::runtime::Runtime::Guard("request step", [&] { step(); });
+  ResetRequestDuration();
+}
+
+void APICaller::ResetRequestDuration() {
+  _requested = false;
+  _socketRequestDuration = 0;
+}
+
+void APICaller::OnLogout() {
+  _socketRequestQueue.clear();
+  ResetRequestDuration();
+}
+
+void APICaller::ShowWaitingDialog() {
+  if (mWaitingShown) return;
+  mWaitingShown = true;
+  if (mReactions) mReactions->ShowLoading();
+}
+
+void APICaller::HideWaitingDialog() {
+  if (!mWaitingShown) return;
+  mWaitingShown = false;
+  if (mReactions) mReactions->HideLoading();
+}
+
+std::size_t APICaller::InFlight(const std::string& replyName) const {
+  auto it = mPending.find(replyName);
+  return it == mPending.end() ? 0 : it->second.size();
+}
+
+// ---- The action shape ----
+
+void APICaller::Queue(const std::string& action, std::function<bool(NativeNetManager&)> send,
+                      std::function<void(const Json&)> onReply, bool fireOnce) {
+  _socketRequestQueue.push_back([this, action, send = std::move(send), onReply = std::move(onReply), fireOnce] {
+    NativeNetManager* nm = Session();
+    if (!nm) {
+      HideWaitingDialog();
+      return;
+    }
+    if (!SessionCanSend(*nm)) {
+      Log::w("request " + action + " dropped: not connected");
+      HideWaitingDialog();
+      return;
+    }
+    // Expected before sending, so that even an answer in the same frame finds its caller.
+    Expect(*nm, action, onReply, fireOnce);
+    if (!send(*nm)) {
+      RetireOldest(TBNetCore::OnlineNetController::ListenKey(action));
+      HideWaitingDialog();
+    }
+  });
+}
+
+void APICaller::Expect(NativeNetManager& nm, const std::string& action, std::function<void(const Json&)> onReply,
+                       bool fireOnce) {
+  const std::string key = TBNetCore::OnlineNetController::ListenKey(action);
+  mPending[key].push_back(Pending{std::move(onReply), fireOnce});
+  auto self = GetRef<APICaller>();
+  nm.Reg_Callback(
+      action, Object(),
+      [self, key](const Json& reply) {
+        if (auto* caller = self.Get()) caller->OnReply(key, reply);
+      },
+      fireOnce);
+}
+
+void APICaller::OnReply(const std::string& key, const Json& reply) {
+  HideWaitingDialog();
+  auto it = mPending.find(key);
+  if (it == mPending.end() || it->second.empty()) {
+    // Nobody asked (any more): a late answer to a retired request, or a second answer.
+    Log::w("reply " + key + " without a request waiting for it");
+    return;
+  }
+  Pending pending = std::move(it->second.front());
+  it->second.pop_front();
+  if (pending.fireOnce && !it->second.empty()) {
+    // The dispatcher dropped its entry for this reply; the next request still waits.
+    if (auto* nm = mBound.Get()) {
+      auto self = GetRef<APICaller>();
+      nm->Reg_Callback(
+          key, Object(), [self, key](const Json& r) { if (auto* c = self.Get()) c->OnReply(key, r); }, true);
+    }
+  }
+  if (pending.onReply) torv::runtime::Runtime::Guard("reply handler", [&] { pending.onReply(reply); });
+}
+
+void APICaller::RetireOldest(const std::string& key) {
+  auto it = mPending.find(key);
+  if (it != mPending.end() && !it->second.empty()) it->second.pop_front();
+}
+
+void APICaller::RetireAll() {
+  for (auto& [key, pending] : mPending) pending.clear();
+}
+
+// ---- Failure reactions ----
+
+void APICaller::RegisterOnFailAction() {
+  NativeNetManager* nm = nullptr;
+  torv::runtime::Runtime::Guard("request queue", [&] { nm = &PavoFramework::GM::NM(); });
+  if (!nm) return;
+  mSessionHandlers.Clear();
+  mPending.clear();
+  mBound = nm->GetRef<NativeNetManager>();
+  // Every accepted connection subscribes this queue to the pushes.
+  ServerConnectionService::Instance().SetPushSubscriptions(this);
+  mPushesHandedOver = true;
+
+  mSessionHandlers.Add(nm->onFailRequest.Set([this](const std::string& msg) {
+    HideWaitingDialog();
+    ShowReaction({msg, std::string("OK"), std::nullopt, [this] { onFailAPI.Raise(); }, {}, false});
+  }));
+  mSessionHandlers.Add(nm->OnBeaconShopFail.Set([this] { OnFailBeaconShopRequest.Raise(); }));
+  mSessionHandlers.Add(nm->onNeedRestart.Set([this] {
+    HideWaitingDialog();
+    ShowReaction({Text("Tcard_app_error"),
+                  Text("reboot"), std::nullopt, [this] { Quit(); }, {},
+                  false});
+  }));
+  mSessionHandlers.Add(nm->onLoginedOther.Set([this] {
+    HideWaitingDialog();
+    RetireAll();
+    ShowReaction({Text("Tcard_otherlogin"),
+                  Text("MVersionUpdateQuit"), std::nullopt,
+                  [this] { Quit(); }, {}, false});
+  }));
+  mSessionHandlers.Add(nm->onRequireUpgrade.Set([this] {
+    HideWaitingDialog();
+    ShowReaction({Text("MVersionUpdateTitle"),
+                  Text("MVersionUpdateQuit"), std::nullopt,
+                  [this] { Quit(); }, {}, false});
+  }));
+  mSessionHandlers.Add(nm->onDisconnect.Set([this] {
+    HideWaitingDialog();
+    // What was sent on the lost connection is never answered.
+    RetireAll();
+    OnDisconnectServer.OnNext(torv::rx::Unit{});
+  }));
+  mSessionHandlers.Add(nm->onFailedReconnectServerServer.Add([this] {
+    HideWaitingDialog();
+    RetireAll();
+    ShowReaction({Text("server_connect_error"),
+                  Text("ReTry"),
+                  Text("MVersionUpdateQuit"),
+                  [] { ServerConnectionService::Instance().ConnectToServer(); }, [this] { Quit(); }, false});
+  }));
+  mSessionHandlers.Add(nm->onSuccessConnectServer.Add([this] { HideWaitingDialog(); }));
+  WatchRejections(*nm);
+}
+
+void APICaller::WatchRejections(NativeNetManager& nm) {
+  mRejections.Dispose();
+  auto self = GetRef<APICaller>();
+  // The stream ends with every failed reply; listen again on the next one.
+  mRejections = nm.mSocktSubject.AsObservable().Subscribe(
+      [self](const TBNetCore::SubjectForPavoSocket& item) {
+        auto* caller = self.Get();
+        if (!caller || item.action != Conster::SocketAction::Notify || !item.data.is_object()) return;
+        // The item carries the whole reply; the error record is its "data".
+        const Json& error = item.data.contains("data") && item.data["data"].is_object() ? item.data["data"] : item.data;
+        const std::string code = error.contains("code") ? TextOf(error["code"]) : std::string();
+        if (code.empty() || IsSessionCondition(code)) return;
+        const std::string action = error.contains("action") ? TextOf(error["action"]) : code;
+        caller->RetireOldest(TBNetCore::OnlineNetController::ListenKey(action));
+      },
+      [self](std::exception_ptr) {
+        // The fresh stream is already in place: listen on it.
+        if (auto* c = self.Get()) {
+          if (auto* n = c->mBound.Get()) c->WatchRejections(*n);
+        }
+      });
+}
+
+std::string APICaller::Text(const std::string& key) {
+  // A failure must still reach the user when the language data cannot be had: then the key.
+  std::string text = key;
+  torv::runtime::Runtime::Guard("language lookup", [&] { text = PavoFramework::GM::DBMLan().CheckLanguageData(key); });
+  return text;
+}
+
+void APICaller::ShowReaction(torv::api::ReactionDialog dialog) {
+  if (mReactions) mReactions->ShowDialog(std::move(dialog));
+}
+
+void APICaller::Quit() {
+  if (mReactions) mReactions->QuitApp();
+}
+
+// ---- Pushes ----
+
+template <class R>
+void APICaller::SubscribePush(const char* name, std::function<void(const R&)> emit) {
+  NativeNetManager* nm = Session();
+  if (!nm) return;
+  nm->Reg_Callback(name, Object(), [emit = std::move(emit)](const Json& reply) { emit(ReadReply<R>(reply)); }, false);
+}
+
+void APICaller::SubscribePlayerDataChanged() {
+  NativeNetManager* nm = Session();
+  if (!nm) return;
+  auto self = GetRef<APICaller>();
+  nm->Reg_Callback(
+      Action::PushNotifications::PlayerDataChanged, Object(),
+      [self](const Json&) {
+        if (auto* c = self.Get()) c->NeedPlayerzDataRequest.OnNext(torv::rx::Unit{});
+      },
+      false);
+}
+
+void APICaller::CancelSubscrivePlayerDataChanged() {
+  // The entry stays without a callback: the dispatcher finds no receiver for it.
+  if (NativeNetManager* nm = Session()) nm->Reg_Callback(Action::PushNotifications::PlayerDataChanged, Object(), {}, false);
+}
+
+void APICaller::SubscribeToCouponReceive() {
+  auto self = GetRef<APICaller>();
+  SubscribePush<torv::records::CouponPushResponse>(Action::PushNotifications::ReceiveCoupon, [self](const auto& r) {
+    if (auto* c = self.Get()) c->OnCouponReceive.OnNext(r);
+  });
+}
+
+void APICaller::CancelSubscribeToCouponReceive() {
+  if (NativeNetManager* nm = Session()) nm->UnReg_Callback(Action::PushNotifications::ReceiveCoupon, Object());
+}
+
+void APICaller::SubscribeToFriendRequestedSent() {
+  auto self = GetRef<APICaller>();
+  SubscribePush<torv::records::FriendInviteResponse>(Action::PushNotifications::FriendInvite, [self](const auto& r) {
+    auto* c = self.Get();
+    if (!c) return;
+    const auto& d = r.data.data;
+    auto fr = std::make_shared<Friend>(d.playerId);
+    fr->TorvId = d.torvId;
+    fr->IconPath = d.imagePass;
+    fr->Name = d.nickname;
+    fr->Status = FriendStatus::Offline;
+    fr->Rank = RankExtension::FromString(d.rank);
+    fr->Rating = static_cast<float>(d.rating);
+    // Taken as the server sends it; a number the app has no member for stays that number.
+    fr->Country = static_cast<CountryCode>(d.countryCode);
+    c->OnFriendRequestedSent.OnNext(fr);
+  });
+}
+
+void APICaller::CancelSubscribeToFriendRequestedSent() {
+  if (NativeNetManager* nm = Session()) nm->UnReg_Callback(Action::PushNotifications::FriendInvite, Object());
+}
+
+void APICaller::SubscribeToChatMessageReceive() {
+  auto self = GetRef<APICaller>();
+  SubscribePush<torv::records::ChatMessageReceiveResponse>(Action::PushNotifications::ChatReceive,
+                                                           [self](const auto& r) {
+                                                             if (auto* c = self.Get()) c->OnChatMessageReceive.OnNext(r);
+                                                           });
+}
+
+void APICaller::CancelSubscribeToChatMessageReceive() {
+  if (NativeNetManager* nm = Session()) nm->UnReg_Callback(Action::PushNotifications::ChatReceive, Object());
+}
+
+void APICaller::SubscribeToFriendReply() {
+  auto self = GetRef<APICaller>();
+  SubscribePush<torv::records::FriendReplyPushResponse>(Action::PushNotifications::FriendReplyPush,
+                                                        [self](const auto& r) {
+                                                          if (auto* c = self.Get()) c->OnFriendReply.OnNext(r);
+                                                        });
+}
+
+void APICaller::CancelSubscribeToFriendReply() {
+  if (NativeNetManager* nm = Session()) nm->UnReg_Callback(Action::PushNotifications::FriendReplyPush, Object());
+}
+
+// ---- Requests without the usual reply ----
+
+void APICaller::PushTest() {
+  Queue(
+      Action::Test::PushTest,
+      [](NativeNetManager& nm) {
+        nm.PushTest();
+        return true;
+      },
+      {});
+}
+
+void APICaller::RegisterNotification(const std::string& token) {
+  _socketRequestQueue.push_back([this, token] {
+    if (NativeNetManager* nm = Session()) nm->RegisterNotification(token);
+    // Nothing answers it, so nothing would ever take the indicator down.
+    HideWaitingDialog();
+  });
+}

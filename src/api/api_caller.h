@@ -1,0 +1,248 @@
+#pragma once
+// The one gateway through which the app asks the server for anything that has a reply.
+// A call only queues a send step; the fixed-rate tick releases at most one step at a time,
+// more than 0.4 s after the previous one, so a screen that asks for a card, play data and a
+// friend list at once spreads them out. A released step expects its reply and asks the
+// session manager to send; the reply is mapped onto its record and handed to the callback.
+//
+// Replies are matched to requests by name alone, so each name keeps the callbacks of its
+// requests in flight in send order and every reply goes to the oldest one: two cards asked
+// for different players each reach their own caller. A rejection notice of an action
+// retires that action's oldest request, a lost connection retires them all, and a step the
+// session cannot send (no socket, or nothing to send) takes the loading indicator down
+// again instead of leaving it up for a reply that cannot come.
+//
+// It also owns the app-wide reactions to session failures (dialogs, quit, retry) and turns
+// the server's pushes into streams.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "api/api_reactions.h"
+#include "platform/image.h"
+#include "net/session/push_subscriptions.h"
+#include "net/session/session_event.h"
+#include "runtime/component_singleton.h"
+#include "runtime/object_ref.h"
+#include "rx/disposable.h"
+#include "rx/subject.h"
+#include "rx/unit.h"
+#include "api/records/friend_records.h"
+#include "api/records/shop_records.h"
+
+class Friend;
+class NativeNetManager;
+class Player;
+class PlayData;
+class PlayerCard;
+class TemporaryPlayer;
+class User;
+enum class GameKind : int;
+
+// What the actions need from services above the request queue (the local cache, the card
+// backgrounds); each may be absent, and the action then does without.
+struct ApiServiceHooks {
+  using ImagePtr = std::shared_ptr<const torv::platform::Image>;
+  std::function<void(const std::string& mail, const std::string& password, bool guest)> saveLogin;
+  std::function<void(int playerId, const PlayData& data)> storePlayDataCache;
+  std::function<void(int playerId, const ImagePtr& texture, const std::string& path)> storeCardBackground;
+  std::function<void(int playerId, const std::string& path, std::function<void(ImagePtr)> done)> loadCardBackground;
+};
+
+class APICaller : public ComponentSingleton<APICaller>, public IPushSubscriptions {
+ public:
+  using Json = nlohmann::ordered_json;
+  using Step = std::function<void()>;
+  using Signal = torv::rx::Subject<torv::rx::Unit>;
+
+  // More than this must have passed on the fixed-rate tick between two sends.
+  static constexpr std::int64_t kRequestDurationMicros = 400'000;
+
+  // ---- Streams and screen hooks ----
+
+  torv::rx::Subject<std::shared_ptr<Friend>> OnFriendRequestedSent;
+  torv::rx::Subject<torv::records::ChatMessageReceiveResponse> OnChatMessageReceive;
+  torv::rx::Subject<torv::records::FriendReplyPushResponse> OnFriendReply;
+  torv::rx::Subject<torv::records::CouponPushResponse> OnCouponReceive;
+  Signal OnDisconnectServer;
+  Signal OnPlayerDataChanged;
+  Signal NeedPlayerzDataRequest;
+
+  // Run when the user confirms a request-failure dialog (screens re-enable their buttons).
+  torv::net::SessionEvent<> onFailAPI;
+  // Run when the server rejects a shop look-up.
+  torv::net::SessionEvent<> OnFailBeaconShopRequest;
+
+  // Where the indicator and dialogs go; null shows nothing. Not owned.
+  void SetReactions(torv::api::IApiReactions* reactions) { mReactions = reactions; }
+  torv::api::IApiReactions* Reactions() const { return mReactions; }
+
+  // ---- The queue ----
+
+  void ShowWaitingDialog();
+  void HideWaitingDialog();
+  bool IsWaitingDialogShown() const { return mWaitingShown; }
+  void ResetRequestDuration();
+  // Installs the failure reactions on the current session manager (again when the root
+  // manager has made a new one since).
+  void RegisterOnFailAction();
+  // A sign-out: queued steps are dropped unsent, their callbacks never run.
+  void OnLogout();
+
+  std::size_t QueuedCount() const { return _socketRequestQueue.size(); }
+  // Requests sent and not answered yet under a reply name.
+  std::size_t InFlight(const std::string& replyName) const;
+
+  // ---- Pushes ----
+
+  void SubscribePlayerDataChanged() override;
+  void CancelSubscrivePlayerDataChanged() override;
+  void SubscribeToCouponReceive() override;
+  void CancelSubscribeToCouponReceive() override;
+  void SubscribeToFriendRequestedSent() override;
+  void CancelSubscribeToFriendRequestedSent() override;
+  void SubscribeToChatMessageReceive() override;
+  void CancelSubscribeToChatMessageReceive() override;
+  void SubscribeToFriendReply() override;
+  void CancelSubscribeToFriendReply() override;
+
+  // ---- Diagnostics and requests without a reply ----
+
+  void PushTest();
+  void RegisterNotification(const std::string& token);
+
+  ApiServiceHooks Services;
+
+  // ---- Account, player and play data ----
+
+  using Callback = std::function<void()>;
+  template <class T>
+  using CallbackOf = std::function<void(T)>;
+
+  void ClearAccount(Callback onSuccess);
+  void GuestLogin(const std::string& deviceToken, CallbackOf<std::shared_ptr<User>> callback);
+  void CreateUser(const std::string& lang, const std::string& deviceToken, const std::string& email,
+                  const std::string& password, CallbackOf<std::shared_ptr<User>> callback);
+  void RegisterGuestAccount(const std::string& email, const std::string& password,
+                            CallbackOf<std::shared_ptr<User>> callback);
+  void GetPlayerCard(int playerId, CallbackOf<std::shared_ptr<PlayerCard>> callback);
+  void GetPlayerDataAll(std::shared_ptr<Player> p, Callback callback);
+  void GetPlayerDataScoreHistory(std::shared_ptr<Player> p, GameKind kind, Callback callback);
+  void CreatePlayer(const std::string& torvId, const std::string& nickname, std::shared_ptr<TemporaryPlayer> tempPlayer,
+                    CallbackOf<std::shared_ptr<Player>> callback);
+  void UpdatePlayer(int playerId, const std::string& torvId, const std::string& nickname, Callback callback);
+  void DeletePlayer(int playerId, int newCurrentPlayerId, CallbackOf<std::string> callback);
+  void SwitchPlayer(int currentPlayerId, int newPlayerId, Callback callback);
+  void SwitchMasterPlayer(int playerId, CallbackOf<int> callback);
+  void GetPlayerList(CallbackOf<std::vector<std::shared_ptr<Player>>> callback);
+
+  // Sent at once over HTTP, without the queue or the indicator; the callback runs only on
+  // success.
+  void UploadPlayerIconImage(int playerId, const std::vector<std::uint8_t>& imagepass, Callback callback);
+  void UploadPlayerCardBakGroundImage(int playerId, int color, int backgroundIndex,
+                                      const std::vector<std::uint8_t>& backgroundimagepass, Callback callback);
+  void ForgetPassword(const std::string& mail, Callback callback);
+
+  // Downloads a picture from the file server at once (no queue, no indicator). The callback
+  // runs when the download is over, with no image after a failure.
+  void LoadTexture(const std::string& path, std::function<void(std::shared_ptr<const torv::platform::Image>)> callback);
+
+  // The user of a registration reply.
+  static std::shared_ptr<User> OnUserRegistered(const Json& d);
+
+  // ---- Shops, beacons, machines, QR codes and coupons ----
+
+  void GetShopByBeacon(const std::string& torvId, const std::string& beaconId,
+                       CallbackOf<torv::records::ShopResponse> callback);
+  void ShopCheckInByShopId(const std::string& torvId, const std::string& shopId,
+                           CallbackOf<torv::records::ShopResponse> callback);
+  void DetectTorvBoardBeacon(int beaconId, CallbackOf<torv::records::TorvBoardResponse> callback);
+  void GetTorvProListByBeaconId(const std::string& beaconId, CallbackOf<torv::records::MachineResponse> callback);
+  void LoginToTorvPro(const std::string& torvId, int machineId,
+                      CallbackOf<torv::records::MachineEntryResponse> onLogined);
+  void LogoutFromTorvPro(int machineId, CallbackOf<torv::records::MachineLogoutResponse> onLogout);
+  void LoginbyTorvBoardBeacon(int beaconId, const std::string& logintype, Callback onLogined, Callback OnLoginFailed);
+  void EntryByQRCode(const std::string& qrcode, CallbackOf<torv::records::QRCodeScanningResponse> callback);
+  void ConfirmQRCode(const std::string& qrcode, const std::string& torvId,
+                     CallbackOf<torv::records::QRCodeConfirmResponse> callback);
+  void GetShopsWithMessage(CallbackOf<torv::records::GetShopMessageListResponse> callback);
+  void GetDisableShops(CallbackOf<torv::records::GetDisableShopsResponse> callback);
+  void ChangeShopStatus(int shopId, int status, CallbackOf<torv::records::ChangeShopReceiveStatusResponse> callback);
+  void GetShopMessageDetails(int shopId, CallbackOf<torv::records::GetShopMessageDetailResponse> callback);
+  void GetCoupons(int shopId, CallbackOf<torv::records::CouponResponse> callback);
+  void UseCoupon(int couponId, CallbackOf<torv::records::CouponUseResponse> callback);
+
+  // ---- Friends and chat ----
+
+  void FetchFriendList(int page, CallbackOf<torv::records::FriendListResponse> callback);
+  void FetchFriendRequestSent(CallbackOf<torv::records::FetchFriendRequestSentResponse> callback);
+  void ReplyFriendRequest(int playerId, int statusCode, CallbackOf<torv::records::ReplyFriendResponse> callback);
+  void AddFriendByQrCode(int playerId, CallbackOf<torv::records::AddFriendByQrCodeResponse> callback);
+  void RemoveFriend(int playerId, CallbackOf<torv::records::FriendRemoveResponse> callback);
+  // status: 1 block, 2 release the block.
+  void ModifyFriendChatSetting(int playerId, int status, CallbackOf<torv::records::FriendChatSettingResponse> callback);
+  void SearchFriend(const std::string& rank, int countryCode, const std::string& torvId, int page,
+                    CallbackOf<torv::records::FriendSearchResponse> callback);
+  void RequestToBeFriend(int playerId, CallbackOf<torv::records::FriendRequestResponse> callback);
+  void FetchChatMessages(int playerId, CallbackOf<torv::records::GetChatMessageListResponse> callback);
+  void SendChatMessage(int opponentId, const std::string& content, int type, Callback OnSuccess, Callback OnFail);
+  void ChatMessageReadAll(int opponentPlayerId, Callback onSuccess, Callback onFail);
+
+  // The shape every queued action takes: one send step that expects the reply of `action`
+  // (fireOnce: only one reply is taken per send) and then sends through `send`. The reply
+  // reaches `onReply` with the indicator already hidden. `send` returns false when it chose
+  // to send nothing.
+  void Queue(const std::string& action, std::function<bool(NativeNetManager&)> send,
+             std::function<void(const Json& reply)> onReply, bool fireOnce = false);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  struct Pending {
+    std::function<void(const Json&)> onReply;
+    bool fireOnce = false;
+  };
+
+  NativeNetManager* Session();
+  void BindWhenSessionExists();
+  static bool SessionCanSend(NativeNetManager& nm);
+  void Expect(NativeNetManager& nm, const std::string& action, std::function<void(const Json&)> onReply,
+              bool fireOnce);
+  void OnReply(const std::string& key, const Json& reply);
+  void RetireOldest(const std::string& key);
+  void RetireAll();
+  void WatchRejections(NativeNetManager& nm);
+  void ShowReaction(torv::api::ReactionDialog dialog);
+  void Quit();
+  static std::string Text(const std::string& key);
+  // An action whose handler maps the reply onto R and hands the record on.
+  template <class R>
+  void QueueRecord(const std::string& action, std::function<bool(NativeNetManager&)> send,
+                   std::function<void(const R&)> onRecord);
+  template <class R>
+  void SubscribePush(const char* name, std::function<void(const R&)> emit);
+
+  std::deque<Step> _socketRequestQueue;
+  std::int64_t _socketRequestDuration = 0;  // microseconds
+  bool _requested = false;
+  bool mWaitingShown = false;
+  bool mPushesHandedOver = false;
+
+  torv::api::IApiReactions* mReactions = nullptr;
+  std::map<std::string, std::deque<Pending>> mPending;
+
+  torv::runtime::Ref<NativeNetManager> mBound;
+  torv::rx::CompositeDisposable mSessionHandlers;
+  torv::rx::Disposable mRejections;
+};
