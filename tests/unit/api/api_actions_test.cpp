@@ -21,6 +21,7 @@
 #include "runtime/runtime.h"
 #include "support/app_world.h"
 #include "support/fake_socket_worker.h"
+#include "support/test_phone.h"
 #include "support/test_deployment.h"
 
 namespace {
@@ -28,25 +29,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using torv::test::FakeSocketWorker;
 
-class Device : public torv::platform::IDeviceInfo {
- public:
-  std::string UniqueIdentifier() const override { return "unit-device"; }
-  torv::platform::SystemLanguage Language() const override { return torv::platform::SystemLanguage::English; }
-  bool IsNetReachable() const override { return true; }
-  std::string PlatformName() const override { return "Desktop"; }
-  std::string AppVersion() const override { return "1.0.0"; }
-  void OpenURL(const std::string&) override {}
-  void ComposeMail(const std::string&, const std::string&, const std::string&) override {}
-};
-
-torv::platform::MemoryPreferences& Prefs() {
-  static torv::platform::MemoryPreferences prefs;
-  return prefs;
-}
-Device& TheDevice() {
-  static Device device;
-  return device;
-}
+torv::platform::MemoryPreferences& Prefs() { return torv::test::TestPreferences(); }
+torv::test::TestDevice& TheDevice() { return torv::test::TestPhoneDevice(); }
 
 class APIActionsTest : public torv::test::AppWorldTest {
  protected:

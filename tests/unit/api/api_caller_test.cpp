@@ -19,6 +19,7 @@
 #include "runtime/runtime.h"
 #include "support/app_world.h"
 #include "support/fake_socket_worker.h"
+#include "support/test_phone.h"
 #include "support/test_deployment.h"
 
 namespace {
@@ -26,25 +27,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using torv::test::FakeSocketWorker;
 
-class OfflineDevice : public torv::platform::IDeviceInfo {
- public:
-  std::string UniqueIdentifier() const override { return "unit-device"; }
-  torv::platform::SystemLanguage Language() const override { return torv::platform::SystemLanguage::English; }
-  bool IsNetReachable() const override { return true; }
-  std::string PlatformName() const override { return "Desktop"; }
-  std::string AppVersion() const override { return "1.0.0"; }
-  void OpenURL(const std::string&) override {}
-  void ComposeMail(const std::string&, const std::string&, const std::string&) override {}
-};
-
-torv::platform::MemoryPreferences& Prefs() {
-  static torv::platform::MemoryPreferences prefs;
-  return prefs;
-}
-OfflineDevice& Device() {
-  static OfflineDevice device;
-  return device;
-}
+torv::platform::MemoryPreferences& Prefs() { return torv::test::TestPreferences(); }
+torv::test::TestDevice& Device() { return torv::test::TestPhoneDevice(); }
 
 // What the screens would show, as a list of lines.
 class RecordingReactions : public torv::api::IApiReactions {

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "support/fake_socket_worker.h"
+#include "support/test_phone.h"
 #include "support/app_world.h"
 #include "support/log_capture.h"
 #include "support/observed_socket_workers.h"
@@ -32,28 +33,8 @@ using torv::LogLevel;
 using torv::platform::NetworkReachability;
 using torv::test::FakeSocketWorker;
 
-class SettableDevice : public torv::platform::IDeviceInfo {
- public:
-  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
-  std::string UniqueIdentifier() const override { return "unit-device"; }
-  torv::platform::SystemLanguage Language() const override { return torv::platform::SystemLanguage::English; }
-  bool IsNetReachable() const override { return reachability != NetworkReachability::NotReachable; }
-  NetworkReachability Reachability() const override { return reachability; }
-  std::string PlatformName() const override { return "Desktop"; }
-  std::string AppVersion() const override { return "1.0.0"; }
-  void OpenURL(const std::string&) override {}
-  void ComposeMail(const std::string&, const std::string&, const std::string&) override {}
-};
-
-// Installed services outlive every case: the platform registry keeps plain pointers.
-torv::platform::MemoryPreferences& Prefs() {
-  static torv::platform::MemoryPreferences prefs;
-  return prefs;
-}
-SettableDevice& Device() {
-  static SettableDevice device;
-  return device;
-}
+torv::platform::MemoryPreferences& Prefs() { return torv::test::TestPreferences(); }
+torv::test::TestDevice& Device() { return torv::test::TestPhoneDevice(); }
 
 Json Route(const std::string& tag, int port) {
   return Json{{"port", port}, {"status", 0}, {"tag", tag}, {"name", tag}, {"ip", "192.0.2.7"}, {"group", "JP"},
