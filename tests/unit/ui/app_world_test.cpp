@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ TEST(FreshWorldUiTest, ObserversLookupAndPicturesOfOneWorldAreGoneInTheNext) {
   platform::MemoryPreferences prefs;
   Assets before(10), after(20);
   int told = 0;
-  std::optional<test::AppWorld> first(std::in_place);
+  auto first = std::make_unique<test::AppWorld>();
   platform::Platform::Install(&prefs, before.Files(), nullptr);
   ASSERT_EQ(Red(ResourceManager::LoadDefaultPlayerIcon()), 10);
   ViewState::SetTextLookup([](const std::string& key) { return "first:" + key; });
