@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -741,9 +743,16 @@ TEST_F(BridgeSocketTest, DisposalGivesUpOnAServerThatStopsReading) {
   for (int i = 0; i < 64; ++i) socket->Send("bulk", noise);
   ASSERT_TRUE(peer.WaitForUnreadBytes());
   socket->Dispose();
-  // No send completes for 50 ms: the drain gives up and the stuck write is woken.
-  clock->Advance(50);
-  BridgeSocket::WaitForDisposals();
+  // No send completes for 50 ms: the drain gives up and the stuck write is woken. A write that
+  // still crept into the socket buffers just after Dispose starts that wait again, so time keeps
+  // moving until the drain has given up (it does after 1 s whatever happens).
+  auto disposed = std::async(std::launch::async, [] { BridgeSocket::WaitForDisposals(); });
+  for (int step = 0; step < 25 && disposed.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+       ++step) {
+    clock->Advance(50);
+    clock->WaitUntilIdle(std::chrono::milliseconds(200));
+  }
+  disposed.get();
   EXPECT_TRUE(log.Has(LogLevel::Warning, "sends not drained"));
   EXPECT_TRUE(log.Has(LogLevel::Warning, "停止发送线程"));
   EXPECT_FALSE(log.Has(LogLevel::Warning, "空数据，停止发送线程"));
