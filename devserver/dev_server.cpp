@@ -253,6 +253,9 @@ void DevServer::StopSocketListener() { mSocket->StopListener(); }
 void DevServer::StartSocketListener() { mSocket->StartListener(); }
 std::vector<OutboxMail> DevServer::Outbox() { return mStore->Outbox(); }
 std::vector<SessionInfo> DevServer::Sessions() { return mSocket->Sessions(); }
+bool DevServer::WaitForSessionsAtMost(std::size_t count, std::chrono::milliseconds limit) {
+  return mSocket->WaitForSessionsAtMost(count, limit);
+}
 void DevServer::RunTimers() { mSocket->Sweep(); }
 
 DemoAccount DevServer::SeedDemo() {

@@ -4,6 +4,7 @@
 // tests run one in-process on port 0 with a temporary database and drive it through the
 // scenario calls below.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -115,6 +116,7 @@ class DevServer {
   void StartSocketListener();
   std::vector<OutboxMail> Outbox();
   std::vector<SessionInfo> Sessions();
+  bool WaitForSessionsAtMost(std::size_t count, std::chrono::milliseconds limit);
   // Runs the keep-alive and silence checks now, against the configured clock.
   void RunTimers();
   // One demo account with three players and believable play data, and the world around it:

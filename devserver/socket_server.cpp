@@ -183,8 +183,19 @@ std::vector<std::shared_ptr<SocketSession>> SocketServer::Snapshot() {
 }
 
 void SocketServer::Forget(std::uint64_t sessionId) {
-  std::lock_guard lock(mSessionsMutex);
-  mSessions.erase(sessionId);
+  {
+    std::lock_guard lock(mSessionsMutex);
+    mSessions.erase(sessionId);
+  }
+  mSessionsGone.notify_all();
+}
+
+bool SocketServer::WaitForSessionsAtMost(std::size_t count, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mSessionsMutex);
+  return mSessionsGone.wait_for(lock, limit, [&] {
+    return static_cast<std::size_t>(std::count_if(mSessions.begin(), mSessions.end(),
+                                                  [](const auto& entry) { return !entry.second.expired(); })) <= count;
+  });
 }
 
 void SocketServer::CloseAllSessions() {

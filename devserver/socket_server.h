@@ -7,6 +7,8 @@
 // connection, so a slow sign-in (password hashing) never stalls other connections.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,6 +91,8 @@ class SocketServer {
   // Tells the account's sessions that it signed in elsewhere, and ends them.
   int SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSession = 0);
   std::vector<SessionInfo> Sessions();
+  // Waits (at most `limit`) until no more than `count` sessions are live; false on time-out.
+  bool WaitForSessionsAtMost(std::size_t count, std::chrono::milliseconds limit);
   // Runs the keep-alive and silence checks that are due (they also run every sweep period).
   // Only sessions with something due are touched, so idle ones cost nothing.
   void Sweep();
@@ -127,6 +131,7 @@ class SocketServer {
   RateLimiter mFailedSignIns;
 
   std::mutex mSessionsMutex;
+  std::condition_variable mSessionsGone;  // told when a session is forgotten
   std::unordered_map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;
 
   std::mutex mIndexMutex;

@@ -419,6 +419,16 @@ int main(int argc, char** argv) {
     if (local) local->Stop();
     return 1;
   }
+  // Lets the apps say goodbye, then ends the client threads and the in-process server.
+  auto shutDown = [&] {
+    for (auto& app : fleet) app->Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    work.reset();
+    io.stop();
+    for (auto& t : threads) t.join();
+    fleet.clear();
+    if (local) local->Stop();
+  };
   if (storm) {
     // Everyone leaves, then as many apps sign in with those accounts at the same moment.
     std::vector<std::pair<std::string, std::string>> accounts;
@@ -444,13 +454,7 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const double stormSeconds = std::chrono::duration<double>(Clock::now() - stormStart).count();
-    for (auto& app : fleet) app->Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    work.reset();
-    io.stop();
-    for (auto& t : threads) t.join();
-    fleet.clear();
-    if (local) local->Stop();
+    shutDown();
     std::lock_guard lock(stats.mutex);
     std::cout << "sign-in storm: " << apps << " apps at once, " << stats.signedIn << " signed in in " << stormSeconds
               << " s: " << stats.signedIn / stormSeconds << " sign-ins/s\n"
@@ -475,13 +479,7 @@ int main(int argc, char** argv) {
   const double cpuUsed = CpuSeconds(serverPid) - cpuBefore;
   const double busyUsed = BusySeconds(serverCpus) - busyBefore;
 
-  for (auto& app : fleet) app->Stop();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  work.reset();
-  io.stop();
-  for (auto& t : threads) t.join();
-  fleet.clear();
-  if (local) local->Stop();
+  shutDown();
 
   std::lock_guard lock(stats.mutex);
   std::cout << "apps: " << apps << " (signed in: " << stats.signedIn << ", ramp " << rampSeconds << " s)\n"

@@ -212,7 +212,7 @@ TEST_F(OneSignInThreadTest, QueuedSignInsOfClosedConnectionsAreNotHashed) {
     }
   }
   // Their connections are closed on the server's side too before the queue moves on.
-  for (int i = 0; i < 300 && mServer->Sessions().size() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(mServer->WaitForSessionsAtMost(1, std::chrono::seconds(3)));
   ASSERT_EQ(mServer->Sessions().size(), 1u);
   const auto afterSlow = PasswordIterationsRun();
   ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
