@@ -23,10 +23,15 @@ set(layers
   "src/core"           core
   "src/api"            api
   "src/device"         device
+  "src/domain/account/services"   services
+  "src/domain/playdata/services"  services
+  "src/domain/checkin/services"   services
+  "src/domain/shop/services"      services
+  "src/domain/social/services"    services
   "src/ui"             ui
   "src/scenes"         scenes
   "app"                shell)
-set(order base runtime platform transport l10n session records domain core api device ui scenes shell)
+set(order base runtime platform transport l10n session records domain core api device services ui scenes shell)
 set(devserver_may_use base runtime platform transport)
 
 if(NOT SOURCE_DIR)
