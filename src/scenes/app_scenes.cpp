@@ -2,6 +2,7 @@
 
 #include "core/app/common_data_manager.h"
 #include "scenes/api_reactions_ui.h"
+#include "scenes/app_services.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_name.h"
@@ -28,6 +29,7 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
     AddApiCaller(rt);
+    WireAppServices();
     AddObject<Header>(rt, "Header");
     AddObject<SplashScene>(rt, "SplashScene", startup);
   });

@@ -1,0 +1,11 @@
+#pragma once
+// Connects the services that cannot know each other (each lower layer owns a hook, the app
+// fills it here): the push token goes to the request queue, and so on. Called once per run
+// when the first scene is built; calling it again replaces the same hooks with the same
+// targets, so a second load of the first scene changes nothing.
+
+namespace torv::ui {
+
+void WireAppServices();
+
+}  // namespace torv::ui
