@@ -5,8 +5,12 @@
 
 #include "base/conster.h"
 #include "base/log.h"
+#include "domain/account/services/account_service.h"
+#include "domain/playdata/cached_data_service.h"
+#include "net/session/server_connection_service.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "ui/dialog.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/ui_language.h"
 
@@ -34,12 +38,20 @@ SplashScene::SplashScene(Startup startup) : mStartup(std::move(startup)) {
 }
 
 bool SplashScene::StoredSignInExists() {
-  auto& preferences = platform::Platform::Preferences();
-  if (IsBlank(preferences.GetString("mailAddress"))) return false;
-  auto* secrets = platform::Platform::SecureStore();
-  if (!secrets) return false;
-  auto password = secrets->Read("password");
-  return password && !IsBlank(*password);
+  auto& cache = CachedDataService::Instance();
+  return cache.IsExistLoginInfo() && !IsBlank(cache.GetMailAddress()) && !IsBlank(cache.GetPassword());
+}
+
+void SplashScene::SignInWithStoredAccount() {
+  auto& connection = ServerConnectionService::Instance();
+  connection.OnConnected.First()
+      .Subscribe([](const rx::Unit&) {
+        Log::i("AAA");
+        auto& cache = CachedDataService::Instance();
+        AccountService::Instance().Login(cache.GetMailAddress(), cache.GetPassword());
+      })
+      .AddTo(Object());
+  connection.ConnectToServer();
 }
 
 void SplashScene::CleanUpPreferences() {
@@ -60,9 +72,7 @@ void SplashScene::Awake() {
 
   bool stored = mStartup.isExistLoginInfo ? mStartup.isExistLoginInfo() : StoredSignInExists();
   auto autoLogin = mStartup.autoLogin;
-  if (!autoLogin) {
-    autoLogin = [] { Log::w("a sign-in is stored, but the automatic sign-in is not available yet"); };
-  }
+  if (!autoLogin) autoLogin = [this] { SignInWithStoredAccount(); };
   mViewModel = std::make_unique<SplashSceneModel>(stored, std::move(autoLogin));
 }
 
@@ -93,6 +103,32 @@ void SplashScene::OnLogoShown() {
     return;
   }
   mSigningIn.Set(true);
+  auto& account = AccountService::Instance();
+  // One transition: the start screen's own wait for the sign-in is enough to reach the
+  // dashboard, and a second request would push the start screen onto the history twice.
+  account.onLogin.First()
+      .Subscribe([](const std::shared_ptr<User>&) {
+        if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToDashBoard();
+      })
+      .AddTo(Object());
+  ServerConnectionService::Instance()
+      .OnConnectedFailed.First()
+      .Subscribe([](const rx::Unit&) {
+        if (auto* dialog = Dialog::Instance()) {
+          dialog->Show(UiLanguage().CheckLanguageData("server_connect_error"), std::nullopt, std::nullopt, {}, {}, false);
+        }
+      })
+      .AddTo(Object());
+  // A stored sign-in the server no longer accepts (the password was changed elsewhere, the
+  // account is gone) would otherwise leave the person on the start screen for good: the
+  // request queue shows the server's message, and the sign-in screen opens beneath it.
+  account.onLoginRefused.First()
+      .Subscribe([this](const std::string& message) {
+        Log::w("the stored sign-in was refused: " + message);
+        mSigningIn.Set(false);
+        if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToLogin();
+      })
+      .AddTo(Object());
   mViewModel->AutoLogin();
 }
 

@@ -41,11 +41,11 @@ class SplashScene : public runtime::Component {
   struct Startup {
     // Checks out of a shop and of every home board left checked in. Stand-in: nothing.
     std::function<void()> endCheckIns;
-    // Both a mail address and a password are stored. Stand-in: the stored "mailAddress"
-    // preference and the keychain's "password" are both non-blank.
+    // Both a mail address and a password are stored. Default: the cache service's stored
+    // sign-in, with neither text blank.
     std::function<bool()> isExistLoginInfo;
-    // Connects and signs in with the stored sign-in. Stand-in: logs that the automatic
-    // sign-in is not available yet, and the app stays on the start screen.
+    // Connects and signs in with the stored sign-in. Default: the connection service
+    // connects, then the account service signs in with the cached mail address and password.
     std::function<void()> autoLogin;
   };
 
@@ -54,7 +54,7 @@ class SplashScene : public runtime::Component {
   ViewState& View() { return mView; }
   const SplashSceneModel* Model() const { return mViewModel.get(); }
 
-  // The stand-in for the cache service's stored-sign-in check (see Startup).
+  // The default stored-sign-in check (see Startup).
   static bool StoredSignInExists();
 
  protected:
@@ -66,6 +66,7 @@ class SplashScene : public runtime::Component {
  private:
   static void CleanUpPreferences();
   void OnLogoShown();
+  void SignInWithStoredAccount();
 
   Startup mStartup;
   ViewState mView{"SplashScene"};

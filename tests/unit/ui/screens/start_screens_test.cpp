@@ -178,19 +178,6 @@ TEST_F(StartScreensTest, StartClearsTheMarkersOfTheLastRunAndSavesThem) {
   EXPECT_FALSE(first.contains("PreviousSelectedMenu"));
 }
 
-TEST_F(StartScreensTest, AStoredSignInKeepsTheStartScreenUntilTheAccountServiceArrives) {
-  StoreSignIn("player@example.invalid", "darts180");
-  Launch();
-  Run(3.0);
-
-  EXPECT_EQ(rt.ActiveScene(), "SplashScene");
-  ViewState& splash = Screen<SplashScene>().View();
-  EXPECT_TRUE(std::get<bool>(splash.Get("signingIn")));
-  EXPECT_DOUBLE_EQ(std::get<double>(splash.Get("logoAlpha")), 1.0);
-  EXPECT_EQ(log.Count(LogLevel::Warning, "automatic sign-in is not available yet"), 1);
-  EXPECT_TRUE(server.Requests().empty());
-}
-
 struct StoredSignInCase {
   const char* name;
   std::string mail;

@@ -1,0 +1,129 @@
+// The app's first seconds against the real devserver: the scenes the app registers, a phone
+// with a stored sign-in (mail address in the preferences, password in the secure store), and
+// what the person sees next — the dashboard, the connection error, or the sign-in screen.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "domain/account/services/account_service.h"
+#include "platform/local_file_system.h"
+#include "scenes/app_scenes.h"
+#include "session_fixture.h"
+#include "support/memory_secure_store.h"
+#include "ui/dialog.h"
+#include "ui/scene_name.h"
+#include "ui/screens/splash_scene.h"
+#include "ui/ui_language.h"
+#include "ui/view_state.h"
+
+namespace torv::integration {
+namespace {
+
+class StartFlowTest : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    static int counter = 0;
+    mData = std::filesystem::temp_directory_path() /
+            ("torv-startflow-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::create_directories(mData);
+    mFiles = std::make_unique<platform::LocalFileSystem>(mData.string(), std::string(TORV_SOURCE_DIR) + "/assets");
+    platform::Platform::Install(&prefs, mFiles.get(), &device);
+    platform::Platform::InstallSecureStore(&secrets);
+    ui::ViewState::SetTextLookup(ui::UiLanguage().TextLookup());
+  }
+  void TearDown() override {
+    SessionFixture::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(mData, ignored);
+  }
+
+  void StoreSignIn(const std::string& mail, const std::string& password) {
+    prefs.SetString("mailAddress", mail);
+    secrets.Write("password", password);
+  }
+
+  void Launch() {
+    ui::RegisterAppScenes(*rt);
+    // The dashboard's own screen comes with its scene; here only its arrival counts.
+    const std::string dashboard = ui::ToString(ui::SceneName::DashBoardScene);
+    if (!rt->HasScene(dashboard)) rt->RegisterScene(dashboard, [](runtime::Runtime&) {});
+    rt->LoadScene(ui::kFirstSceneName);
+    Frame();
+    Frame();
+    // The request queue takes the session's disconnect event for itself (it sets, not adds,
+    // its handler); the frames here still need to hear of each failed attempt.
+    nm->onDisconnect.Add([this] { Outcome("disconnect"); }).AddTo(*nm);
+  }
+
+  bool ReachesScene(ui::SceneName scene) {
+    const std::string name = ui::ToString(scene);
+    return PumpUntil([&] { return rt->ActiveScene() == name; }, std::chrono::seconds(20));
+  }
+
+  std::string DialogMessage() {
+    auto* dialog = ui::Dialog::Instance();
+    if (!dialog || !dialog->IsShowing()) return {};
+    return std::get<std::string>(dialog->View().Get("message"));
+  }
+
+  test::MemorySecureStore secrets;
+
+ private:
+  std::filesystem::path mData;
+  std::unique_ptr<platform::LocalFileSystem> mFiles;
+};
+
+TEST_F(StartFlowTest, AStoredSignInConnectsSignsInAndOpensTheDashboard) {
+  const auto demo = server->SeedDemo();
+  StoreSignIn(demo.mail, demo.password);
+  Launch();
+
+  ASSERT_TRUE(ReachesScene(ui::SceneName::DashBoardScene)) << "still on " << rt->ActiveScene();
+  EXPECT_TRUE(AccountService::Instance().IsLogin());
+  ASSERT_NE(common->User(), nullptr);
+  EXPECT_EQ(common->User()->MailAddress(), demo.mail);
+  EXPECT_EQ(Count("connected"), 1);
+  EXPECT_TRUE(DialogMessage().empty()) << DialogMessage();
+}
+
+TEST_F(StartFlowTest, ARefusedStoredSignInOpensTheSignInScreenWithTheServersMessage) {
+  const auto demo = server->SeedDemo();
+  StoreSignIn(demo.mail, "changed-on-another-phone");
+  Launch();
+
+  ASSERT_TRUE(ReachesScene(ui::SceneName::LoginScene)) << "still on " << rt->ActiveScene();
+  EXPECT_FALSE(AccountService::Instance().IsLogin());
+  ASSERT_TRUE(PumpUntil([&] { return !DialogMessage().empty(); }));
+  EXPECT_NE(DialogMessage(), ui::UiLanguage().CheckLanguageData("server_connect_error"));
+}
+
+TEST_F(StartFlowTest, AnUnreachableServerShowsTheConnectionErrorAfterTheFifthFailure) {
+  const auto demo = server->SeedDemo();
+  StoreSignIn(demo.mail, demo.password);
+  server->StopSocketListener();
+  Launch();
+
+  const std::string error = ui::UiLanguage().CheckLanguageData("server_connect_error");
+  const bool failed = PumpUntil([&] { return Count("failed") > 0; }, std::chrono::seconds(60));
+  ASSERT_TRUE(failed);
+  EXPECT_GE(sockets.Attempts(), 5);
+  EXPECT_EQ(rt->ActiveScene(), ui::kFirstSceneName);
+  // The start screen's dialog and the request queue's retry dialog both come for it.
+  bool seen = false;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (DialogMessage() == error) seen = true;
+    return seen;
+  }));
+  // One of them has no buttons and stays: the start screen's own.
+  EXPECT_EQ(ui::Dialog::Instance()->QueuedCount(), 1u);
+  EXPECT_FALSE(AccountService::Instance().IsLogin());
+}
+
+}  // namespace
+}  // namespace torv::integration
