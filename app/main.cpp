@@ -2,7 +2,9 @@
 //
 //   torvcard [--data DIR] [--assets DIR] [--deployment FILE]
 //            [--demo OUT_DIR]       walk the screens and write one PNG each, then quit
-//            [--measure-startup]    print the cold-start time and memory at the entrance
+//            [--measure-startup]    print the cold-start time and memory at the start screen,
+//                                   the entrance and the dashboard
+//            [--exit-after SCREEN]  quit once that screen (a component name) is first drawn
 //            [--drive]              take commands on standard input (see shell/remote_control.h)
 
 #include <QCommandLineParser>
@@ -10,6 +12,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <cstdio>
+#include <memory>
 
 #include "shell/demo_walk.h"
 #include "shell/remote_control.h"
@@ -34,7 +37,10 @@ int main(int argc, char* argv[]) {
   QCommandLineOption measure(QStringLiteral("measure-startup"),
                              QStringLiteral("Print the cold-start time and memory once the entrance is drawn."));
   QCommandLineOption drive(QStringLiteral("drive"), QStringLiteral("Take commands on standard input, one JSON line each."));
-  parser.addOptions({data, assets, deployment, demo, measure, drive});
+  QCommandLineOption exitAfter(QStringLiteral("exit-after"),
+                               QStringLiteral("Quit once this screen (a component name) is first drawn."),
+                               QStringLiteral("screen"));
+  parser.addOptions({data, assets, deployment, demo, measure, drive, exitAfter});
   parser.process(app);
 
   // Without a GPU (offscreen runs, a bare X server) Qt Quick draws in software.
@@ -53,6 +59,7 @@ int main(int argc, char* argv[]) {
   // half-second fade to it.
   torv::shell::StartupProbe splashProbe(*shell.Window(), shell.Host(), QStringLiteral("SplashScene"));
   torv::shell::StartupProbe probe(*shell.Window(), shell.Host());
+  torv::shell::StartupProbe dashboardProbe(*shell.Window(), shell.Host(), QStringLiteral("DashBoardScene"));
   if (parser.isSet(measure)) {
     QObject::connect(&splashProbe, &torv::shell::StartupProbe::measured, [](double seconds, long kib) {
       std::fprintf(stderr, "startup: start screen drawn %.0f ms after launch; resident memory %.1f MiB\n",
@@ -62,6 +69,17 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "startup: entrance drawn %.0f ms after launch; resident memory %.1f MiB\n",
                    seconds * 1000.0, kib / 1024.0);
     });
+    QObject::connect(&dashboardProbe, &torv::shell::StartupProbe::measured, [](double seconds, long kib) {
+      std::fprintf(stderr, "startup: dashboard drawn %.0f ms after launch; resident memory %.1f MiB\n",
+                   seconds * 1000.0, kib / 1024.0);
+    });
+  }
+  std::unique_ptr<torv::shell::StartupProbe> exitProbe;
+  if (parser.isSet(exitAfter)) {
+    exitProbe = std::make_unique<torv::shell::StartupProbe>(*shell.Window(), shell.Host(), parser.value(exitAfter));
+    // Queued, so the screen's own probe above reports first.
+    QObject::connect(exitProbe.get(), &torv::shell::StartupProbe::measured, &app, [&app](double, long) { app.quit(); },
+                     Qt::QueuedConnection);
   }
 
   std::unique_ptr<torv::shell::DemoWalk> walk;
