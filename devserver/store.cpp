@@ -356,6 +356,13 @@ void Store::SetPushToken(std::int64_t accountId, const std::string& token, const
       .Run();
 }
 
+std::string Store::PushTokenOf(std::int64_t accountId) {
+  auto db = Reader();
+  auto s = db->Prepare("SELECT push_token FROM accounts WHERE id = ?");
+  s.Bind(1, accountId);
+  return s.Step() ? s.Text(0) : std::string();
+}
+
 constexpr const char* kPlayerColumns =
     "SELECT id, account_id, torv_id, nickname, image_pass, card_color, background_type, background_index, iorder "
     "FROM players ";

@@ -144,6 +144,7 @@ class Store {
   StoreResult UpdateCredentials(std::int64_t accountId, const std::string& mail, const std::string& passwordHash);
   StoreResult DeleteAccount(std::int64_t accountId);
   void SetPushToken(std::int64_t accountId, const std::string& token, const std::string& device);
+  std::string PushTokenOf(std::int64_t accountId);
 
   std::vector<PlayerRecord> Players(std::int64_t accountId);
   std::optional<PlayerRecord> GetPlayer(std::int64_t playerId);

@@ -10,41 +10,17 @@
 
 #include "platform/push_client.h"
 #include "support/app_world.h"
+#include "support/fake_push_client.h"
 #include "support/log_capture.h"
 
 namespace {
+
+using torv::test::FakePushClient;
 
 using torv::LogLevel;
 using torv::platform::PushDependencyStatus;
 using torv::platform::PushMessage;
 using torv::test::LogCapture;
-
-// Stands in for the phone's push messaging client: each callback runs on a thread of its own.
-class FakePushClient : public torv::platform::IPushClient {
- public:
-  PushDependencyStatus status = PushDependencyStatus::Available;
-  int starts = 0;
-
-  void CheckDependencies(std::function<void(PushDependencyStatus)> done) override {
-    std::thread([done, s = status] { done(s); }).join();
-  }
-  void Start(std::function<void(const std::string&)> onToken, std::function<void(const PushMessage&)> onMessage) override {
-    ++starts;
-    mOnToken = std::move(onToken);
-    mOnMessage = std::move(onMessage);
-  }
-  bool Started() const { return static_cast<bool>(mOnToken); }
-  void DeliverToken(const std::string& token) {
-    std::thread([this, token] { mOnToken(token); }).join();
-  }
-  void DeliverMessage(const PushMessage& message) {
-    std::thread([this, message] { mOnMessage(message); }).join();
-  }
-
- private:
-  std::function<void(const std::string&)> mOnToken;
-  std::function<void(const PushMessage&)> mOnMessage;
-};
 
 constexpr const char* kToken = "push-Token-7f3a9c21e4b8d605";
 constexpr const char* kRenewedToken = "push-Token-7f3a9c21e4b8d605-renewed";
