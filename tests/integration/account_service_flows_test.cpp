@@ -99,6 +99,12 @@ TEST_F(AccountServiceFlowsTest, DemoSignInBringsEveryPlayerAndKeepsTheSignInProt
   ASSERT_EQ(user->PlayerCount(), static_cast<int>(stored.size()));
   for (const auto& p : stored) EXPECT_TRUE(user->FindPlayer(static_cast<int>(p.id))) << p.nickname;
   EXPECT_EQ(user->CurrentPlayerId(), demo.ids.playerId);
+  // None of the demo players has an icon of its own: each shows the built-in one.
+  const auto defaultIcon = Decoded(kAssets / "DefaultPlayerIcon.png");
+  for (const auto& p : user->Players.Items()) {
+    ASSERT_TRUE(p->Icon.Value()) << p->Name;
+    EXPECT_EQ(*p->Icon.Value(), defaultIcon) << p->Name;
+  }
   EXPECT_EQ(LastSent("user.login").params.value("language", ""), "en");
   EXPECT_TRUE(Cache().IsExistLoginInfo());
   EXPECT_EQ(Cache().GetPassword(), demo.password);

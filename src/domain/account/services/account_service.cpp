@@ -96,10 +96,11 @@ void AccountService::WatchLoginRefusal(NativeNetManager& nm, int attempt) {
         const std::string code = error.contains("code") ? TextOf(error["code"]) : std::string();
         if (code != Conster::SocketAction::Login) return;
         const std::string message = error.contains("msg") ? TextOf(error["msg"]) : std::string();
+        // Over before anyone hears of it: a listener may start the next sign-in at once.
         mLoginWait.Dispose();
-        ++mLoginAttempt;  // this sign-in is over; nothing late may complete it
-        onLoginRefused.OnNext(message);
         mRefusalWait.Dispose();
+        ++mLoginAttempt;  // nothing late may complete this one
+        onLoginRefused.OnNext(message);
       },
       [this, attempt](std::exception_ptr) {
         if (attempt != mLoginAttempt) return;
