@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "support/test_deployment.h"
 
@@ -83,8 +84,82 @@ QString DevServerProcess::Output() {
   return mOutput;
 }
 
-AppProcess::AppProcess(const QString& folder, const QString& deploymentPath) {
+KeyringSession::KeyringSession(const QString& folder) {
+  const QString home = QDir(folder).filePath(QStringLiteral("keyring"));
+  QDir().mkpath(home + QStringLiteral("/data"));
+  QDir().mkpath(home + QStringLiteral("/run"));
+  QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  mBus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+  if (!mBus.waitForStarted(5000)) {
+    mProblem = QStringLiteral("dbus-daemon did not start");
+    return;
+  }
+  QDeadlineTimer deadline(10000);
+  QByteArray printed;
+  while (!printed.contains('\n') && !deadline.hasExpired()) {
+    mBus.waitForReadyRead(100);
+    printed += mBus.readAllStandardOutput();
+  }
+  const QString address = QString::fromUtf8(printed).trimmed();
+  if (address.isEmpty()) {
+    mProblem = QStringLiteral("dbus-daemon printed no address");
+    return;
+  }
+
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+  mKeyring.setProcessEnvironment(env);
+  // The keyring is made with this throw-away password and unlocked at once.
+  mKeyring.start(QStringLiteral("gnome-keyring-daemon"), {"--foreground", "--unlock", "--components=secrets"});
+  if (!mKeyring.waitForStarted(5000)) {
+    mProblem = QStringLiteral("gnome-keyring-daemon did not start");
+    return;
+  }
+  mKeyring.write("torvcard");
+  mKeyring.waitForBytesWritten(2000);  // no event loop here to write it otherwise
+  mKeyring.closeWriteChannel();
+
+  // Ready once the secret service owns its name on the bus.
+  while (!deadline.hasExpired()) {
+    QProcess ask;
+    ask.setProcessEnvironment(env);
+    ask.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                            "string:org.freedesktop.secrets"});
+    ask.waitForFinished(2000);
+    if (ask.readAllStandardOutput().contains("boolean true")) {
+      mAddress = address;
+      return;
+    }
+    QThread::msleep(50);
+  }
+  mProblem = QStringLiteral("the secret service did not appear on the bus ") + address + QStringLiteral(": ") +
+             QString::fromUtf8(mKeyring.readAllStandardError() + mKeyring.readAllStandardOutput()) +
+             (mKeyring.state() == QProcess::Running ? QStringLiteral(" (running)") : QStringLiteral(" (ended)"));
+}
+
+KeyringSession::~KeyringSession() {
+  for (QProcess* process : {&mKeyring, &mBus}) {
+    if (process->state() == QProcess::NotRunning) continue;
+    process->terminate();
+    if (!process->waitForFinished(3000)) {
+      process->kill();
+      process->waitForFinished(3000);
+    }
+  }
+}
+
+AppProcess::AppProcess(const QString& folder, const QString& deploymentPath, const KeyringSession* keyring) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (keyring && keyring->Started()) {
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), keyring->BusAddress());
+  } else {
+    // No keychain: the machine's own session (if any) stays out of the test.
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  }
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
   // English texts, whatever the machine's language: the checks read them.

@@ -35,9 +35,29 @@ class DevServerProcess {
   int mHttpPort = 0;
 };
 
+// A private session bus with an unlocked throw-away keyring on it, as a desktop session has:
+// an app started inside it keeps its password in a real keychain, across its restarts.
+class KeyringSession {
+ public:
+  explicit KeyringSession(const QString& folder);
+  ~KeyringSession();
+
+  bool Started() const { return !mAddress.isEmpty(); }
+  const QString& BusAddress() const { return mAddress; }
+  // What went wrong when it did not start.
+  const QString& Problem() const { return mProblem; }
+
+ private:
+  QProcess mBus;
+  QProcess mKeyring;
+  QString mAddress;
+  QString mProblem;
+};
+
 class AppProcess {
  public:
-  AppProcess(const QString& folder, const QString& deploymentPath);
+  // With a keyring, the app's keychain is that keyring; without one it has none.
+  AppProcess(const QString& folder, const QString& deploymentPath, const KeyringSession* keyring = nullptr);
   ~AppProcess();
 
   bool Running() const { return mProcess.state() == QProcess::Running; }
