@@ -4,6 +4,9 @@
 //            [--demo OUT_DIR]       walk the screens and write one PNG each, then quit
 //            [--measure-startup]    print the cold-start time and memory at the entrance
 //            [--drive]              take commands on standard input (see shell/remote_control.h)
+//            [--beacons FILE]       beacons in range from FILE, one "UUID major minor" a line, read
+//                                   every second, instead of the Bluetooth radio (also
+//                                   TORVCARD_BEACONS=FILE)
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -34,7 +37,10 @@ int main(int argc, char* argv[]) {
   QCommandLineOption measure(QStringLiteral("measure-startup"),
                              QStringLiteral("Print the cold-start time and memory once the entrance is drawn."));
   QCommandLineOption drive(QStringLiteral("drive"), QStringLiteral("Take commands on standard input, one JSON line each."));
-  parser.addOptions({data, assets, deployment, demo, measure, drive});
+  QCommandLineOption beacons(QStringLiteral("beacons"),
+                             QStringLiteral("Beacons in range from this file (one \"UUID major minor\" a line), not the radio."),
+                             QStringLiteral("file"));
+  parser.addOptions({data, assets, deployment, demo, measure, drive, beacons});
   parser.process(app);
 
   // Without a GPU (offscreen runs, a bare X server) Qt Quick draws in software.
@@ -46,6 +52,7 @@ int main(int argc, char* argv[]) {
   options.dataDir = parser.value(data);
   options.assetsDir = parser.value(assets);
   options.deploymentPath = parser.value(deployment);
+  options.beaconsFile = parser.isSet(beacons) ? parser.value(beacons) : qEnvironmentVariable("TORVCARD_BEACONS");
   torv::shell::ShellApp shell(options);
   if (!shell.Start()) return 1;
 

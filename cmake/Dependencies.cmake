@@ -14,3 +14,7 @@ endif()
 if(TORV_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+if(TORV_BUILD_APP)
+  # Beacon ranging in the shell: iBeacon advertisements through Qt Bluetooth (qt6-connectivity-dev).
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Bluetooth)
+endif()
