@@ -1,6 +1,10 @@
 #include "platform/qt_beacon_scanner.h"
 
 #include <QTimer>
+#ifdef Q_OS_LINUX
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#endif
 #include <QtBluetooth/QBluetoothDeviceInfo>
 #include <QtBluetooth/QBluetoothLocalDevice>
 #include <span>
@@ -10,14 +14,39 @@
 
 namespace torv::shell {
 
+namespace {
+// Where is the radio? On Linux only through the BlueZ service on the system bus; without it
+// Qt Bluetooth finds no adapter either, after a warning of its own in the radio stack's words.
+// Asking the bus first keeps the app's log to its one line.
+bool RadioServiceMissing(QString& why) {
+#ifdef Q_OS_LINUX
+  QDBusConnection bus = QDBusConnection::systemBus();
+  if (!bus.isConnected()) {
+    why = QStringLiteral("no system message bus");
+    return true;
+  }
+  auto* registry = bus.interface();
+  if (!registry || !registry->isServiceRegistered(QStringLiteral("org.bluez")).value()) {
+    why = QStringLiteral("the Bluetooth service (BlueZ) is not running");
+    return true;
+  }
+#else
+  (void)why;
+#endif
+  return false;
+}
+}  // namespace
+
 QtBeaconScanner::QtBeaconScanner(ReportSink sink, QObject* parent) : QObject(parent), mSink(std::move(sink)) {}
 
 QtBeaconScanner::~QtBeaconScanner() { StopBeaconRanging(); }
 
 void QtBeaconScanner::StartBeaconRanging() {
   if (mRanging) return;
-  if (QBluetoothLocalDevice::allDevices().isEmpty()) {
-    Log::w("beacon ranging off: this machine has no Bluetooth adapter (use --beacons FILE to simulate beacons)");
+  QString why;
+  if (RadioServiceMissing(why) || QBluetoothLocalDevice::allDevices().isEmpty()) {
+    if (why.isEmpty()) why = QStringLiteral("this machine has no Bluetooth adapter");
+    Log::w("beacon ranging off: " + why.toStdString() + " (use --beacons FILE to simulate beacons)");
     return;
   }
   mAgent = std::make_unique<QBluetoothDeviceDiscoveryAgent>();
