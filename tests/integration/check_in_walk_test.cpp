@@ -173,6 +173,33 @@ TEST_F(CheckInWalkTest, WalkInPlayAndWalkOut) {
   EXPECT_TRUE(reactions.dialogs.empty());
 }
 
+TEST_F(CheckInWalkTest, RefusedLoginAndLogoutReachOnlyTheFailureCallbacksWithTheServersText) {
+  Report(kDemoUuid + ",101,10");
+  ASSERT_TRUE(PumpUntil([&] { return service->IsCheckingInShop(); }));
+  std::optional<std::vector<std::shared_ptr<TorvPro>>> machines;
+  ShopRepository::GetTorvProListByBeacon("1000101", [&](auto list) { machines = std::move(list); });
+  ASSERT_TRUE(PumpUntil([&] { return machines.has_value(); }));
+  ASSERT_EQ(machines->size(), 3u);
+  auto offline = (*machines)[2];
+  ASSERT_FALSE(offline->IsOnline);
+  std::vector<std::string> said;
+  offline->OnLogin = [&](const std::string& m) { said.push_back("login:" + m); };
+  offline->OnLoginFailed = [&](const std::string& m) { said.push_back("login failed:" + m); };
+  offline->OnLogout = [&](const std::string& m) { said.push_back("logout:" + m); };
+  offline->OnLogoutFailed = [&](const std::string& m) { said.push_back("logout failed:" + m); };
+  offline->LoginAsGuest();
+  ASSERT_TRUE(PumpUntil([&] { return said.size() == 1; }));
+  bool loggedOut = false;
+  offline->Logout([&] { loggedOut = true; });
+  ASSERT_TRUE(PumpUntil([&] { return said.size() == 2; }));
+  EXPECT_EQ(said, (std::vector<std::string>{"login failed:This machine is offline.",
+                                            "logout failed:You are not entered at this machine."}));
+  EXPECT_FALSE(loggedOut);
+  EXPECT_FALSE(offline->IsLogin);
+  EXPECT_EQ(prefs.GetString(Conster::Info::ISLOGIN), "");
+  EXPECT_TRUE(reactions.dialogs.empty());
+}
+
 TEST_F(CheckInWalkTest, HomeBoardGuestAndTeamLogin) {
   Report(kDemoUuid + ",303,21");
   ASSERT_TRUE(PumpUntil([&] { return service->IsCheckingInTorvBoard(); }));

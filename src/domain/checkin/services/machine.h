@@ -1,7 +1,8 @@
 #pragma once
 // A dart machine the player can log in to, so that games played there are recorded for the
 // current player. Outcomes come back through the four callbacks with the text to show; each
-// holds one receiver, and setting it replaces the one before.
+// holds one receiver, and setting it replaces the one before. Machines are shared objects
+// (make_shared): a request in flight keeps its machine until the reply.
 
 #include <functional>
 #include <memory>

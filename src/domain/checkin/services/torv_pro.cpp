@@ -15,6 +15,13 @@ void SetLoginMark(const char* value) {
 }
 }  // namespace
 
+std::shared_ptr<TorvPro> TorvPro::Shared() {
+  // The reply may come after the screen let the machine go; it keeps the machine until then.
+  auto self = std::static_pointer_cast<TorvPro>(weak_from_this().lock());
+  if (!self) Log::w("machine " + std::to_string(Id()) + " is not a shared machine: nothing sent");
+  return self;
+}
+
 void TorvPro::LoginAsGuest() {
   auto* api = APICaller::Instance();
   auto* common = CommonDataManager::Instance();
@@ -24,7 +31,8 @@ void TorvPro::LoginAsGuest() {
     Log::w("machine login: nobody is signed in");
     return;
   }
-  auto self = std::static_pointer_cast<TorvPro>(shared_from_this());
+  auto self = Shared();
+  if (!self) return;
   api->LoginToTorvPro(player->TorvId, Id(), [self](const torv::records::MachineEntryResponse& r) {
     Log::i("machine login");
     if (r.ret == 1) {
@@ -42,7 +50,8 @@ void TorvPro::LoginAsGuest() {
 void TorvPro::Logout(std::function<void()> onSuccess) {
   auto* api = APICaller::Instance();
   if (!api) return;
-  auto self = std::static_pointer_cast<TorvPro>(shared_from_this());
+  auto self = Shared();
+  if (!self) return;
   api->LogoutFromTorvPro(Id(), [self, onSuccess = std::move(onSuccess)](const torv::records::MachineLogoutResponse& r) {
     Log::i("machine logout");
     if (r.ret == 1) {

@@ -1,7 +1,9 @@
 #pragma once
 // A shop machine: up to four players at once, entered by the current player's id.
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "domain/checkin/services/machine.h"
 
@@ -23,4 +25,8 @@ class TorvPro : public Machine {
   void Logout(std::function<void()> onSuccess) override;
   MachineType Type() const override { return MachineType::TorvPro; }
   bool IsOverEntryCount() const override { return EntryCount >= MAX_ENTRY_COUNT(); }
+
+ private:
+  // Null (with a warning) for a machine not made with make_shared.
+  std::shared_ptr<TorvPro> Shared();
 };
