@@ -87,6 +87,20 @@ TEST_F(CheckInServiceTest, AShopWhoseBeaconKeepsReportingStaysAndGoesThirtySecon
   EXPECT_EQ(logs.Count(LogLevel::Info, "shop still alive. 1000101"), 10);
 }
 
+TEST_F(CheckInServiceTest, AScreenCheckingOutAgainOnTheBeaconsRemovalEndsTheCheckInOnce) {
+  // The dashboard answers a removed shop beacon with its own check-out, inside the removal.
+  core->DetectBeacons.ObserveRemove()
+      .Subscribe([this](const auto&) { service->CheckOutFromShopIfCheckedIn(); })
+      .AddTo(subscriptions);
+  SeeShop(101, 10, 7, "Bullseye Bar");
+  Pass(31.0);
+  EXPECT_FALSE(service->IsCheckingInShop());
+  EXPECT_EQ(shops, (std::vector<std::string>{"Bullseye Bar", "none"}));
+  EXPECT_EQ(removed, (std::vector<std::string>{"1000101"}));
+  Pass(31.0);
+  EXPECT_EQ(shops.size(), 2u);
+}
+
 TEST_F(CheckInServiceTest, AnyDetectedShopBeaconKeepsTheCheckedInShop) {
   SeeShop(101, 10, 7, "Bullseye Bar");
   core->OnScanBeacon_Success(Report(101, 10) + "," + Report(101, 11));  // a second beacon of the shop
