@@ -6,6 +6,9 @@
 //                                   the entrance and the dashboard
 //            [--exit-after SCREEN]  quit once that screen (a component name) is first drawn
 //            [--drive]              take commands on standard input (see shell/remote_control.h)
+//            [--beacons FILE]       beacons in range from FILE, one "UUID major minor" a line, read
+//                                   every second, instead of the Bluetooth radio (also
+//                                   TORVCARD_BEACONS=FILE)
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -40,7 +43,10 @@ int main(int argc, char* argv[]) {
   QCommandLineOption exitAfter(QStringLiteral("exit-after"),
                                QStringLiteral("Quit once this screen (a component name) is first drawn."),
                                QStringLiteral("screen"));
-  parser.addOptions({data, assets, deployment, demo, measure, drive, exitAfter});
+  QCommandLineOption beacons(QStringLiteral("beacons"),
+                             QStringLiteral("Beacons in range from this file (one \"UUID major minor\" a line), not the radio."),
+                             QStringLiteral("file"));
+  parser.addOptions({data, assets, deployment, demo, measure, drive, exitAfter, beacons});
   parser.process(app);
 
   // Without a GPU (offscreen runs, a bare X server) Qt Quick draws in software.
@@ -52,6 +58,7 @@ int main(int argc, char* argv[]) {
   options.dataDir = parser.value(data);
   options.assetsDir = parser.value(assets);
   options.deploymentPath = parser.value(deployment);
+  options.beaconsFile = parser.isSet(beacons) ? parser.value(beacons) : qEnvironmentVariable("TORVCARD_BEACONS");
   torv::shell::ShellApp shell(options);
   if (!shell.Start()) return 1;
 

@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/qt_device_info.h"
 #include "runtime/runtime.h"
+#include "shell/beacon_wiring.h"
 #include "shell/registration.h"
 #include "scenes/app_scenes.h"
 #include "ui/ui_language.h"
@@ -41,6 +42,7 @@ ShellApp::~ShellApp() {
   // Screens withdraw their states as the runtime goes; the host must not be told after it
   // is gone, and the window goes with the engine.
   mHost.reset();
+  mBeacons.reset();
   mRuntime.reset();
   mEngine.reset();
   ui::ViewState::SetTextLookup({});
@@ -138,8 +140,12 @@ bool ShellApp::Start() {
   }
   mHost = std::make_unique<ViewHost>(*mEngine, *stage, mImages);
 
-  ui::RegisterAppScenes(*mRuntime);
+  CreateBeaconCore(*mRuntime);
+  ui::SplashScene::Startup startup;
+  startup.endCheckIns = EndCheckInsOfLastRun;
+  ui::RegisterAppScenes(*mRuntime, startup);
   mRuntime->LoadScene(ui::kFirstSceneName);
+  mBeacons = StartBeaconHost(mOptions.beaconsFile);
   WireApplicationState();
 
   if (mOptions.driveFrames) {

@@ -16,6 +16,7 @@ namespace torv::platform {
 class CurlHttpClient;
 class JsonFilePreferences;
 class LocalFileSystem;
+class IBeacon;
 }
 
 class QQmlApplicationEngine;
@@ -40,6 +41,8 @@ struct ShellOptions {
   bool useKeychain = true;
   // Where the browser and mail program are reached; empty: the desktop's handler.
   std::function<bool(const class QUrl&)> opener;
+  // A file whose lines are the beacons in range, read every second; empty: the Bluetooth radio.
+  QString beaconsFile;
 };
 
 class ShellApp : public QObject {
@@ -78,6 +81,7 @@ class ShellApp : public QObject {
   std::unique_ptr<KeychainSecureStore> mKeychain;
   std::unique_ptr<platform::CurlHttpClient> mHttp;
   std::unique_ptr<runtime::Runtime> mRuntime;
+  std::unique_ptr<platform::IBeacon> mBeacons;
   std::unique_ptr<QQmlApplicationEngine> mEngine;
   ImageProvider* mImages = nullptr;  // owned by the engine
   QQuickWindow* mWindow = nullptr;
