@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/shop/services/coupon_repository.h"
+#include "domain/shop/shop_check_in_hook.h"
 #include "platform/image.h"
 #include "rx/disposable.h"
 #include "rx/reactive_collection.h"
@@ -43,6 +44,9 @@ class CouponItemViewModel {
   bool IsUnusableAction() const;
 
   void UseCoupon(std::function<void()> onSuccess, std::function<void()> onFail);
+  // Coupons are redeemed at a shop: without a check-in the screen says so
+  // ("coupon_use_error_need_checkin") and asks the server nothing.
+  static bool CanRedeemHere() { return ShopCheckInHook::IsCheckedIn(); }
   // Ends the three values.
   void Dispose();
 

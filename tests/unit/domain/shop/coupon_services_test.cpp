@@ -190,3 +190,19 @@ TEST_F(CouponServicesTest, AListGoneBeforeItsReplyIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+class CouponCheckInTest : public torv::test::ScriptedApiTest {};
+
+TEST_F(CouponCheckInTest, RedemptionWaitsForACheckIn) {
+  EXPECT_FALSE(CouponItemViewModel::CanRedeemHere());  // nothing installed: nobody is checked in
+  int shop = 0;
+  ShopCheckInHook::Installed().checkedInShopId = [&] { return shop; };
+  EXPECT_FALSE(CouponItemViewModel::CanRedeemHere());
+  shop = 55;
+  EXPECT_TRUE(CouponItemViewModel::CanRedeemHere());
+  EXPECT_EQ(ShopCheckInHook::CheckedInShopId(), 55);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/account/account_model_hooks.h"
 #include "domain/social/friend_factory.h"
 #include "domain/social/services/friend_view_models.h"
 #include "support/log_capture.h"
@@ -297,6 +298,56 @@ TEST_F(FriendServicesTest, StatusMarksAndTexts) {
     EXPECT_EQ(FriendStatusExtension::StatusColor(s), c.color) << c.status;
     EXPECT_EQ(FriendStatusExtension::StatusText(s), c.text) << c.status;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class FriendIconTest : public torv::test::ScriptedApiTest {};
+
+TEST_F(FriendIconTest, AnIconIsFetchedOnceAndKeptOnTheFriend) {
+  std::vector<std::pair<std::string, std::function<void(ImagePtr)>>> asked;
+  AccountModelHooks::Installed().fetchIcon = [&](const std::string& path, std::function<void(ImagePtr)> done) {
+    asked.emplace_back(path, std::move(done));
+  };
+  auto yui = std::make_shared<Friend>(20);
+  yui->IconPath = "icon/20.png";
+  me->AddFriend(yui, false);
+  FriendListItemViewModel row(yui);
+  FriendStatusListViewModel strip;
+  std::vector<ImagePtr> got;
+  row.LoadIconIfNotLoaded();
+  row.LoadIconIfNotLoaded();
+  strip.LoadIconIfNotLoaded(0, [&](ImagePtr i) { got.push_back(i); });  // under way: nothing yet
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, "icon/20.png");
+  EXPECT_TRUE(yui->IsRequestingIcon);
+  EXPECT_FALSE(row.IconLoaded);
+
+  auto image = std::make_shared<const torv::platform::Image>();
+  asked[0].second(image);
+  EXPECT_FALSE(yui->IsRequestingIcon);
+  EXPECT_TRUE(row.IconLoaded);
+  EXPECT_EQ(yui->Icon.Value(), image);
+  strip.LoadIconIfNotLoaded(0, [&](ImagePtr i) { got.push_back(i); });
+  EXPECT_EQ(got, (std::vector<ImagePtr>{nullptr, image}));
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(FriendIconTest, AFailedDownloadMayBeAskedAgain) {
+  int asked = 0;
+  std::function<void(ImagePtr)> pending;
+  AccountModelHooks::Installed().fetchIcon = [&](const std::string&, std::function<void(ImagePtr)> done) {
+    ++asked;
+    pending = std::move(done);
+  };
+  auto sora = std::make_shared<Friend>(21);
+  LoadFriendIconIfNotLoaded(sora, nullptr);
+  pending(nullptr);
+  EXPECT_FALSE(sora->IsRequestingIcon);
+  LoadFriendIconIfNotLoaded(sora, nullptr);
+  EXPECT_EQ(asked, 2);
 }
 
 }  // namespace
