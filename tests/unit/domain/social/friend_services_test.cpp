@@ -87,6 +87,31 @@ TEST_F(FriendServicesTest, APageGoesToThePlayerThatAskedForIt) {
   EXPECT_FALSE(scene.IsLoading());
 }
 
+TEST_F(FriendServicesTest, ASwitchedPlayerStartsAgainFromTheFirstPage) {
+  auto other = std::make_shared<Player>(13);
+  user->AddPlayer(other);
+  FriendSceneModel scene;
+  int switched = 0;
+  auto sub = scene.SwitchPlayer.Subscribe([&](auto) { ++switched; });
+  Answer("friend.invite.list", {{"datas", Json::array()}});
+  Answer("friend.list", {{"friendList", {FriendJson(20, "Yui")}}, {"hasNext", 1}});
+  scene.Fetch();
+  Run();
+  EXPECT_EQ(scene.PageIndex(), 2);
+
+  Answer("friend.list", {{"friendList", {FriendJson(60, "Mika's friend")}}, {"hasNext", 0}});
+  user->SetCurrentPlayerId(13);
+  user->onSwitchCurrentPlayer.OnNext(other);
+  Run();
+  EXPECT_EQ(switched, 1);
+  EXPECT_EQ(LastParams("friend.list"), (Json{{"page", 1}}));
+  EXPECT_EQ(Ids(*other->FriendList), (std::vector<int>{60}));
+  EXPECT_EQ(Ids(*me->FriendList), (std::vector<int>{20}));
+  EXPECT_EQ(scene.FriendCount(), 1);
+  EXPECT_EQ(scene.CurrentPlayerId(), 13);
+  sub.Dispose();
+}
+
 TEST_F(FriendServicesTest, RequestsWaitFromTheListAndFromPushes) {
   FriendSceneModel scene;
   std::vector<int> counts;
