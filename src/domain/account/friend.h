@@ -6,6 +6,8 @@
 #include "domain/playdata/rank.h"
 
 enum class FriendStatus : int { Offline = 0, PlayTBOfflineInHouse = 1, PlayTBOnlineInHouse = 2, OnShop = 3 };
+// Whether chat with the friend is blocked; the numbers are what the server takes.
+enum class FriendBlockStatus : int { Block = 1, ReleaseBlock = 2 };
 
 class Friend : public Player {
  public:
@@ -17,4 +19,8 @@ class Friend : public Player {
   CountryCode Country = CountryCode::None;
   ::Rank Rank = ::Rank::NONE;
   float Rating = 0;
+  FriendBlockStatus BlockStatus = FriendBlockStatus::ReleaseBlock;
+  int UnReadMessagesCount = 0;
+  // An icon download for this friend is under way.
+  bool IsRequestingIcon = false;
 };
