@@ -28,6 +28,4 @@ std::unique_ptr<platform::IBeacon> StartBeaconHost(const QString& beaconsFile) {
   return host;
 }
 
-void EndCheckInsOfLastRun() { CheckInService::Instance().CheckOutAll(); }
-
 }  // namespace torv::shell

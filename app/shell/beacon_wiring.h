@@ -20,7 +20,4 @@ void CreateBeaconCore(runtime::Runtime& runtime);
 // The host for this run, already ranging: simulated when beaconsFile is given, else the radio.
 std::unique_ptr<platform::IBeacon> StartBeaconHost(const QString& beaconsFile);
 
-// What the start screen ends of the last run: every check-in.
-void EndCheckInsOfLastRun();
-
 }  // namespace torv::shell

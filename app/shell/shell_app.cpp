@@ -141,9 +141,7 @@ bool ShellApp::Start() {
   mHost = std::make_unique<ViewHost>(*mEngine, *stage, mImages);
 
   CreateBeaconCore(*mRuntime);
-  ui::SplashScene::Startup startup;
-  startup.endCheckIns = EndCheckInsOfLastRun;
-  ui::RegisterAppScenes(*mRuntime, startup);
+  ui::RegisterAppScenes(*mRuntime);
   mRuntime->LoadScene(ui::kFirstSceneName);
   mBeacons = StartBeaconHost(mOptions.beaconsFile);
   WireApplicationState();

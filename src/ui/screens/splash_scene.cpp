@@ -6,6 +6,7 @@
 #include "base/conster.h"
 #include "base/log.h"
 #include "domain/account/services/account_service.h"
+#include "domain/checkin/services/check_in_service.h"
 #include "domain/playdata/cached_data_service.h"
 #include "net/session/server_connection_service.h"
 #include "platform/platform.h"
@@ -67,7 +68,11 @@ void SplashScene::Awake() {
   UiLanguage().LoadLanguagesFromDownload();
   ViewState::RefreshLocalizedTexts();
 
-  if (mStartup.endCheckIns) mStartup.endCheckIns();
+  if (mStartup.endCheckIns) {
+    mStartup.endCheckIns();
+  } else {
+    CheckInService::Instance().CheckOutAll();
+  }
   CleanUpPreferences();
 
   bool stored = mStartup.isExistLoginInfo ? mStartup.isExistLoginInfo() : StoredSignInExists();

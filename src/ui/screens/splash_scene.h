@@ -39,7 +39,8 @@ class SplashScene : public runtime::Component {
   // The start-up work owned by services that come with later parts of the app (check-in,
   // cached sign-in, account). An empty hook uses the stand-in described with it.
   struct Startup {
-    // Checks out of a shop and of every home board left checked in. Stand-in: nothing.
+    // Checks out of a shop and of every home board left checked in. Default: the check-in
+    // service's.
     std::function<void()> endCheckIns;
     // Both a mail address and a password are stored. Default: the cache service's stored
     // sign-in, with neither text blank.
