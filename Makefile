@@ -41,7 +41,7 @@ bench: deps
 
 fuzz: deps
 	@cmake --preset fuzz $(CONFIGURE_FLAGS) >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 run: build
