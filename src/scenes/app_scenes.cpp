@@ -6,9 +6,13 @@
 #include "ui/dialog_manager.h"
 #include "ui/scene_name.h"
 #include "ui/scene_transition_manager.h"
+#include "ui/screens/account_edit_scene.h"
 #include "ui/screens/arriving_soon_scene.h"
+#include "ui/screens/create_account_scene.h"
 #include "ui/screens/entrance_scene.h"
+#include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
+#include "ui/screens/login_scene.h"
 
 namespace torv::ui {
 
@@ -33,12 +37,19 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
   });
   runtime.RegisterScene(ToString(SceneName::EntranceScene),
                         [](runtime::Runtime& rt) { AddObject<EntranceScene>(rt, "EntranceScene"); });
-  runtime.RegisterScene(ToString(SceneName::LoginScene), [](runtime::Runtime& rt) {
-    AddObject<ArrivingSoonScene>(rt, "LoginScene", LocalizedText("Login"));
+  // The account screens.
+  runtime.RegisterScene(ToString(SceneName::LoginScene),
+                        [](runtime::Runtime& rt) { AddObject<LoginScene>(rt, "LoginScene"); });
+  runtime.RegisterScene(ToString(SceneName::CreateAccountScene),
+                        [](runtime::Runtime& rt) { AddObject<CreateAccountScene>(rt, "CreateAccountScene"); });
+  runtime.RegisterScene(ToString(SceneName::GuestAccountRegistrationScene), [](runtime::Runtime& rt) {
+    AddObject<GuestAccountRegistrationScene>(rt, "GuestAccountRegistrationScene");
   });
-  runtime.RegisterScene(ToString(SceneName::CreateAccountScene), [](runtime::Runtime& rt) {
-    AddObject<ArrivingSoonScene>(rt, "CreateAccountScene", LocalizedText("NewAccountRegstTtl"));
+  runtime.RegisterScene(ToString(SceneName::MailEditScene), [](runtime::Runtime& rt) {
+    AddObject<AccountMailAddressEditScene>(rt, "AccountMailAddressEditScene");
   });
+  runtime.RegisterScene(ToString(SceneName::PasswordEditScene),
+                        [](runtime::Runtime& rt) { AddObject<AccountPasswordEditScene>(rt, "AccountPasswordEditScene"); });
 }
 
 }  // namespace torv::ui
