@@ -6,11 +6,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "domain/account/user.h"
 #include "rx/disposable.h"
 #include "rx/subject.h"
 #include "rx/unit.h"
+
+class NativeNetManager;
 
 class AccountService {
  public:
@@ -41,6 +46,19 @@ class AccountService {
  private:
   AccountService() = default;
 
+  void WatchLoginRefusal(NativeNetManager& nm, int attempt);
+  void OnLoginReply(const std::string& mailAddress, const std::string& password, const nlohmann::ordered_json& reply);
+  // Starts push messaging and builds the user of a sign-in reply, with the sign-in data as typed.
+  static std::shared_ptr<User> OnLogin(const std::string& mailAddress, const std::string& password,
+                                       const nlohmann::ordered_json& data);
+  static void AddPlayers(User& user, const std::vector<std::shared_ptr<Player>>& players);
+  void FinishLogout();
+
   bool mIsLogin = false;
   CheckIns mCheckIns;
+  // The sign-in in progress: its reply wait, its refusal watch, and a number that tells a late
+  // answer of an earlier sign-in from the current one.
+  torv::rx::Disposable mLoginWait;
+  torv::rx::Disposable mRefusalWait;
+  int mLoginAttempt = 0;
 };
