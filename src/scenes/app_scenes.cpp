@@ -1,6 +1,7 @@
 #include "scenes/app_scenes.h"
 
 #include "core/app/common_data_manager.h"
+#include "domain/account/services/account_service_hooks.h"
 #include "scenes/api_reactions_ui.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
@@ -31,7 +32,7 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
-    AddApiCaller(rt);
+    if (auto& api = AddApiCaller(rt); !api.IsDuplicate()) InstallAccountServiceHooks(api);
     AddObject<Header>(rt, "Header");
     AddObject<SplashScene>(rt, "SplashScene", startup);
   });
@@ -50,6 +51,15 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
   });
   runtime.RegisterScene(ToString(SceneName::PasswordEditScene),
                         [](runtime::Runtime& rt) { AddObject<AccountPasswordEditScene>(rt, "AccountPasswordEditScene"); });
+
+  // Until the dashboard is registered above, a signed-in placeholder under the menu header
+  // and the tab bar, so a sign-in lands somewhere a person can go on from.
+  if (!runtime.HasScene(ToString(SceneName::DashBoardScene))) {
+    runtime.RegisterScene(ToString(SceneName::DashBoardScene), [](runtime::Runtime& rt) {
+      AddObject<ArrivingSoonScene>(rt, "DashBoardScene", LocalizedText("FooterDashboard"), true);
+      AddObject<FooterView>(rt, "Footer");
+    });
+  }
 }
 
 }  // namespace torv::ui

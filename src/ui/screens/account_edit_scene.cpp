@@ -93,6 +93,10 @@ void AccountEditScene::Start() {
   ShowAccountHeader(mTitle.Text(), [self = GetRef<AccountEditScene>()] {
     if (auto* screen = self.Get()) screen->Back();
   });
+}
+
+void AccountEditScene::Awake() {
+  // Wired before the screen is first drawn, so the first tap already finds it all.
   if (mKind == Kind::MailAddress) {
     mViewModel->AutoSetPassword();
     mCurrentValue.Set(StoredMailAddress());

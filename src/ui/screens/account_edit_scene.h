@@ -74,6 +74,7 @@ class AccountEditScene : public runtime::Component {
   static constexpr const char* kEditAccountKey = "EditAccount";
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

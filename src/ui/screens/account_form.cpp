@@ -1,9 +1,8 @@
 #include "ui/screens/account_form.h"
 
-#include <regex>
-
 #include "net/session/server_connection_service.h"
 #include "base/log.h"
+#include "domain/account/validater.h"
 #include "runtime/runtime.h"
 #include "ui/dialog.h"
 #include "runtime/component.h"
@@ -13,20 +12,14 @@
 
 namespace torv::ui {
 
-bool IsMailAddress(const std::string& mailAddress) {
-  if (mailAddress.empty()) return false;
-  static const std::regex kForm("^[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}$", std::regex::icase | std::regex::ECMAScript);
-  return std::regex_match(mailAddress, kForm);
-}
-
 std::optional<std::string> CheckAccountForm(const std::string& mailAddress, const std::string& password,
                                             const std::optional<std::string>& confirmPassword, bool checkFormat) {
   if (mailAddress.empty()) return "AddressInputError";
-  if (checkFormat && !IsMailAddress(mailAddress)) return "InvalidAddress";
+  if (checkFormat && !Validater::validateMailAddress(mailAddress)) return "InvalidAddress";
   if (password.empty()) return "NoPassword";
   if (confirmPassword) {
     if (confirmPassword->empty()) return "NoPassForConfirmation";
-    if (*confirmPassword != password) return "PassError";
+    if (!Validater::validatePassword(password, *confirmPassword)) return "PassError";
   }
   return std::nullopt;
 }

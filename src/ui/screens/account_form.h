@@ -20,9 +20,6 @@ namespace torv::ui {
 std::optional<std::string> CheckAccountForm(const std::string& mailAddress, const std::string& password,
                                             const std::optional<std::string>& confirmPassword, bool checkFormat);
 
-// Whether the text is a mail address the server takes.
-bool IsMailAddress(const std::string& mailAddress);
-
 // Runs `then` once a connection is there: at once when the connection service has one,
 // otherwise on the first accepted connection after asking for one. With `onFailed`, the first
 // final failure runs it instead and ends the wait; without, the wait goes on (the request

@@ -97,6 +97,9 @@ void CreateAccountScene::Start() {
   ShowAccountHeader(mTitle.Text(), [self = GetRef<CreateAccountScene>()] {
     if (auto* screen = self.Get()) screen->Back();
   });
+}
+
+void CreateAccountScene::Awake() {
   mViewModel->onCreateAccount.Subscribe([this](const rx::Unit&) { OpenFirstPlayerEditThenDashBoard(*this); })
       .AddTo(mDisposables);
   mViewModel->onCreateGuestAccount.Subscribe([](const rx::Unit&) { OpenDashBoard(); }).AddTo(mDisposables);

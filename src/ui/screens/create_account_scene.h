@@ -67,6 +67,7 @@ class CreateAccountScene : public runtime::Component {
   CreateAccountSceneModel& Model() { return *mViewModel; }
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

@@ -16,6 +16,10 @@ Header::Header() {
   mMenuVisible = mView.DeclareBool("menuVisible");
   mMessageVisible = mView.DeclareBool("messageVisible");
   mQrVisible = mView.DeclareBool("qrVisible");
+  mView.DeclareLocalized("backLabel", "Back");
+  mView.DeclareLocalized("menuLabel", "HeaderMenu");
+  mView.DeclareLocalized("messageLabel", "HeaderMessages");
+  mView.DeclareLocalized("qrLabel", "HeaderQr");
   mView.DeclareAction("back", [this] {
     if (onClickBack) onClickBack();
   });

@@ -11,6 +11,8 @@
 //   messageVisible  bool  the message button is shown (right controls contain Message and the
 //                         account has checked in to a shop at least once)
 //   qrVisible       bool  the QR button is shown (right controls contain QR)
+//   backLabel, menuLabel, messageLabel, qrLabel  text  what each button does, for
+//                  accessibility (localized)
 // Actions: "back", "menu" (opens the user menu), "message" (the shop messages), "qr".
 //
 // From each sign-in to its sign-out the message button follows the signed-in user's shop
