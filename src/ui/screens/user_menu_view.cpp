@@ -269,6 +269,11 @@ void UserMenuView::Slide(Field<double> field, float* value, float to, std::funct
 
 void UserMenuView::ShowPlayerSwitchMenu() {
   if (mSigningOut) return;
+  // The menu is about the signed-in account; without one there is nothing to show.
+  if (mUser.expired()) {
+    Log::w("the user menu opens for a signed-in account only");
+    return;
+  }
   mOpen = true;
   mView.Publish();
   mIsGuest.Set(User::IsGuest());
