@@ -6,9 +6,10 @@ import TorvCard.Common
 Item {
     id: root
     required property var view
-    anchors.left: parent.left
-    anchors.right: parent.right
-    anchors.bottom: parent.bottom
+    // The host may take the item out of the window before deleting it.
+    anchors.left: parent ? parent.left : undefined
+    anchors.right: parent ? parent.right : undefined
+    anchors.bottom: parent ? parent.bottom : undefined
     height: 60 + Theme.safeBottom
 
     component Tab: Item {
