@@ -72,7 +72,8 @@ void FooterView::OnDisable() { mView.Withdraw(); }
 void FooterView::OnDestroy() {
   mDisposables.Dispose();
   // Signed out meanwhile: nothing to remember.
-  if (!AccountService::Instance().IsLogin()) return;
+  auto* data = CommonDataManager::Instance();
+  if (!data || !data->User()) return;
   auto& preferences = platform::Platform::Preferences();
   preferences.SetString(Conster::GameSettings::KEY_SELECTED_MENU, ToString(mViewModel.ActiveMenu.Value()));
   preferences.Save();
