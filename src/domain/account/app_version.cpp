@@ -32,7 +32,7 @@ std::vector<std::string> Parts(const std::string& version) {
   return parts;
 }
 
-int Part(const std::string& version, int index, const char* name) {
+int NumberAt(const std::string& version, int index, const char* name) {
   const auto value = ParseInteger(Parts(version)[static_cast<std::size_t>(index)]);
   if (!value) throw torv::InvalidAppVersionException(std::string(name) + " version is not numeric.");
   return *value;
@@ -48,9 +48,9 @@ std::string AtLeastTwoDigits(int value) {
 
 std::string AppVersion::VersionText() { return torv::platform::Platform::Device().AppVersion(); }
 
-int AppVersion::MajorCode(const std::string& version) { return Part(version, 0, "major"); }
-int AppVersion::MinorCode(const std::string& version) { return Part(version, 1, "minor"); }
-int AppVersion::BuildCode(const std::string& version) { return Part(version, 2, "build"); }
+int AppVersion::MajorCode(const std::string& version) { return NumberAt(version, 0, "major"); }
+int AppVersion::MinorCode(const std::string& version) { return NumberAt(version, 1, "minor"); }
+int AppVersion::BuildCode(const std::string& version) { return NumberAt(version, 2, "build"); }
 
 int AppVersion::GetServerCode(const std::string& version) {
   const std::string joined =

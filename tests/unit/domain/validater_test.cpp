@@ -42,6 +42,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MailAddressTest,
                                            MailCase{"someone@example.com\n", false},    // trailing line break
                                            MailCase{" someone@example.com", false},
                                            MailCase{"someone@example.co1", false},
+                                           MailCase{"a@b@example.com", false},          // two @
+                                           MailCase{"someone@.com", false},             // nothing before the dot
+                                           MailCase{"someone@a..com", true},            // dots may repeat
+                                           MailCase{"someone@sub-1.example.io", true},
+                                           MailCase{"someone@example.com.", false},     // ends with a dot
+                                           MailCase{"some_one@exa_mple.com", false},    // _ only before @
+                                           MailCase{"名前@example.com", false},
                                            MailCase{"", false}));
 
 struct TorvIdCase {

@@ -44,3 +44,7 @@ void InstallAccountServiceHooks(APICaller& api) {
     return user ? user->CountryCode : CountryCode::None;
   };
 }
+
+void InstallAccountServiceHooks() {
+  if (auto* api = APICaller::Instance()) InstallAccountServiceHooks(*api);
+}

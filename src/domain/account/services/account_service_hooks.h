@@ -7,3 +7,5 @@
 class APICaller;
 
 void InstallAccountServiceHooks(APICaller& api);
+// The same on the running request queue (nothing to do while there is none).
+void InstallAccountServiceHooks();

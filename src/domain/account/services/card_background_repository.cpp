@@ -41,7 +41,7 @@ void CardBackgroundRepository::LoadTextureAndCache(int playerId, const std::stri
     Log::w("CardBackgroundRepository::LoadTextureAndCache: no request queue");
     return;
   }
-  api->LoadTexture(path, [playerId, callback](ImagePtr image) {
+  api->LoadTexture(path, [playerId, path, callback](ImagePtr image) {
     if (!image) {
       Log::e("texture load failed. so set DefaultCardBackground");
       if (callback) callback(GetBy(0));
@@ -51,7 +51,8 @@ void CardBackgroundRepository::LoadTextureAndCache(int playerId, const std::stri
     auto* common = CommonDataManager::Instance();
     auto user = common ? common->User() : nullptr;
     auto player = user ? user->FindPlayer(playerId) : nullptr;
-    if (player) StoreTextureToChache(playerId, image, player->Card->ImagePath);
+    // Labelled with the path it came from, as icons are.
+    if (player) StoreTextureToChache(playerId, image, path);
   });
 }
 

@@ -48,7 +48,7 @@ void PlayerRepository::LoadTextureWithCache(int playerId, const std::string& pat
                                             std::function<void(ImagePtr)> callback) {
   auto* api = Api("PlayerRepository::LoadTextureWithCache");
   if (!api) return;
-  api->LoadTexture(path, [playerId, callback](ImagePtr image) {
+  api->LoadTexture(path, [playerId, path, callback](ImagePtr image) {
     if (callback) callback(image);
     if (!image) return;
     auto* common = CommonDataManager::Instance();
@@ -56,9 +56,10 @@ void PlayerRepository::LoadTextureWithCache(int playerId, const std::string& pat
     auto player = user ? user->FindPlayer(playerId) : nullptr;
     if (!player) return;  // a friend's icon is not kept
     auto& cache = CachedDataService::Instance();
-    // The path goes in only after the file: a path beside an older file would pass that
-    // file off as the new picture.
-    if (cache.StorePlayerIcon(playerId, *image)) cache.StorePlayerIconPath(playerId, player->IconPath);
+    // The file is labelled with the path it came from (the player's path may have moved on
+    // meanwhile, and that label would pass this file off as the newer picture), and only
+    // once it is written, for the same reason.
+    if (cache.StorePlayerIcon(playerId, *image)) cache.StorePlayerIconPath(playerId, path);
   });
 }
 

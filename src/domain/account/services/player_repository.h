@@ -21,8 +21,8 @@ class PlayerRepository {
   // The cached icon when it is current (or no path is given), the built-in default icon when
   // nothing is cached and there is no path, otherwise a download.
   static void FetchIcon(int playerId, const std::string& path, std::function<void(ImagePtr)> callback);
-  // Downloads and, for a player of the signed-in account, caches the icon with the player's
-  // icon path. The callback gets no image when the download failed.
+  // Downloads and, for a player of the signed-in account, caches the icon labelled with
+  // `path`. The callback gets no image when the download failed.
   static void LoadTextureWithCache(int playerId, const std::string& path, std::function<void(ImagePtr)> callback);
   static void GetCard(int playerId, std::function<void(std::shared_ptr<PlayerCard>)> callback);
   static void Create(const std::string& torvId, const std::string& nickname,
