@@ -7,9 +7,13 @@
 #include "ui/dialog_manager.h"
 #include "ui/scene_name.h"
 #include "ui/scene_transition_manager.h"
+#include "ui/screens/account_edit_scene.h"
 #include "ui/screens/arriving_soon_scene.h"
+#include "ui/screens/create_account_scene.h"
 #include "ui/screens/entrance_scene.h"
+#include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
+#include "ui/screens/login_scene.h"
 
 namespace torv::ui {
 
@@ -28,19 +32,34 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
-    AddApiCaller(rt);
-    WireAppServices();
+    WireAppServices(AddApiCaller(rt));
     AddObject<Header>(rt, "Header");
     AddObject<SplashScene>(rt, "SplashScene", startup);
   });
   runtime.RegisterScene(ToString(SceneName::EntranceScene),
                         [](runtime::Runtime& rt) { AddObject<EntranceScene>(rt, "EntranceScene"); });
-  runtime.RegisterScene(ToString(SceneName::LoginScene), [](runtime::Runtime& rt) {
-    AddObject<ArrivingSoonScene>(rt, "LoginScene", LocalizedText("Login"));
+  // The account screens.
+  runtime.RegisterScene(ToString(SceneName::LoginScene),
+                        [](runtime::Runtime& rt) { AddObject<LoginScene>(rt, "LoginScene"); });
+  runtime.RegisterScene(ToString(SceneName::CreateAccountScene),
+                        [](runtime::Runtime& rt) { AddObject<CreateAccountScene>(rt, "CreateAccountScene"); });
+  runtime.RegisterScene(ToString(SceneName::GuestAccountRegistrationScene), [](runtime::Runtime& rt) {
+    AddObject<GuestAccountRegistrationScene>(rt, "GuestAccountRegistrationScene");
   });
-  runtime.RegisterScene(ToString(SceneName::CreateAccountScene), [](runtime::Runtime& rt) {
-    AddObject<ArrivingSoonScene>(rt, "CreateAccountScene", LocalizedText("NewAccountRegstTtl"));
+  runtime.RegisterScene(ToString(SceneName::MailEditScene), [](runtime::Runtime& rt) {
+    AddObject<AccountMailAddressEditScene>(rt, "AccountMailAddressEditScene");
   });
+  runtime.RegisterScene(ToString(SceneName::PasswordEditScene),
+                        [](runtime::Runtime& rt) { AddObject<AccountPasswordEditScene>(rt, "AccountPasswordEditScene"); });
+
+  // Until the dashboard is registered above, a signed-in placeholder under the menu header
+  // and the tab bar, so a sign-in lands somewhere a person can go on from.
+  if (!runtime.HasScene(ToString(SceneName::DashBoardScene))) {
+    runtime.RegisterScene(ToString(SceneName::DashBoardScene), [](runtime::Runtime& rt) {
+      AddObject<ArrivingSoonScene>(rt, "DashBoardScene", LocalizedText("FooterDashboard"), true);
+      AddObject<FooterView>(rt, "Footer");
+    });
+  }
 }
 
 }  // namespace torv::ui

@@ -11,8 +11,10 @@
 
 namespace torv::ui {
 
-void WireAppServices() {
-  if (APICaller* api = APICaller::Instance()) InstallAccountServiceHooks(*api);
+void WireAppServices(APICaller& api) {
+  // A second load of the first scene brings a duplicate queue that is about to go; the
+  // first one has its hooks already.
+  if (!api.IsDuplicate()) InstallAccountServiceHooks(api);
 
   // Sign-out ends every check-in, in the account service's order (shop, then boards, before
   // the caches go); the check-in service forgets its QR check-in with it.

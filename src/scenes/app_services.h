@@ -4,8 +4,11 @@
 // when the first scene is built; calling it again replaces the same hooks with the same
 // targets, so a second load of the first scene changes nothing.
 
+class APICaller;
+
 namespace torv::ui {
 
-void WireAppServices();
+// `api` is the request queue the first scene has just added.
+void WireAppServices(APICaller& api);
 
 }  // namespace torv::ui

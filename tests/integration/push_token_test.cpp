@@ -29,7 +29,7 @@ class PushTokenTest : public ApiActionsFixture {
     platform::Platform::Install(nullptr, files.get(), nullptr);
     platform::Platform::InstallSecureStore(&keychain);
     PushMessaging::InstallClient(&client);
-    ui::WireAppServices();
+    ui::WireAppServices(*api);
   }
 
   platform_test::TempFolder folder;

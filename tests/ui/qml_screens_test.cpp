@@ -31,7 +31,11 @@
 #include "bridge/view_host.h"
 #include "qml_binding_check.h"
 #include "qt_messages.h"
+#include "core/app/common_data_manager.h"
 #include "core/app/gm.h"
+#include "domain/account/player.h"
+#include "domain/account/services/account_service.h"
+#include "domain/account/user.h"
 #include "runtime/runtime.h"
 #include "shell/shell_app.h"
 #include "support/app_world.h"
@@ -102,13 +106,59 @@ class QmlScreensTest : public ::testing::Test {
     RunUntil([&] { return !Drawn("ShopToast"); }, 6.0);
 
     Mirror("EntranceScene")->invoke(QStringLiteral("createAccount"));
-    RunUntil([&] { return Drawn("ArrivingSoonScene") && Mirror("Header")->value("visible").toBool(); });
+    RunUntil([&] { return Drawn("CreateAccountScene") && Mirror("Header")->value("visible").toBool(); });
     Mirror("Header")->invoke(QStringLiteral("back"));
     RunUntil([&] { return Drawn("EntranceScene"); });
+
+    Mirror("EntranceScene")->invoke(QStringLiteral("login"));
+    RunUntil([&] { return Drawn("LoginScene"); });
+    Mirror("LoginScene")->invoke(QStringLiteral("forgetPassword"));
+    RunUntil([&] { return Drawn("ForgetPasswordView"); });
+    Run(0.1);
+    Mirror("ForgetPasswordView")->invoke(QStringLiteral("close"));
+    Run(0.1);
+
+    // Signed in by hand (no server here): the placeholder dashboard with the footer, the
+    // user menu with its panels, and an account edit screen.
+    SignInByHand();
+    ui::SceneTransitionManager::Instance()->ToDashBoard();
+    RunUntil([&] { return Drawn("ArrivingSoonScene") && Drawn("Footer"); });
+    Run(0.1);
+    Mirror("Header")->invoke(QStringLiteral("menu"));
+    RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
+    Mirror("UserMenu")->invoke(QStringLiteral("account"));
+    Run(0.6);
+    Mirror("UserMenu")->invoke(QStringLiteral("closeAccount"));
+    Mirror("UserMenu")->invoke(QStringLiteral("help"));
+    Run(0.6);
+    Mirror("UserMenu")->invoke(QStringLiteral("close"));
+    Run(0.6);
+    Mirror("UserMenu")->invoke(QStringLiteral("close"));
+    RunUntil([&] { return !Drawn("UserMenu"); });
+    ui::SceneTransitionManager::Instance()->ToMailEditScene();
+    RunUntil([&] { return Drawn("AccountEditScene"); });
+    Run(0.1);
     ui::Header::Instance()->Show("All controls", ui::LeftControlType::Menu,
                                  ui::RightControlType::Message | ui::RightControlType::QR);
     ui::Header::Instance()->SetHaveCheckedInBefore(true);
     Run(0.1);
+  }
+
+  // A signed-in account with two players, as a sign-in would leave it.
+  void SignInByHand() {
+    auto user = std::make_shared<::User>();
+    user->SetId("200001");
+    user->mailAddress.SetValue("demo@torvcard.test");
+    user->password.SetValue("secret-pass");
+    for (int id : {200001, 200002}) {
+      auto player = std::make_shared<Player>(id);
+      player->Name = id == 200001 ? "Akira" : "Mika";
+      player->TorvId = "TVDEMO00" + std::to_string(id - 200000);
+      user->Players.Add(player);
+    }
+    user->SetCurrentPlayerId(200001);
+    CommonDataManager::Instance()->SetUser(user);
+    AccountService::Instance().onLogin.OnNext(user);
   }
 
   test::FreshProcessState fresh;  // the shell makes its own runtime; the world is reset around it
@@ -135,7 +185,8 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   }
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
   for (const char* state : {"SplashScene", "EntranceScene", "ArrivingSoonScene", "Header", "Dialog", "LoadingDialog",
-                            "ShopToast"}) {
+                            "ShopToast", "LoginScene", "ForgetPasswordView", "CreateAccountScene", "AccountEditScene",
+                            "UserMenu", "Footer"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
   }
 }
@@ -193,7 +244,7 @@ TEST_F(QmlScreensTest, TappingTheDrawnSignInButtonOpensTheSignInScreen) {
   Run(0.2);
   EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
   EXPECT_THAT(ui::SceneTransitionManager::Instance()->History(), ::testing::ElementsAre("SplashScene", "EntranceScene"));
-  EXPECT_TRUE(Drawn("ArrivingSoonScene"));
+  EXPECT_TRUE(Drawn("LoginScene"));
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }
 
@@ -233,7 +284,7 @@ TEST_F(QmlScreensTest, ImagesReachQmlThroughTheProviderAndLeaveWithTheirScreen) 
   EXPECT_EQ(size, logo.size());
 
   Mirror("EntranceScene")->invoke(QStringLiteral("login"));
-  RunUntil([&] { return Drawn("ArrivingSoonScene"); });
+  RunUntil([&] { return Drawn("LoginScene"); });
   // The entrance is gone, and so is its hold on the logo.
   EXPECT_EQ(shell->Images()->EntryCount(), 0);
 }
