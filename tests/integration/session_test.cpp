@@ -87,7 +87,7 @@ TEST_F(SessionTest, StaleStoredRoutesAreFetchedAgain) {
   EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - *storedAt), std::chrono::minutes(1));
 }
 
-TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothing) {
+TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothingAndFailsLikeADeadServer) {
   test::HttpTestServer gateway;
   const Json route{{"port", server->SocketPort()}, {"status", 0},   {"tag", "route01"}, {"name", "reserved"},
                    {"ip", "127.0.0.1"},          {"group", "JP"}, {"authCode", ""}};
@@ -99,14 +99,34 @@ TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothing) {
 
   nm->GetServers();
   ASSERT_TRUE(PumpUntil([&] { return nm->Http().PendingCount() == 0; }));
-  ASSERT_TRUE(PassTime(2.0));
-  EXPECT_EQ(gateway.Requests().size(), 1u);
+  EXPECT_EQ(Count("disconnect"), 1);
   EXPECT_TRUE(nm->ServerList().empty());
   EXPECT_FALSE(nm->Socket());
+  // Nothing usable is kept, so the next round and the next start ask the gateway again.
+  EXPECT_FALSE(prefs.HasKey(Cache::kServerNodes));
+
+  // Whoever waits for the connection hears of it as of a server that never answers: the
+  // gateway is asked once a round, and the fifth failure is announced.
+  ASSERT_TRUE(PumpUntil([&] { return Count("failed") == 1; }));
+  EXPECT_EQ(Count("disconnect"), 4);
+  EXPECT_EQ(gateway.Requests().size(), 5u);
   EXPECT_EQ(sockets.Attempts(), 0);
   EXPECT_TRUE(server->Sessions().empty());
-  // Nothing usable is kept, so the next start asks the gateway again.
-  EXPECT_FALSE(prefs.HasKey(Cache::kServerNodes));
+}
+
+TEST_F(SessionTest, UnreachableGatewayWithNoStoredListFailsAfterFiveRounds) {
+  net::HttpRequester::Options options;
+  options.apiBase = "http://127.0.0.1:1/Torvboard/inter/";  // nothing listens on port 1
+  nm->ConfigureHttp(nullptr, options);
+  ServerConnectionService& service = ServerConnectionService::Instance();
+  int failed = 0;
+  rx::CompositeDisposable subs;
+  service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; }).AddTo(subs);
+
+  service.ConnectToServer();
+  ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+  EXPECT_EQ(Count("disconnect"), 4);
+  EXPECT_EQ(sockets.Attempts(), 0);
 }
 
 TEST_F(SessionTest, FailedGatewayMovesOnToTheNextRouteOfTheListInUse) {

@@ -75,14 +75,25 @@ void NativeNetManager::OnGatewayFailed() {
   if (auto stored = torv::net::ServerRouteCache::Stored()) {
     Log::w("gateway unreachable; using the stored server list");
     ParseServerData(*stored);
+    return;
   }
+  NoServerToConnectTo("the server list could not be fetched");
+}
+
+// Without any server the socket is never tried, so nothing would ever report the failure and
+// whoever waits for the connection (the start screen, a sign-in button) would wait for good.
+// It counts as a failed connection instead: the reconnect loop asks the gateway again on its
+// usual pace, and the fifth failure is announced as for a server that does not answer.
+void NativeNetManager::NoServerToConnectTo(const std::string& why) {
+  Log::w(why);
+  RaiseConnectionFailure(Json{{"code", "connect.fail"}, {"msg", why}});
 }
 
 void NativeNetManager::ParseServerData(const Json& data) {
   Servers = torv::net::UsableRoutes(data);
   mServerIndex = 0;
   if (Servers.empty()) {
-    Log::w("no usable server in the route list");
+    NoServerToConnectTo("no usable server in the route list");
     return;
   }
   InitOnlineScocket(Servers.front());
@@ -98,7 +109,8 @@ void NativeNetManager::InitOnlineScocket(const TBServerEntity& server) {
 
 void NativeNetManager::InitOnlineScocket() {
   if (Servers.empty()) {
-    Log::w("no server to connect to");
+    // A round of the reconnect loop with no list yet: ask the gateway again.
+    GetServers();
     return;
   }
   const std::string tag = ServerTag();

@@ -217,6 +217,7 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   void RaiseConnectionFailure(const Json& data);
   void OnGatewayReply(const Json& data);
   void OnGatewayFailed();
+  void NoServerToConnectTo(const std::string& why);
   void HookHttp();
   std::int64_t CurrentPlayerId() const;
 
