@@ -1,12 +1,15 @@
 #include "scenes/app_scenes.h"
 
 #include "core/app/common_data_manager.h"
+#include "domain/playdata/player_data_changed_observer.h"
 #include "scenes/api_reactions_ui.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_name.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/arriving_soon_scene.h"
+#include "ui/screens/dashboard_scene.h"
+#include "ui/screens/dashboard_view.h"
 #include "ui/screens/entrance_scene.h"
 #include "ui/screens/header.h"
 
@@ -16,6 +19,20 @@ namespace {
 template <class T, class... Args>
 T& AddObject(runtime::Runtime& runtime, const char* name, Args&&... args) {
   return runtime.CreateObject(name).AddComponent<T>(std::forward<Args>(args)...);
+}
+
+// The play-data flags follow the request queue's play-data events; the sign-in and sign-out
+// events join them where the account service is wired.
+void AddPlayDataObserver(runtime::Runtime& runtime) {
+  PlayerDataChangedObserver::SetSources([] {
+    PlayerDataChangedObserver::Sources sources;
+    if (auto* api = APICaller::Instance()) {
+      sources.playDataChanged = api->OnPlayerDataChanged.AsObservable();
+      sources.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
+    }
+    return sources;
+  });
+  AddObject<PlayerDataChangedObserver>(runtime, "PlayerDataChangedObserver");
 }
 }  // namespace
 
@@ -28,6 +45,7 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
     AddApiCaller(rt);
+    AddPlayDataObserver(rt);
     AddObject<Header>(rt, "Header");
     AddObject<SplashScene>(rt, "SplashScene", startup);
   });
@@ -38,6 +56,11 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
   });
   runtime.RegisterScene(ToString(SceneName::CreateAccountScene), [](runtime::Runtime& rt) {
     AddObject<ArrivingSoonScene>(rt, "CreateAccountScene", LocalizedText("NewAccountRegstTtl"));
+  });
+  runtime.RegisterScene(ToString(SceneName::DashBoardScene), [](runtime::Runtime& rt) {
+    auto& dashboard = rt.CreateObject("DashBoardScene");
+    dashboard.AddComponent<DashBoardScene>();
+    dashboard.AddComponent<DashboardView>();
   });
 }
 
