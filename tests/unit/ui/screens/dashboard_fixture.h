@@ -15,6 +15,7 @@
 
 #include "api/api_caller.h"
 #include "base/deployment_settings.h"
+#include "base/log.h"
 #include "core/app/common_data_manager.h"
 #include "core/app/gm.h"
 #include "domain/account/friend.h"
@@ -91,6 +92,7 @@ class DashboardTest : public test::AppWorldTest {
     rt.LoadScene(kFirstSceneName);
     Run(1.0);  // past the start screen, to the entrance
     nm = &PavoFramework::GM::NM();
+    Log::EnableLog = true;  // the root manager silences logging; these tests read the log
     workers = std::make_unique<test::FakeSocketWorkers>(*nm);
     net::TBServerEntity route;
     route.ip = "192.0.2.7";
