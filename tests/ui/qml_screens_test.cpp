@@ -31,7 +31,10 @@
 #include "bridge/view_host.h"
 #include "qml_binding_check.h"
 #include "qt_messages.h"
+#include "core/app/common_data_manager.h"
 #include "core/app/gm.h"
+#include "domain/account/player.h"
+#include "domain/account/user.h"
 #include "runtime/runtime.h"
 #include "shell/shell_app.h"
 #include "support/app_world.h"
@@ -109,6 +112,17 @@ class QmlScreensTest : public ::testing::Test {
                                  ui::RightControlType::Message | ui::RightControlType::QR);
     ui::Header::Instance()->SetHaveCheckedInBefore(true);
     Run(0.1);
+
+    // Signed in: the dashboard.
+    auto user = std::make_shared<::User>();
+    auto player = std::make_shared<::Player>(200001);
+    player->Name = "Akira";
+    user->AddPlayer(player);
+    user->SetCurrentPlayerId(200001);
+    CommonDataManager::Instance()->SetUser(user);
+    shell->Runtime().LoadScene("DashBoardScene");
+    RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene"); });
+    ASSERT_TRUE(Drawn("DashboardView"));
   }
 
   test::FreshProcessState fresh;  // the shell makes its own runtime; the world is reset around it
@@ -135,7 +149,7 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   }
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
   for (const char* state : {"SplashScene", "EntranceScene", "ArrivingSoonScene", "Header", "Dialog", "LoadingDialog",
-                            "ShopToast"}) {
+                            "ShopToast", "DashboardView", "DashBoardScene"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
   }
 }
