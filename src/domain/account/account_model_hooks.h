@@ -21,6 +21,8 @@ struct AccountModelHooks {
   std::function<std::shared_ptr<PlayData>(int playerId)> playDataFromCache;
   // Loads the icon at a server path and hands it to the callback (possibly later).
   std::function<void(const std::string& imagePath, std::function<void(ImagePtr)> done)> fetchIcon;
+  // The same for a known player, whose cached icon may serve; preferred over fetchIcon when set.
+  std::function<void(int playerId, const std::string& imagePath, std::function<void(ImagePtr)> done)> fetchPlayerIcon;
   // The built-in card background of a preset number.
   std::function<ImagePtr(int index)> cardBackground;
   // Asks the server to make playerId the master card; the callback gets the id the reply

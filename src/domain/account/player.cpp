@@ -60,11 +60,15 @@ std::shared_ptr<Player> Player::FromPlayerListItem(const torv::records::PlayerLi
 
 void Player::FetchIcon() {
   const auto& hooks = AccountModelHooks::Installed();
-  if (!hooks.fetchIcon) return;
   std::weak_ptr<Player> self = weak_from_this();
-  hooks.fetchIcon(IconPath, [self](ImagePtr image) {
+  auto deliver = [self](ImagePtr image) {
     if (auto player = self.lock()) player->SetIcon(std::move(image));
-  });
+  };
+  if (hooks.fetchPlayerIcon) {
+    hooks.fetchPlayerIcon(Id, IconPath, std::move(deliver));
+  } else if (hooks.fetchIcon) {
+    hooks.fetchIcon(IconPath, std::move(deliver));
+  }
 }
 
 void Player::SetIcon(ImagePtr image) {

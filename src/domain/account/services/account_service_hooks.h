@@ -1,0 +1,11 @@
+#pragma once
+// Connects the request queue and the account model to the services above them: the sign-in
+// and play-data cache, icon and card-background loading, the master-card request, and the
+// queue's reaction to a sign-out. The app calls it once at start-up, after the request queue
+// exists; a new request queue needs it again.
+
+class APICaller;
+
+void InstallAccountServiceHooks(APICaller& api);
+// The same on the running request queue (nothing to do while there is none).
+void InstallAccountServiceHooks();
