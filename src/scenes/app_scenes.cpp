@@ -1,6 +1,7 @@
 #include "scenes/app_scenes.h"
 
 #include "core/app/common_data_manager.h"
+#include "domain/account/services/account_service.h"
 #include "domain/playdata/player_data_changed_observer.h"
 #include "scenes/api_reactions_ui.h"
 #include "ui/dialog.h"
@@ -21,8 +22,8 @@ T& AddObject(runtime::Runtime& runtime, const char* name, Args&&... args) {
   return runtime.CreateObject(name).AddComponent<T>(std::forward<Args>(args)...);
 }
 
-// The play-data flags follow the request queue's play-data events; the sign-in and sign-out
-// events join them where the account service is wired.
+// The play-data flags follow the request queue's play-data events and the account's sign-ins
+// and sign-outs.
 void AddPlayDataObserver(runtime::Runtime& runtime) {
   PlayerDataChangedObserver::SetSources([] {
     PlayerDataChangedObserver::Sources sources;
@@ -30,6 +31,8 @@ void AddPlayDataObserver(runtime::Runtime& runtime) {
       sources.playDataChanged = api->OnPlayerDataChanged.AsObservable();
       sources.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
     }
+    sources.loggedIn = AccountService::Instance().onLogin.AsObservable();
+    sources.loggedOut = AccountService::Instance().onLogout.AsObservable();
     return sources;
   });
   AddObject<PlayerDataChangedObserver>(runtime, "PlayerDataChangedObserver");

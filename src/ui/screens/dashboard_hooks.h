@@ -34,10 +34,11 @@ struct RecommendableCoupon {
 };
 
 struct DashboardHooks {
-  // The number the server's version check expects for this build.
+  // The number the server's version check expects; empty: the installed app's version.
   std::function<int()> serverVersionCode;
 
-  // The beacon list while the dashboard is open; the subscriptions also end at sign-out.
+  // The beacon list while the dashboard is open; the subscriptions also end at sign-out
+  // (loggedOut empty: the account service's sign-out).
   std::optional<rx::Observable<DashboardBeacon>> beaconAdded;
   std::optional<rx::Observable<DashboardBeacon>> beaconRemoved;
   std::optional<rx::Observable<rx::Unit>> beaconsCleared;

@@ -6,6 +6,7 @@
 #include "base/exceptions.h"
 #include "base/log.h"
 #include "core/app/common_data_manager.h"
+#include "domain/account/services/account_service.h"
 #include "domain/account/player.h"
 #include "domain/account/user.h"
 #include "platform/platform.h"
@@ -92,7 +93,9 @@ void DashBoardScene::Start() {
   if (hooks.beaconAdded) hooks.beaconAdded->Subscribe(guarded(&DashBoardScene::CheckInToShopOrTorvBoard)).AddTo(mBeaconSubscriptions);
   if (hooks.beaconsCleared) hooks.beaconsCleared->Subscribe([this](const rx::Unit&) { CheckOutFromAll(); }).AddTo(mBeaconSubscriptions);
   if (hooks.beaconRemoved) hooks.beaconRemoved->Subscribe(guarded(&DashBoardScene::CheckOutFromShopOrTorvBoard)).AddTo(mBeaconSubscriptions);
-  if (hooks.loggedOut) hooks.loggedOut->Subscribe([this](const rx::Unit&) { mBeaconSubscriptions.Dispose(); }).AddTo(*this);
+  const rx::Observable<rx::Unit> loggedOut =
+      hooks.loggedOut ? *hooks.loggedOut : AccountService::Instance().onLogout.AsObservable();
+  loggedOut.Subscribe([this](const rx::Unit&) { mBeaconSubscriptions.Dispose(); }).AddTo(*this);
 
   _MessagePush.Set(false);
 

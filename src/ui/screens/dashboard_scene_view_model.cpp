@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "core/app/common_data_manager.h"
 #include "core/app/gm.h"
+#include "domain/account/app_version.h"
 #include "domain/account/friend.h"
 #include "domain/account/player.h"
 #include "domain/account/user.h"
@@ -22,13 +23,9 @@ DashboardSceneViewModel::~DashboardSceneViewModel() { mVersionCheck.Dispose(); }
 
 void DashboardSceneViewModel::CheckVersion() {
   const auto& hooks = DashboardHooks::Installed();
-  if (!hooks.serverVersionCode) {
-    Log::w("no version code to check the app version with");
-    return;
-  }
   int code = 0;
   try {
-    code = hooks.serverVersionCode();
+    code = hooks.serverVersionCode ? hooks.serverVersionCode() : AppVersion::GetServerCode();
   } catch (const std::exception& e) {
     // A malformed version text is a build fault; the dashboard still opens.
     Log::e(std::string("app version check skipped: ") + e.what());

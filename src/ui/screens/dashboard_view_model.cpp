@@ -5,6 +5,7 @@
 #include "domain/account/player.h"
 #include "domain/account/user.h"
 #include "domain/playdata/player_data_changed_observer.h"
+#include "domain/playdata/services/player_data_repository.h"
 #include "domain/playdata/statistics.h"
 
 namespace torv::ui {
@@ -76,11 +77,10 @@ Color DashboardViewModel::RankGradientEnd() const { return BundleOf(Current()).R
 
 bool DashboardViewModel::LoadData() {
   auto* observer = PlayerDataChangedObserver::Instance();
-  auto* api = APICaller::Instance();
   auto player = Current();
-  if (observer == nullptr || api == nullptr || !player) return false;
+  if (observer == nullptr || APICaller::Instance() == nullptr || !player) return false;
   if (!observer->NeedRequestPlayerData()) return false;
-  api->GetPlayerDataAll(player, [this, alive = mAlive] {
+  PlayerDataRepository::GetPlayerDataAll(player, [this, alive = mAlive] {
     if (!*alive) return;
     if (auto* o = PlayerDataChangedObserver::Instance()) o->Reset();
     mRequested.OnNext(rx::Unit{});

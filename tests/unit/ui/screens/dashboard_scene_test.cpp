@@ -65,6 +65,16 @@ TEST_F(DashboardSceneTest, EachVisitAsksForTheVersionOnceAndActsOnTheVerdict) {
   }
 }
 
+TEST_F(DashboardSceneTest, WithoutItsOwnCodeTheCheckSendsTheInstalledVersion) {
+  hooks.serverVersionCode = nullptr;
+  OpenDashboard();
+  Run(1.0);
+  const auto& sent = worker->SentInstructions();
+  auto check = std::find_if(sent.rbegin(), sent.rend(), [](const auto& s) { return s.Name() == "zeapp.version"; });
+  ASSERT_NE(check, sent.rend());
+  EXPECT_EQ(check->envelope->params, (nlohmann::ordered_json{{"version", 1000}}));  // the test phone runs 1.0.0
+}
+
 TEST_F(DashboardSceneTest, ARefusedOrMissingVersionCheckOpensTheDashboardWithoutADialog) {
   worker->Answer("zeapp.version", R"({"ret":0,"data":{"msg":"no"}})");
   OpenDashboard();
