@@ -2,11 +2,15 @@
 // The scripted walk of `make demo`: it goes through every screen that exists, the way a user
 // would (the taps go through the same actions the buttons invoke), shows the dialog, the
 // busy indicator and a shop toast over the entrance screen, and writes one PNG per screen.
-// Later screens add their steps here.
+// With the demo account given (TORVCARD_DEMO_MAIL and TORVCARD_DEMO_PASSWORD, which
+// `make demo` reads from the devserver it starts) it signs in and walks the account screens,
+// the user menu and sign-out, once in English and once in Japanese (the stored language
+// choice). Later screens add their steps here.
 
 #include <QDir>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <vector>
 
@@ -40,7 +44,10 @@ class DemoWalk : public QObject {
   double Number(const char* component, const char* field) const;
   bool Flag(const char* component, const char* field) const;
   bool Drawn(const char* component) const;
-  void Tap(const char* component, const char* action);
+  void Tap(const char* component, const char* action, const QVariantList& args = {});
+  QString Text(const char* component, const char* field) const;
+  // The account screens, the user menu and sign-out, with files ending in `suffix`.
+  void AddSignedInWalk(const QString& suffix, const QString& mail, const QString& password);
 
   ShellApp& mApp;
   QDir mOut;

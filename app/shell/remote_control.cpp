@@ -120,13 +120,20 @@ void RemoteControl::Wait(const QJsonObject& command) {
   auto deadline = std::make_shared<QDeadlineTimer>(static_cast<qint64>(seconds * 1000.0));
   auto* timer = new QTimer(this);
   timer->setInterval(20);
-  auto check = [this, timer, view, deadline, command] {
-    if (mApp.Host().MirrorOf(view.toStdString())) {
+  // With a field, also until the field holds the value given.
+  const QString field = command.value("field").toString();
+  const QJsonValue want = command.value("value");
+  auto check = [this, timer, view, deadline, command, field, want] {
+    StateObject* mirror = mApp.Host().MirrorOf(view.toStdString());
+    const bool holds = mirror && (field.isEmpty() || QJsonValue::fromVariant(mirror->value(field)) == want);
+    if (holds) {
       timer->deleteLater();
       Answer({{"ok", true}}, command);
     } else if (deadline->hasExpired()) {
       timer->deleteLater();
-      Answer(Failure(view + QStringLiteral(" was not drawn in time")), command);
+      Answer(Failure(view + (field.isEmpty() ? QStringLiteral(" was not drawn in time")
+                                             : QStringLiteral(" did not show ") + field + QStringLiteral(" in time"))),
+             command);
     }
   };
   connect(timer, &QTimer::timeout, this, check);

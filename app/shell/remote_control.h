@@ -6,6 +6,8 @@
 //
 //   {"op":"shown"}                                     → {"ok":true,"shown":["Header","EntranceScene"]}
 //   {"op":"wait","view":"EntranceScene","seconds":10}  → {"ok":true} once it is drawn, or ok false
+//   {"op":"wait","view":"LoginScene","field":"loginEnabled","value":true,"seconds":10}
+//                                                      → {"ok":true} once it is drawn with that value
 //   {"op":"get","view":"EntranceScene","field":"loginText"}            → {"ok":true,"value":"Login"}
 //   {"op":"rows","view":"X","list":"players"}          → {"ok":true,"rows":[{...}, ...]}
 //   {"op":"invoke","view":"EntranceScene","action":"login","args":[]}  → {"ok":true}

@@ -2,17 +2,22 @@
 
 #include "core/app/common_data_manager.h"
 #include "domain/account/services/account_service.h"
+#include "domain/account/services/account_service_hooks.h"
 #include "domain/playdata/player_data_changed_observer.h"
 #include "scenes/api_reactions_ui.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_name.h"
 #include "ui/scene_transition_manager.h"
+#include "ui/screens/account_edit_scene.h"
 #include "ui/screens/arriving_soon_scene.h"
+#include "ui/screens/create_account_scene.h"
 #include "ui/screens/dashboard_scene.h"
 #include "ui/screens/dashboard_view.h"
 #include "ui/screens/entrance_scene.h"
+#include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
+#include "ui/screens/login_scene.h"
 
 namespace torv::ui {
 
@@ -47,23 +52,32 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
-    AddApiCaller(rt);
+    if (auto& api = AddApiCaller(rt); !api.IsDuplicate()) InstallAccountServiceHooks(api);
     AddPlayDataObserver(rt);
     AddObject<Header>(rt, "Header");
     AddObject<SplashScene>(rt, "SplashScene", startup);
   });
   runtime.RegisterScene(ToString(SceneName::EntranceScene),
                         [](runtime::Runtime& rt) { AddObject<EntranceScene>(rt, "EntranceScene"); });
-  runtime.RegisterScene(ToString(SceneName::LoginScene), [](runtime::Runtime& rt) {
-    AddObject<ArrivingSoonScene>(rt, "LoginScene", LocalizedText("Login"));
+  // The account screens.
+  runtime.RegisterScene(ToString(SceneName::LoginScene),
+                        [](runtime::Runtime& rt) { AddObject<LoginScene>(rt, "LoginScene"); });
+  runtime.RegisterScene(ToString(SceneName::CreateAccountScene),
+                        [](runtime::Runtime& rt) { AddObject<CreateAccountScene>(rt, "CreateAccountScene"); });
+  runtime.RegisterScene(ToString(SceneName::GuestAccountRegistrationScene), [](runtime::Runtime& rt) {
+    AddObject<GuestAccountRegistrationScene>(rt, "GuestAccountRegistrationScene");
   });
-  runtime.RegisterScene(ToString(SceneName::CreateAccountScene), [](runtime::Runtime& rt) {
-    AddObject<ArrivingSoonScene>(rt, "CreateAccountScene", LocalizedText("NewAccountRegstTtl"));
+  runtime.RegisterScene(ToString(SceneName::MailEditScene), [](runtime::Runtime& rt) {
+    AddObject<AccountMailAddressEditScene>(rt, "AccountMailAddressEditScene");
   });
+  runtime.RegisterScene(ToString(SceneName::PasswordEditScene),
+                        [](runtime::Runtime& rt) { AddObject<AccountPasswordEditScene>(rt, "AccountPasswordEditScene"); });
+
   runtime.RegisterScene(ToString(SceneName::DashBoardScene), [](runtime::Runtime& rt) {
     auto& dashboard = rt.CreateObject("DashBoardScene");
     dashboard.AddComponent<DashBoardScene>();
     dashboard.AddComponent<DashboardView>();
+    AddObject<FooterView>(rt, "Footer");
   });
 }
 

@@ -39,17 +39,22 @@ TEST_F(StartFlowTest, AFreshInstallOpensTheEntranceAndItsButtonsLeadOnAndBack) {
   EXPECT_FALSE(lead.value("value").toString().isEmpty());
   EXPECT_NE(lead.value("value").toString(), "EntranceLead");
 
-  // Both lead to the screen that says the feature is coming, each under its own title.
+  // Each leads to its form under its own title, and the header's back button returns.
   const struct {
     const char* action;
+    const char* screen;
     const char* title;
-  } buttons[] = {{"login", "Sign In"}, {"createAccount", "Create Account"}};
+  } buttons[] = {{"login", "LoginScene", "Sign In"}, {"createAccount", "CreateAccountScene", "Sign Up"}};
   for (const auto& button : buttons) {
     SCOPED_TRACE(button.action);
     ASSERT_TRUE(app->Invoke("EntranceScene", button.action, {}).value("ok").toBool());
-    ASSERT_TRUE(app->WaitFor("ArrivingSoonScene"));
-    EXPECT_EQ(app->Get("ArrivingSoonScene", "title").value("value").toString(), button.title);
-    ASSERT_TRUE(app->Invoke("ArrivingSoonScene", "back", {}).value("ok").toBool());
+    ASSERT_TRUE(app->WaitFor(button.screen));
+    EXPECT_EQ(app->Get(button.screen, "title").value("value").toString(), button.title);
+    // The screen puts its title and back button into the header once it has started.
+    ASSERT_TRUE(app->Send({{"op", "wait"}, {"view", "Header"}, {"field", "title"}, {"value", button.title}})
+                    .value("ok")
+                    .toBool());
+    ASSERT_TRUE(app->Invoke("Header", "back", {}).value("ok").toBool());
     ASSERT_TRUE(app->WaitFor("EntranceScene"));
   }
 

@@ -88,7 +88,7 @@ class DashboardLayoutTest : public ::testing::Test {
     user->SetCurrentPlayerId(200001);
     CommonDataManager::Instance()->SetUser(user);
     shell->Runtime().LoadScene("DashBoardScene");
-    RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene"); });
+    RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene") && Drawn("Footer"); });
     ASSERT_TRUE(Drawn("DashboardView"));
   }
 
@@ -121,9 +121,12 @@ TEST_F(DashboardLayoutTest, FitsThePhoneWindowInJapaneseAndEnglishWithNamedThumb
       ASSERT_NE(item, nullptr) << name;
       EXPECT_TRUE(window.contains(SceneRect(item))) << name << " leaves the window";
     }
-    // The controls do not overlap: the entry toggle stays below the friends row.
+    // Nothing overlaps: the entry toggle stays below the friends row and above the tab bar.
     EXPECT_LE(SceneRect(Find("DashboardView", "heartButton")).bottom(),
               SceneRect(Find("DashBoardScene", "entryButton")).top());
+    QQuickItem* footer = shell->Host().ItemOf("Footer");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_LE(SceneRect(Find("DashBoardScene", "entryButton")).bottom(), SceneRect(footer).top());
 
     QQuickItem* name = Find("DashboardView", "playerName");
     EXPECT_FALSE(name->property("truncated").toBool()) << "the name is cut";

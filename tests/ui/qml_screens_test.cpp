@@ -34,6 +34,7 @@
 #include "core/app/common_data_manager.h"
 #include "core/app/gm.h"
 #include "domain/account/player.h"
+#include "domain/account/services/account_service.h"
 #include "domain/account/user.h"
 #include "runtime/runtime.h"
 #include "shell/shell_app.h"
@@ -41,6 +42,7 @@
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_transition_manager.h"
+#include "ui/screens/arriving_soon_scene.h"
 #include "ui/screens/header.h"
 
 namespace torv::shell {
@@ -89,6 +91,13 @@ class QmlScreensTest : public ::testing::Test {
     RunUntil([&] { return Drawn("EntranceScene"); });
     ASSERT_TRUE(Drawn("EntranceScene"));
 
+    // The stand-in for screens still to come, which no scene opens any more.
+    auto& soon = shell->Runtime().CreateObject("ArrivingSoon").AddComponent<ui::ArrivingSoonScene>(
+        ui::LocalizedText("ComingSoonMessage"));
+    Run(0.1);
+    runtime::Destroy(soon.Object());
+    Run(0.1);
+
     ui::Dialog::Instance()->Show("Can't reach the board.", std::string("Retry"), std::string("Cancel"));
     RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
     ui::Dialog::Instance()->Hide();
@@ -105,24 +114,59 @@ class QmlScreensTest : public ::testing::Test {
     RunUntil([&] { return !Drawn("ShopToast"); }, 6.0);
 
     Mirror("EntranceScene")->invoke(QStringLiteral("createAccount"));
-    RunUntil([&] { return Drawn("ArrivingSoonScene") && Mirror("Header")->value("visible").toBool(); });
+    RunUntil([&] { return Drawn("CreateAccountScene") && Mirror("Header")->value("visible").toBool(); });
     Mirror("Header")->invoke(QStringLiteral("back"));
     RunUntil([&] { return Drawn("EntranceScene"); });
+
+    Mirror("EntranceScene")->invoke(QStringLiteral("login"));
+    RunUntil([&] { return Drawn("LoginScene"); });
+    Mirror("LoginScene")->invoke(QStringLiteral("forgetPassword"));
+    RunUntil([&] { return Drawn("ForgetPasswordView"); });
+    Run(0.1);
+    Mirror("ForgetPasswordView")->invoke(QStringLiteral("close"));
+    Run(0.1);
+
+    // Signed in by hand (no server here): the dashboard with the footer, the user menu with
+    // its panels, and an account edit screen.
+    SignInByHand();
+    ui::SceneTransitionManager::Instance()->ToDashBoard();
+    RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene") && Drawn("Footer"); });
+    Run(0.1);
+    Mirror("Header")->invoke(QStringLiteral("menu"));
+    RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
+    Mirror("UserMenu")->invoke(QStringLiteral("account"));
+    Run(0.6);
+    Mirror("UserMenu")->invoke(QStringLiteral("closeAccount"));
+    Mirror("UserMenu")->invoke(QStringLiteral("help"));
+    Run(0.6);
+    Mirror("UserMenu")->invoke(QStringLiteral("close"));
+    Run(0.6);
+    Mirror("UserMenu")->invoke(QStringLiteral("close"));
+    RunUntil([&] { return !Drawn("UserMenu"); });
+    ui::SceneTransitionManager::Instance()->ToMailEditScene();
+    RunUntil([&] { return Drawn("AccountEditScene"); });
+    Run(0.1);
     ui::Header::Instance()->Show("All controls", ui::LeftControlType::Menu,
                                  ui::RightControlType::Message | ui::RightControlType::QR);
     ui::Header::Instance()->SetHaveCheckedInBefore(true);
     Run(0.1);
+  }
 
-    // Signed in: the dashboard.
+  // A signed-in account with two players, as a sign-in would leave it.
+  void SignInByHand() {
     auto user = std::make_shared<::User>();
-    auto player = std::make_shared<::Player>(200001);
-    player->Name = "Akira";
-    user->AddPlayer(player);
+    user->SetId("200001");
+    user->mailAddress.SetValue("demo@torvcard.test");
+    user->password.SetValue("secret-pass");
+    for (int id : {200001, 200002}) {
+      auto player = std::make_shared<Player>(id);
+      player->Name = id == 200001 ? "Akira" : "Mika";
+      player->TorvId = "TVDEMO00" + std::to_string(id - 200000);
+      user->Players.Add(player);
+    }
     user->SetCurrentPlayerId(200001);
     CommonDataManager::Instance()->SetUser(user);
-    shell->Runtime().LoadScene("DashBoardScene");
-    RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene"); });
-    ASSERT_TRUE(Drawn("DashboardView"));
+    AccountService::Instance().onLogin.OnNext(user);
   }
 
   test::FreshProcessState fresh;  // the shell makes its own runtime; the world is reset around it
@@ -149,7 +193,8 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   }
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
   for (const char* state : {"SplashScene", "EntranceScene", "ArrivingSoonScene", "Header", "Dialog", "LoadingDialog",
-                            "ShopToast", "DashboardView", "DashBoardScene"}) {
+                            "ShopToast", "LoginScene", "ForgetPasswordView", "CreateAccountScene", "AccountEditScene",
+                            "UserMenu", "Footer", "DashboardView", "DashBoardScene"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
   }
 }
@@ -207,7 +252,7 @@ TEST_F(QmlScreensTest, TappingTheDrawnSignInButtonOpensTheSignInScreen) {
   Run(0.2);
   EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
   EXPECT_THAT(ui::SceneTransitionManager::Instance()->History(), ::testing::ElementsAre("SplashScene", "EntranceScene"));
-  EXPECT_TRUE(Drawn("ArrivingSoonScene"));
+  EXPECT_TRUE(Drawn("LoginScene"));
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }
 
@@ -247,7 +292,7 @@ TEST_F(QmlScreensTest, ImagesReachQmlThroughTheProviderAndLeaveWithTheirScreen) 
   EXPECT_EQ(size, logo.size());
 
   Mirror("EntranceScene")->invoke(QStringLiteral("login"));
-  RunUntil([&] { return Drawn("ArrivingSoonScene"); });
+  RunUntil([&] { return Drawn("LoginScene"); });
   // The entrance is gone, and so is its hold on the logo.
   EXPECT_EQ(shell->Images()->EntryCount(), 0);
 }

@@ -61,7 +61,10 @@ Item {
         SecondaryButton {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 200
+            visible: root.view.backVisible
             text: root.view.backText
+            Accessible.role: Accessible.Button
+            Accessible.name: root.view.backText
             onClicked: root.view.invoke("back")
         }
     }

@@ -31,7 +31,8 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: Theme.screenMargin
         anchors.rightMargin: Theme.screenMargin
-        anchors.bottomMargin: Theme.safeBottom + Theme.space4
+        // Above the footer's tab bar (60 px over the gesture area).
+        anchors.bottomMargin: Theme.safeBottom + 60 + Theme.space3
         spacing: Theme.space2
 
         Text {

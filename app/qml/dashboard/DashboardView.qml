@@ -64,7 +64,7 @@ Item {
         Rectangle {
             id: rankCard
             width: parent.width
-            height: 148
+            height: 140
             radius: Theme.radiusLarge
             color: Theme.backgroundRaised
             border.color: Theme.outline
@@ -181,7 +181,7 @@ Item {
             columnSpacing: Theme.space2
             rowSpacing: Theme.space2
             readonly property real tileWidth: (width - columnSpacing) / 2
-            readonly property real tileHeight: 74
+            readonly property real tileHeight: 70
 
             StatTile { objectName: "pprTile"; width: grid.tileWidth; height: grid.tileHeight; caption: root.view.pprLabel; value: root.view.ppr }
             StatTile { objectName: "mprTile"; width: grid.tileWidth; height: grid.tileHeight; caption: root.view.mprLabel; value: root.view.mpr }

@@ -14,7 +14,10 @@ Item {
     component IconButton: Item {
         id: button
         property string icon
+        property string label
         signal clicked()
+        Accessible.role: Accessible.Button
+        Accessible.name: button.label
         width: 48
         height: 48
         Rectangle {
@@ -58,8 +61,8 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: Theme.space1
             anchors.verticalCenter: parent.verticalCenter
-            IconButton { icon: "back"; visible: root.view.backVisible; onClicked: root.view.invoke("back") }
-            IconButton { icon: "menu"; visible: root.view.menuVisible; onClicked: root.view.invoke("menu") }
+            IconButton { icon: "back"; label: root.view.backLabel; visible: root.view.backVisible; onClicked: root.view.invoke("back") }
+            IconButton { objectName: "menuButton"; icon: "menu"; label: root.view.menuLabel; visible: root.view.menuVisible; onClicked: root.view.invoke("menu") }
         }
 
         Text {
@@ -78,8 +81,8 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: Theme.space1
             anchors.verticalCenter: parent.verticalCenter
-            IconButton { icon: "message"; visible: root.view.messageVisible; onClicked: root.view.invoke("message") }
-            IconButton { icon: "qr"; visible: root.view.qrVisible; onClicked: root.view.invoke("qr") }
+            IconButton { icon: "message"; label: root.view.messageLabel; visible: root.view.messageVisible; onClicked: root.view.invoke("message") }
+            IconButton { icon: "qr"; label: root.view.qrLabel; visible: root.view.qrVisible; onClicked: root.view.invoke("qr") }
         }
     }
 }

@@ -5,11 +5,14 @@
 
 namespace torv::ui {
 
-ArrivingSoonScene::ArrivingSoonScene(const LocalizedText& title) {
+ArrivingSoonScene::ArrivingSoonScene(const LocalizedText& title, bool signedIn) : mSignedIn(signedIn) {
   mTitle = mView.DeclareLocalized("title", title.key);
   mMessage = mView.DeclareLocalized("message", "ComingSoonMessage");
   mBackText = mView.DeclareLocalized("backText", "Back");
-  mView.DeclareAction("back", [this] { Back(); });
+  mView.DeclareBool("backVisible", !signedIn);
+  mView.DeclareAction("back", [this] {
+    if (!mSignedIn) Back();
+  });
 }
 
 void ArrivingSoonScene::OnEnable() { mView.Publish(); }
@@ -17,6 +20,11 @@ void ArrivingSoonScene::OnDisable() { mView.Withdraw(); }
 
 void ArrivingSoonScene::Start() {
   if (auto* header = Header::Instance()) {
+    if (mSignedIn) {
+      header->Show(mTitle.Text(), LeftControlType::Menu, RightControlType::Message | RightControlType::QR);
+      header->onClickBack = nullptr;
+      return;
+    }
     header->Show(mTitle.Text(), LeftControlType::Back, RightControlType::None);
     // The header outlives this screen; a tap after the screen is gone must find nothing.
     header->onClickBack = [self = GetRef<ArrivingSoonScene>()] {

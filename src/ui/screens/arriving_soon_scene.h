@@ -6,7 +6,11 @@
 //   title    text  the screen's name (localized)
 //   message  text  the note that the screen arrives soon (localized)
 //   backText text  label of the back button (localized)
+//   backVisible bool the back button is shown (not on a signed-in screen, which has the menu)
 // Actions: "back" (to the previous screen).
+//
+// On a signed-in screen that is still to come, the header has the menu button instead of
+// back, and the footer's tab bar shows below.
 
 #include <string>
 
@@ -18,7 +22,7 @@ namespace torv::ui {
 class ArrivingSoonScene : public runtime::Component {
  public:
   // The language key of the screen's name, e.g. LocalizedText("Login").
-  explicit ArrivingSoonScene(const LocalizedText& title);
+  explicit ArrivingSoonScene(const LocalizedText& title, bool signedIn = false);
 
   ViewState& View() { return mView; }
 
@@ -34,6 +38,7 @@ class ArrivingSoonScene : public runtime::Component {
   LocalizedField mTitle;
   LocalizedField mMessage;
   LocalizedField mBackText;
+  bool mSignedIn = false;
   bool mLeaving = false;
 };
 

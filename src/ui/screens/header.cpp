@@ -1,6 +1,11 @@
 #include "ui/screens/header.h"
 
 #include "base/log.h"
+#include "core/app/common_data_manager.h"
+#include "domain/account/services/account_service.h"
+#include "runtime/scene_object.h"
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/user_menu_view.h"
 
 namespace torv::ui {
 
@@ -11,14 +16,26 @@ Header::Header() {
   mMenuVisible = mView.DeclareBool("menuVisible");
   mMessageVisible = mView.DeclareBool("messageVisible");
   mQrVisible = mView.DeclareBool("qrVisible");
+  mView.DeclareLocalized("backLabel", "Back");
+  mView.DeclareLocalized("menuLabel", "HeaderMenu");
+  mView.DeclareLocalized("messageLabel", "HeaderMessages");
+  mView.DeclareLocalized("qrLabel", "HeaderQr");
   mView.DeclareAction("back", [this] {
     if (onClickBack) onClickBack();
   });
-  mView.DeclareAction("menu", [] {
+  mView.DeclareAction("menu", [this] {
     Log::i("Header has not ");
-    // The user menu opens here once it exists.
+    ShowPlayerSwitchMenu();
   });
-  mView.DeclareAction("message", [] { Log::i("the message screen arrives with the shop messages"); });
+  mView.DeclareAction("message", [] {
+    if (auto* transitions = SceneTransitionManager::Instance()) {
+      try {
+        transitions->ToMessage();
+      } catch (const runtime::SceneNotFoundError& error) {
+        Log::e(std::string("the message screen cannot open: ") + error.what());
+      }
+    }
+  });
   mView.DeclareAction("qr", [] { Log::i("the header's QR reader arrives with the QR entry"); });
 }
 
@@ -27,9 +44,39 @@ void Header::Awake() {
   // is drawn.
   if (IsDuplicate()) return;
   mView.Publish();
+  // The menu lives below the header, across scene loads like it.
+  mUserMenu = Object().CreateChild("UserMenu").AddComponent<UserMenuView>().GetRef<UserMenuView>();
+
+  auto& account = AccountService::Instance();
+  auto follow = [this](const std::shared_ptr<User>& user) {
+    mCheckIns.Clear();
+    if (!user) return;
+    SetHaveCheckedInBefore(user->HaveCheckedIn());
+    user->LogInShopCount.Subscribe([this](const int& count) {
+      if (count > 0) SetHaveCheckedInBefore(true);
+    }).AddTo(mCheckIns);
+  };
+  if (account.IsLogin()) {
+    if (auto* data = CommonDataManager::Instance()) follow(data->User());
+  }
+  account.onLogin.Subscribe(follow).AddTo(mDisposables);
+  account.onLogout.Subscribe([this](const rx::Unit&) {
+    mCheckIns.Clear();
+    SetHaveCheckedInBefore(false);
+  }).AddTo(mDisposables);
 }
 
-void Header::OnDestroy() { mView.Withdraw(); }
+void Header::OnDestroy() {
+  mCheckIns.Dispose();
+  mDisposables.Dispose();
+  mView.Withdraw();
+}
+
+void Header::ShowPlayerSwitchMenu() {
+  if (auto* menu = mUserMenu.Get()) menu->ShowPlayerSwitchMenu();
+}
+
+UserMenuView* Header::UserMenu() const { return mUserMenu.Get(); }
 
 void Header::Show(const std::string& title, LeftControlType leftControlType, RightControlType rightControlType) {
   mPreviousTitle = mTitleValue;

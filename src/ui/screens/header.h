@@ -11,15 +11,23 @@
 //   messageVisible  bool  the message button is shown (right controls contain Message and the
 //                         account has checked in to a shop at least once)
 //   qrVisible       bool  the QR button is shown (right controls contain QR)
-// Actions: "back", "menu", "message", "qr".
+//   backLabel, menuLabel, messageLabel, qrLabel  text  what each button does, for
+//                  accessibility (localized)
+// Actions: "back", "menu" (opens the user menu), "message" (the shop messages), "qr".
+//
+// From each sign-in to its sign-out the message button follows the signed-in user's shop
+// check-ins: it appears with the first one on screens that ask for it.
 
 #include <functional>
 #include <string>
 
 #include "runtime/component_singleton.h"
+#include "rx/disposable.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {
+
+class UserMenuView;
 
 enum class LeftControlType { None = 0, Back = 1, Menu = 2 };
 
@@ -46,6 +54,10 @@ class Header : public ComponentSingleton<Header> {
   // Whether the account has checked in to a shop before; the message button waits for it.
   // The signed-in user's check-in count drives it once the account model is wired here.
   void SetHaveCheckedInBefore(bool checkedIn);
+
+  // Opens the user menu on the player list and the current card.
+  void ShowPlayerSwitchMenu();
+  UserMenuView* UserMenu() const;
 
   // What the back button does; screens set it when they show the header.
   std::function<void()> onClickBack;
@@ -79,6 +91,9 @@ class Header : public ComponentSingleton<Header> {
   LeftControlType mPreviousLeft = LeftControlType::None;
   RightControlType mPreviousRight = RightControlType::None;
   bool mHaveCheckedInBefore = false;
+  runtime::Ref<UserMenuView> mUserMenu;
+  rx::CompositeDisposable mCheckIns;
+  rx::CompositeDisposable mDisposables;
 };
 
 }  // namespace torv::ui

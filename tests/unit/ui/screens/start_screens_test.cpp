@@ -29,7 +29,6 @@
 #include "ui/dialog_manager.h"
 #include "ui/scene_transition_manager.h"
 #include "scenes/app_scenes.h"
-#include "ui/screens/arriving_soon_scene.h"
 #include "ui/screens/entrance_scene.h"
 #include "ui/screens/header.h"
 #include "ui/screens/splash_scene.h"
@@ -236,7 +235,7 @@ struct ButtonCase {
   const char* action;
   const char* enabledField;
   const char* scene;
-  const char* title;  // the arriving page's title in English
+  const char* title;  // the screen's title in English
 };
 void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.action; }
 
@@ -246,6 +245,13 @@ class EntranceButtonTest : public StartScreensTest, public ::testing::WithParamI
     Launch();
     Run(0.7);
     ASSERT_EQ(rt.ActiveScene(), "EntranceScene");
+  }
+  // The drawn state of the screen, whose component is named like its scene.
+  static ViewState* Published(const std::string& component) {
+    for (auto* state : ViewDirectory::Published()) {
+      if (state->Component() == component) return state;
+    }
+    return nullptr;
   }
 };
 
@@ -259,11 +265,11 @@ TEST_P(EntranceButtonTest, ADoubleTapOpensItsScreenOnceAndBackReturns) {
   EXPECT_TRUE(entrance.Invoke(c.action));  // the second tap of a double tap, before the load
   Frame();
   EXPECT_EQ(rt.ActiveScene(), c.scene);
-  EXPECT_TRUE(Screen<ArrivingSoonScene>().View().IsPublished());
+  EXPECT_NE(Published(c.scene), nullptr);
   EXPECT_THAT(SceneTransitionManager::Instance()->History(), ElementsAre("SplashScene", "EntranceScene"));
 }
 
-TEST_P(EntranceButtonTest, TheArrivingPageShowsTheHeaderWithItsTitleAndGoesBack) {
+TEST_P(EntranceButtonTest, TheScreenShowsTheHeaderWithItsTitleAndGoesBack) {
   const auto& c = GetParam();
   ToEntrance();
   Screen<EntranceScene>().View().Invoke(c.action);
@@ -274,7 +280,8 @@ TEST_P(EntranceButtonTest, TheArrivingPageShowsTheHeaderWithItsTitleAndGoesBack)
   EXPECT_TRUE(header.IsVisible());
   EXPECT_EQ(header.Title(), c.title);
   EXPECT_TRUE(std::get<bool>(header.View().Get("backVisible")));
-  EXPECT_EQ(std::get<std::string>(Screen<ArrivingSoonScene>().View().Get("title")), c.title);
+  ASSERT_NE(Published(c.scene), nullptr);
+  EXPECT_EQ(std::get<std::string>(Published(c.scene)->Get("title")), c.title);
 
   header.View().Invoke("back");
   header.View().Invoke("back");  // once is enough; a second tap must not go back further
@@ -300,7 +307,7 @@ TEST_P(EntranceButtonTest, TheHeaderBackOfAPageLeftAnotherWayDoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Buttons, EntranceButtonTest,
                          ::testing::Values(ButtonCase{"login", "loginEnabled", "LoginScene", "Sign In"},
                                            ButtonCase{"createAccount", "createAccountEnabled", "CreateAccountScene",
-                                                      "Create Account"}),
+                                                      "Sign Up"}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(StartScreensTest, ThePrivacyPolicyOpensOncePerVisitToTheBrowser) {

@@ -1,0 +1,309 @@
+import QtQuick
+import TorvCard.Common
+
+// The user menu, sliding in from the left over a darkened screen: the players to switch
+// between, the current card, the menu lines; the account and help panels slide over it.
+Item {
+    id: root
+    required property var view
+    anchors.fill: parent
+
+    readonly property real panelWidth: Math.min(width - 56, 340)
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        opacity: root.view.backgroundAlpha
+        MouseArea {
+            anchors.fill: parent
+            Accessible.role: Accessible.Button
+            Accessible.name: root.view.closeText
+            onClicked: root.view.invoke("close")
+        }
+    }
+
+    // The player list, the card and the menu lines.
+    Rectangle {
+        id: mainPanel
+        width: root.panelWidth
+        height: parent.height
+        x: -width + root.view.switchSlide * width
+        color: Theme.backgroundRaised
+        MouseArea { anchors.fill: parent }
+
+        Flickable {
+            anchors.fill: parent
+            anchors.topMargin: Theme.safeTop + Theme.space3
+            contentHeight: mainColumn.implicitHeight + Theme.space6
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Column {
+                id: mainColumn
+                x: Theme.space4
+                width: mainPanel.width - 2 * Theme.space4
+                spacing: Theme.space4
+
+                Text {
+                    width: parent.width
+                    text: root.view.playersLabel
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontCaption + 1
+                    font.weight: Font.DemiBold
+                }
+
+                Item {
+                    width: parent.width
+                    height: 84
+                    Row {
+                        id: icons
+                        spacing: Theme.space2
+                        Repeater {
+                            model: root.view.players
+                            delegate: Item {
+                                id: slot
+                                required property int playerId
+                                required property string name
+                                required property string icon
+                                required property bool current
+                                width: 56
+                                height: 84
+                                Accessible.role: Accessible.Button
+                                Accessible.name: slot.name
+                                Rectangle {
+                                    width: 56
+                                    height: 56
+                                    radius: 28
+                                    color: Theme.surface
+                                    border.width: slot.current ? 3 : 1
+                                    border.color: slot.current ? Theme.brass : Theme.outline
+                                    Image {
+                                        anchors.fill: parent
+                                        anchors.margins: 4
+                                        source: slot.icon
+                                        sourceSize.width: 96
+                                        smooth: true
+                                    }
+                                }
+                                Text {
+                                    y: 60
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: slot.name
+                                    color: slot.current ? Theme.brass : Theme.textSecondary
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.fontCaption
+                                    elide: Text.ElideRight
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    enabled: root.view.iconsEnabled
+                                    onClicked: root.view.invoke("switchPlayer", [slot.playerId])
+                                }
+                            }
+                        }
+                        Item {
+                            width: 56
+                            height: 84
+                            visible: root.view.addPlayerVisible
+                            Accessible.role: Accessible.Button
+                            Accessible.name: root.view.addPlayerText
+                            Rectangle {
+                                width: 56
+                                height: 56
+                                radius: 28
+                                color: "transparent"
+                                border.width: 1.5
+                                border.color: Theme.cream
+                                Rectangle { anchors.centerIn: parent; width: 22; height: 2.5; radius: 1; color: Theme.cream }
+                                Rectangle { anchors.centerIn: parent; width: 2.5; height: 22; radius: 1; color: Theme.cream }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: root.view.invoke("addPlayer")
+                            }
+                        }
+                    }
+                    Spinner {
+                        anchors.centerIn: parent
+                        width: 44
+                        height: 44
+                        visible: root.view.switching
+                        rotation: root.view.spinnerAngle
+                    }
+                }
+
+                // The current player's card.
+                Rectangle {
+                    width: parent.width
+                    height: width * 0.6
+                    radius: Theme.radiusMedium
+                    clip: true
+                    color: Theme.surface
+                    Image {
+                        anchors.fill: parent
+                        source: root.view.cardBackground
+                        fillMode: Image.PreserveAspectCrop
+                        sourceSize.width: 640
+                    }
+                    Rectangle {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        height: parent.height * 0.45
+                        gradient: Gradient {
+                            GradientStop { position: 0.0; color: "transparent" }
+                            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.7) }
+                        }
+                    }
+                    Column {
+                        anchors.left: parent.left
+                        anchors.leftMargin: Theme.space4
+                        anchors.right: parent.right
+                        anchors.rightMargin: Theme.space4
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: Theme.space3
+                        Text {
+                            width: parent.width
+                            text: root.view.cardName
+                            color: "white"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontHeadline
+                            font.weight: Font.Bold
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            width: parent.width
+                            text: root.view.cardTorvId
+                            color: Theme.cream
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontCaption + 1
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+
+                Text {
+                    width: parent.width
+                    visible: root.view.isGuest
+                    text: root.view.guestNote
+                    color: Theme.textSecondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontCaption + 1
+                    lineHeight: 1.3
+                    wrapMode: Text.Wrap
+                }
+                PrimaryButton {
+                    width: parent.width
+                    visible: root.view.isGuest
+                    text: root.view.createAccountText
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.view.createAccountText
+                    onClicked: root.view.invoke("createAccount")
+                }
+
+                Column {
+                    width: parent.width
+                    MenuRow { width: parent.width; visible: !root.view.isGuest; text: root.view.editPlayerText; onClicked: root.view.invoke("editPlayer") }
+                    MenuRow { objectName: "accountRow"; width: parent.width; text: root.view.accountText; onClicked: root.view.invoke("account") }
+                    MenuRow { width: parent.width; text: root.view.qrText; onClicked: root.view.invoke("qr") }
+                    MenuRow { width: parent.width; text: root.view.helpText; onClicked: root.view.invoke("help") }
+                    MenuRow { width: parent.width; text: root.view.contactText; onClicked: root.view.invoke("contact") }
+                    MenuRow { width: parent.width; text: root.view.privacyPolicyText; onClicked: root.view.invoke("privacyPolicy") }
+                    MenuRow {
+                        objectName: "signOutRow"
+                        width: parent.width
+                        text: root.view.signOutText
+                        color: Theme.primary
+                        onClicked: root.view.invoke("signOut")
+                    }
+                }
+            }
+        }
+    }
+
+    // The account panel.
+    Rectangle {
+        id: accountPanel
+        width: root.panelWidth
+        height: parent.height
+        x: -width + root.view.accountSlide * width
+        visible: root.view.accountSlide > 0.001
+        color: Theme.surface
+        MouseArea { anchors.fill: parent }
+
+        Column {
+            x: Theme.space4
+            y: Theme.safeTop + Theme.space4
+            width: parent.width - 2 * Theme.space4
+            spacing: Theme.space4
+
+            Text {
+                width: parent.width
+                text: root.view.accountText
+                color: Theme.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                visible: root.view.isGuest
+                text: root.view.guestNote
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontBody
+                wrapMode: Text.Wrap
+            }
+            InfoLine { width: parent.width; visible: !root.view.isGuest; label: root.view.userIdLabel; value: root.view.userId }
+            InfoLine { width: parent.width; visible: !root.view.isGuest; label: root.view.mailLabel; value: root.view.mailAddress }
+            InfoLine { width: parent.width; visible: !root.view.isGuest; label: root.view.passwordLabel; value: root.view.passwordStars }
+            InfoLine { width: parent.width; label: root.view.usageLabel; value: root.view.usageStartDate }
+            InfoLine { width: parent.width; label: root.view.versionLabel; value: root.view.appVersion }
+            Column {
+                width: parent.width
+                MenuRow { width: parent.width; visible: !root.view.isGuest; text: root.view.editMailText; onClicked: root.view.invoke("editMailAddress") }
+                MenuRow { width: parent.width; visible: !root.view.isGuest; text: root.view.editPasswordText; onClicked: root.view.invoke("editPassword") }
+                MenuRow { width: parent.width; visible: root.view.isGuest; text: root.view.createAccountText; onClicked: root.view.invoke("createAccount") }
+                MenuRow { width: parent.width; text: root.view.closeText; color: Theme.textSecondary; onClicked: root.view.invoke("closeAccount") }
+            }
+        }
+    }
+
+    // The help panel.
+    Rectangle {
+        width: root.panelWidth
+        height: parent.height
+        x: -width + root.view.helpSlide * width
+        visible: root.view.helpSlide > 0.001
+        color: Theme.surface
+        MouseArea { anchors.fill: parent }
+
+        Column {
+            x: Theme.space4
+            y: Theme.safeTop + Theme.space4
+            width: parent.width - 2 * Theme.space4
+            spacing: Theme.space4
+            Text {
+                width: parent.width
+                text: root.view.helpText
+                color: Theme.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.Bold
+            }
+            Text {
+                width: parent.width
+                text: root.view.helpBody
+                color: Theme.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontBody
+                lineHeight: 1.4
+                wrapMode: Text.Wrap
+            }
+            MenuRow { width: parent.width; text: root.view.closeText; color: Theme.textSecondary; onClicked: root.view.invoke("closeHelp") }
+        }
+    }
+}

@@ -1,0 +1,144 @@
+#include "ui/screens/account_edit_scene.h"
+
+#include "api/api_caller.h"
+#include "core/app/common_data_manager.h"
+#include "domain/account/services/account_service.h"
+#include "platform/platform.h"
+#include "ui/screens/account_form.h"
+
+namespace torv::ui {
+
+namespace {
+// The sign-in this phone keeps: the signed-in user's, or what is stored when nobody is.
+std::string StoredMailAddress() {
+  if (auto* data = CommonDataManager::Instance(); data && data->User()) return data->User()->MailAddress();
+  return platform::Platform::Preferences().GetString("mailAddress");
+}
+std::string StoredPassword() {
+  if (auto* data = CommonDataManager::Instance(); data && data->User()) return data->User()->Password();
+  auto* secrets = platform::Platform::SecureStore();
+  if (!secrets) return {};
+  return secrets->Read("password").value_or(std::string());
+}
+}  // namespace
+
+GuestAccountRegistrationSceneViewModel::GuestAccountRegistrationSceneViewModel() {
+  onChangeMailAddress.Subscribe([this](const std::string& t) { mailAddress = t; }).AddTo(mDisposables);
+  onChangePassword.Subscribe([this](const std::string& t) { password = t; }).AddTo(mDisposables);
+  onChangeConfirmPassword.Subscribe([this](const std::string& t) { confirmPassword = t; }).AddTo(mDisposables);
+}
+
+GuestAccountRegistrationSceneViewModel::~GuestAccountRegistrationSceneViewModel() {
+  *mAlive = false;
+  mDisposables.Dispose();
+}
+
+void GuestAccountRegistrationSceneViewModel::AutoSetPassword() {
+  password = StoredPassword();
+  confirmPassword = password;
+}
+
+void GuestAccountRegistrationSceneViewModel::AutoSetmailAddress() { mailAddress = StoredMailAddress(); }
+
+void GuestAccountRegistrationSceneViewModel::CreateAccount() {
+  if (auto failure = CheckAccountForm(mailAddress, password, confirmPassword, true)) {
+    onErrorOccured.OnNext(ViewState::LookupText(*failure));
+    return;
+  }
+  std::weak_ptr<bool> alive = mAlive;
+  const std::string mail = mailAddress;
+  const std::string pass = password;
+  WithConnection(
+      mDisposables,
+      [this, alive, mail, pass] {
+        if (alive.expired()) return;
+        AccountService::Instance().RegisterGuest(mail, pass, [this, alive](std::shared_ptr<User>) {
+          if (!alive.expired()) onCreateAccount.OnNext(rx::Unit{});
+        });
+      },
+      {});
+}
+
+AccountEditScene::AccountEditScene(Kind kind) : mKind(kind) {
+  const char* title = kind == Kind::GuestRegistration ? "EditAccount"
+                      : kind == Kind::MailAddress     ? "EditMailAddress"
+                                                      : "EditPassword";
+  mTitle = mView.DeclareLocalized("title", title);
+  auto lead = mView.DeclareLocalized("lead", "EditAccountLead");
+  if (kind == Kind::MailAddress) lead.SetKey("EditMailAddressLead");
+  if (kind == Kind::Password) lead.SetKey("EditPasswordLead");
+  mView.DeclareLocalized("mailLabel", "MailAddress");
+  mView.DeclareLocalized("passwordLabel", "Password");
+  mView.DeclareLocalized("confirmLabel", "PasswordConfirm");
+  auto currentLabel = mView.DeclareLocalized("currentLabel", "CurrentMailAddress");
+  if (kind == Kind::Password) currentLabel.SetKey("CurrentPassword");
+  mView.DeclareBool("mailEditable", kind != Kind::Password);
+  mView.DeclareBool("passwordEditable", kind != Kind::MailAddress);
+  mCurrentValue = mView.DeclareText("currentValue");
+  auto createText = mView.DeclareLocalized("createText", "NewAccountRegstTtl");
+  if (kind != Kind::GuestRegistration) createText.SetKey("SaveChanges");
+  mButtonsEnabled = mView.DeclareBool("buttonsEnabled", true);
+  mView.DeclareAction<std::string>("editMailAddress", [this](std::string t) { mViewModel->onChangeMailAddress.OnNext(t); });
+  mView.DeclareAction<std::string>("editPassword", [this](std::string t) { mViewModel->onChangePassword.OnNext(t); });
+  mView.DeclareAction<std::string>("editConfirmPassword",
+                                   [this](std::string t) { mViewModel->onChangeConfirmPassword.OnNext(t); });
+  mView.DeclareAction("create", [this] { Create(); });
+  mViewModel = std::make_unique<GuestAccountRegistrationSceneViewModel>();
+}
+
+void AccountEditScene::OnEnable() { mView.Publish(); }
+void AccountEditScene::OnDisable() { mView.Withdraw(); }
+
+void AccountEditScene::Start() {
+  ShowAccountHeader(mTitle.Text(), [self = GetRef<AccountEditScene>()] {
+    if (auto* screen = self.Get()) screen->Back();
+  });
+}
+
+void AccountEditScene::Awake() {
+  // Wired before the screen is first drawn, so the first tap already finds it all.
+  if (mKind == Kind::MailAddress) {
+    mViewModel->AutoSetPassword();
+    mCurrentValue.Set(StoredMailAddress());
+  } else if (mKind == Kind::Password) {
+    mViewModel->AutoSetmailAddress();
+    mCurrentValue.Set(PasswordStars(StoredPassword()));
+  }
+  if (auto* caller = APICaller::Instance()) {
+    caller->onFailAPI.Add([this] { EnableButtons(); }).AddTo(mDisposables);
+  }
+  mViewModel->onErrorOccured.Subscribe([this](const std::string& text) {
+    ShowAccountError(text, [self = GetRef<AccountEditScene>()] {
+      if (auto* screen = self.Get()) screen->EnableButtons();
+    });
+  }).AddTo(mDisposables);
+  mViewModel->onCreateAccount.Subscribe([this](const rx::Unit&) {
+    if (platform::Platform::Preferences().GetBool(kEditAccountKey, false)) {
+      OpenDashBoard();
+    } else {
+      OpenFirstPlayerEditThenDashBoard(*this);
+    }
+  }).AddTo(mDisposables);
+  AccountService::Instance().onLogin.Subscribe([](const std::shared_ptr<User>&) { OpenDashBoard(); }).AddTo(mDisposables);
+}
+
+void AccountEditScene::OnDestroy() {
+  mDisposables.Dispose();
+  mViewModel.reset();
+}
+
+void AccountEditScene::Create() {
+  if (!mButtonsEnabled.Get()) return;
+  mButtonsEnabled.Set(false);
+  mViewModel->CreateAccount();
+}
+
+void AccountEditScene::EnableButtons() { mButtonsEnabled.Set(true); }
+
+void AccountEditScene::Back() {
+  if (mLeaving) return;
+  mLeaving = true;
+  LeaveToPrevious();
+}
+
+}  // namespace torv::ui

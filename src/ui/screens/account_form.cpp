@@ -1,0 +1,115 @@
+#include "ui/screens/account_form.h"
+
+#include "net/session/server_connection_service.h"
+#include "base/log.h"
+#include "domain/account/validater.h"
+#include "runtime/runtime.h"
+#include "ui/dialog.h"
+#include "runtime/component.h"
+#include "runtime/sequence.h"
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/header.h"
+
+namespace torv::ui {
+
+std::optional<std::string> CheckAccountForm(const std::string& mailAddress, const std::string& password,
+                                            const std::optional<std::string>& confirmPassword, bool checkFormat) {
+  if (mailAddress.empty()) return "AddressInputError";
+  if (checkFormat && !Validater::validateMailAddress(mailAddress)) return "InvalidAddress";
+  if (password.empty()) return "NoPassword";
+  if (confirmPassword) {
+    if (confirmPassword->empty()) return "NoPassForConfirmation";
+    if (!Validater::validatePassword(password, *confirmPassword)) return "PassError";
+  }
+  return std::nullopt;
+}
+
+void WithConnection(rx::CompositeDisposable& owner, std::function<void()> then, std::function<void()> onFailed) {
+  auto& connection = ServerConnectionService::Instance();
+  if (connection.IsConnectionEstablished()) {
+    then();
+    return;
+  }
+  // Only the first outcome counts; the other wait ends with it.
+  auto waits = std::make_shared<rx::CompositeDisposable>();
+  connection.OnConnected.First()
+      .Subscribe([waits, then](const rx::Unit&) {
+        waits->Dispose();
+        then();
+      })
+      .AddTo(*waits);
+  connection.OnConnectedFailed.First()
+      .Subscribe([waits, onFailed](const rx::Unit&) {
+        if (!onFailed) return;
+        waits->Dispose();
+        onFailed();
+      })
+      .AddTo(*waits);
+  owner.Add(rx::Disposable([waits] { waits->Dispose(); }));
+  connection.ConnectToServer();
+}
+
+void ShowAccountError(const std::string& text, std::function<void()> onOk) {
+  if (auto* dialog = Dialog::Instance()) {
+    (void)dialog->Show(text, std::string("OK"), std::nullopt, std::move(onOk), {}, false);
+  }
+}
+
+void OpenDashBoard(bool sync) {
+  auto* transitions = SceneTransitionManager::Instance();
+  if (!transitions) {
+    Log::e("no scene transition manager; the dashboard cannot open");
+    return;
+  }
+  try {
+    if (sync) {
+      transitions->ToDashBoardSync();
+    } else {
+      transitions->ToDashBoard();
+    }
+  } catch (const runtime::SceneNotFoundError& error) {
+    Log::e(std::string("the dashboard cannot open: ") + error.what());
+  }
+}
+
+namespace {
+runtime::Sequence DashBoardAfter(runtime::ObjectRef editor) {
+  co_await runtime::WaitUntil([editor] { return editor.Get() == nullptr; });
+  OpenDashBoard(true);
+}
+}  // namespace
+
+void OpenFirstPlayerEditThenDashBoard(runtime::Component& from) {
+  auto* transitions = SceneTransitionManager::Instance();
+  runtime::ObjectRef editor = transitions ? transitions->ToFirstPlayerEditScene() : runtime::ObjectRef{};
+  if (!editor.Get()) {
+    OpenDashBoard(true);
+    return;
+  }
+  from.StartSequence(DashBoardAfter(editor));
+}
+
+void ShowAccountHeader(const std::string& title, std::function<void()> back) {
+  if (auto* header = Header::Instance()) {
+    header->Show(title, LeftControlType::Back, RightControlType::None);
+    header->onClickBack = std::move(back);
+  }
+}
+
+void LeaveToPrevious() {
+  if (auto* header = Header::Instance()) {
+    header->onClickBack = nullptr;
+    header->Hide();
+  }
+  if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToPrevious();
+}
+
+std::string PasswordStars(const std::string& password) {
+  std::string stars;
+  for (unsigned char c : password) {
+    if ((c & 0xC0) != 0x80) stars += '*';  // continuation bytes belong to the character before
+  }
+  return stars;
+}
+
+}  // namespace torv::ui

@@ -1,0 +1,119 @@
+#include "ui/screens/create_account_scene.h"
+
+#include "api/api_caller.h"
+#include "domain/account/services/account_service.h"
+#include "ui/screens/account_form.h"
+
+namespace torv::ui {
+
+CreateAccountSceneModel::CreateAccountSceneModel(Field<bool> enableOperation) : mEnableOperation(enableOperation) {
+  // A refused request re-enables the buttons once its failure dialog is confirmed.
+  std::weak_ptr<bool> alive = mAlive;
+  if (auto* caller = APICaller::Instance()) {
+    caller->onFailAPI
+        .Add([this, alive] {
+          if (!alive.expired()) EnableOperations();
+        })
+        .AddTo(mDisposables);
+  }
+}
+
+CreateAccountSceneModel::~CreateAccountSceneModel() {
+  *mAlive = false;
+  mRequest.Dispose();
+  mDisposables.Dispose();
+}
+
+void CreateAccountSceneModel::SetErrorMessage(const std::string& text) {
+  if (text == mErrorMessage) return;
+  mErrorMessage = text;
+  if (text.empty()) return;
+  std::weak_ptr<bool> alive = mAlive;
+  ShowAccountError(text, [this, alive] {
+    if (!alive.expired()) EnableOperations();
+  });
+}
+
+void CreateAccountSceneModel::Create() {
+  if (!mEnableOperation.Get()) return;
+  if (auto failure = CheckAccountForm(mailAddress, password, confirmPassword, true)) {
+    SetErrorMessage(ViewState::LookupText(*failure));
+    return;
+  }
+  mEnableOperation.Set(false);
+  mRequest.Clear();
+  std::weak_ptr<bool> alive = mAlive;
+  const std::string mail = mailAddress;
+  const std::string pass = password;
+  // A failed connection leaves the buttons off: the retry dialog may still connect, and the
+  // request then goes out.
+  WithConnection(
+      mRequest,
+      [this, alive, mail, pass] {
+        if (alive.expired()) return;
+        AccountService::Instance().CreateNewAccount(mail, pass, [this, alive](std::shared_ptr<User>) {
+          if (!alive.expired()) onCreateAccount.OnNext(rx::Unit{});
+        });
+      },
+      {});
+}
+
+void CreateAccountSceneModel::CreateLater() {
+  if (!mEnableOperation.Get()) return;
+  mEnableOperation.Set(false);
+  mRequest.Clear();
+  std::weak_ptr<bool> alive = mAlive;
+  WithConnection(
+      mRequest,
+      [this, alive] {
+        if (alive.expired()) return;
+        AccountService::Instance().GuestLogin([this, alive] {
+          if (!alive.expired()) onCreateGuestAccount.OnNext(rx::Unit{});
+        });
+      },
+      {});
+}
+
+CreateAccountScene::CreateAccountScene() {
+  mTitle = mView.DeclareLocalized("title", "SignUp");
+  mView.DeclareLocalized("mailLabel", "MailAddress");
+  mView.DeclareLocalized("passwordLabel", "Password");
+  mView.DeclareLocalized("confirmLabel", "PasswordConfirm");
+  mView.DeclareLocalized("createText", "SignUp");
+  mView.DeclareLocalized("createLaterText", "CreateLater");
+  auto enabled = mView.DeclareBool("operationEnabled", true);
+  mView.DeclareAction<std::string>("editMailAddress", [this](std::string t) { mViewModel->EditMailAddress(t); });
+  mView.DeclareAction<std::string>("editPassword", [this](std::string t) { mViewModel->EditPassword(t); });
+  mView.DeclareAction<std::string>("editConfirmPassword", [this](std::string t) { mViewModel->EditConfirmPassword(t); });
+  mView.DeclareAction("create", [this] { mViewModel->Create(); });
+  mView.DeclareAction("createLater", [this] { mViewModel->CreateLater(); });
+  mViewModel = std::make_unique<CreateAccountSceneModel>(enabled);
+}
+
+void CreateAccountScene::OnEnable() { mView.Publish(); }
+void CreateAccountScene::OnDisable() { mView.Withdraw(); }
+
+void CreateAccountScene::Start() {
+  ShowAccountHeader(mTitle.Text(), [self = GetRef<CreateAccountScene>()] {
+    if (auto* screen = self.Get()) screen->Back();
+  });
+}
+
+void CreateAccountScene::Awake() {
+  mViewModel->onCreateAccount.Subscribe([this](const rx::Unit&) { OpenFirstPlayerEditThenDashBoard(*this); })
+      .AddTo(mDisposables);
+  mViewModel->onCreateGuestAccount.Subscribe([](const rx::Unit&) { OpenDashBoard(); }).AddTo(mDisposables);
+}
+
+void CreateAccountScene::OnDestroy() {
+  mDisposables.Dispose();
+  mViewModel.reset();
+}
+
+void CreateAccountScene::Back() {
+  if (mLeaving) return;
+  mLeaving = true;
+  LeaveToPrevious();
+}
+
+}  // namespace torv::ui

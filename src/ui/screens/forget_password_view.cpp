@@ -1,0 +1,73 @@
+#include "ui/screens/forget_password_view.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "api/api_caller.h"
+#include "domain/account/services/account_service.h"
+#include "ui/screens/account_form.h"
+
+namespace torv::ui {
+
+namespace {
+bool IsBlank(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+}  // namespace
+
+ForgetPasswordView::ForgetPasswordView() {
+  mView.DeclareLocalized("title", "ForgetPassword");
+  mView.DeclareLocalized("lead", "ForgetPasswordLead");
+  mView.DeclareLocalized("mailLabel", "MailAddress");
+  mView.DeclareLocalized("sendText", "SendResetMail");
+  mView.DeclareLocalized("closeText", "Close");
+  mSendEnabled = mView.DeclareBool("sendEnabled", false);
+  mView.DeclareAction<std::string>("editMailAddress", [this](std::string text) {
+    mMail = std::move(text);
+    mSendEnabled.Set(!mSending && !IsBlank(mMail));
+  });
+  mView.DeclareAction("send", [this] { Send(); });
+  mView.DeclareAction("close", [this] { Hide(); });
+}
+
+ForgetPasswordView::~ForgetPasswordView() { *mAlive = false; }
+
+void ForgetPasswordView::Show() { mView.Publish(); }
+
+void ForgetPasswordView::Hide() {
+  mRequest.Clear();
+  mSending = false;
+  mSendEnabled.Set(!IsBlank(mMail));
+  mView.Withdraw();
+}
+
+void ForgetPasswordView::Send() {
+  if (mSending || IsBlank(mMail)) return;
+  mSending = true;
+  mSendEnabled.Set(false);
+  std::weak_ptr<bool> alive = mAlive;
+  if (auto* caller = APICaller::Instance()) {
+    caller->onFailAPI
+        .Add([this, alive] {
+          if (alive.expired()) return;
+          mSending = false;
+          mSendEnabled.Set(!IsBlank(mMail));
+        })
+        .AddTo(mRequest);
+  }
+  const std::string mail = mMail;
+  WithConnection(
+      mRequest,
+      [this, alive, mail] {
+        AccountService::Instance().ForgetPassword(mail, [this, alive] {
+          if (!alive.expired()) Hide();
+        });
+      },
+      [this, alive] {
+        if (alive.expired()) return;
+        mSending = false;
+        mSendEnabled.Set(!IsBlank(mMail));
+      });
+}
+
+}  // namespace torv::ui

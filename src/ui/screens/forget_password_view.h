@@ -1,0 +1,45 @@
+#pragma once
+// The panel on the sign-in screen that asks the server to mail a password reset. Sending
+// takes one tap; the panel closes once the server has accepted, and the button comes back when
+// the request queue's failure dialog is confirmed.
+//
+// Drawn by the shell from its ViewState (component "ForgetPasswordView", layer Overlay),
+// published while the panel is open. Fields:
+//   title        text  the panel's heading (localized)
+//   lead         text  what the panel does (localized)
+//   mailLabel    text  label of the mail address field (localized)
+//   sendText     text  label of the send button (localized)
+//   closeText    text  label of the close button (localized)
+//   sendEnabled  bool  the send button can be pressed (a filled address, no request running)
+// Actions: "editMailAddress"(text), "send", "close".
+
+#include <memory>
+#include <string>
+
+#include "rx/disposable.h"
+#include "ui/view_state.h"
+
+namespace torv::ui {
+
+class ForgetPasswordView {
+ public:
+  ForgetPasswordView();
+  ~ForgetPasswordView();
+
+  void Show();
+  void Hide();
+  bool IsShown() const { return mView.IsPublished(); }
+  ViewState& View() { return mView; }
+
+ private:
+  void Send();
+
+  ViewState mView{"ForgetPasswordView", ViewLayer::Overlay};
+  Field<bool> mSendEnabled;
+  std::string mMail;
+  bool mSending = false;
+  rx::CompositeDisposable mRequest;
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+};
+
+}  // namespace torv::ui

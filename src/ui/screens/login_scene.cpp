@@ -1,0 +1,108 @@
+#include "ui/screens/login_scene.h"
+
+#include "api/api_caller.h"
+#include "domain/account/services/account_service.h"
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/account_form.h"
+#include "ui/screens/header.h"
+
+namespace torv::ui {
+
+LoginSceneViewModel::LoginSceneViewModel(Field<bool> enableLogin, Field<std::string> refusedMessage)
+    : mEnableLogin(enableLogin), mRefusedMessage(refusedMessage) {}
+
+LoginSceneViewModel::~LoginSceneViewModel() {
+  *mAlive = false;
+  mRequest.Dispose();
+}
+
+void LoginSceneViewModel::SetErrorMessage(const std::string& text) {
+  // Shown when the text changes only: the same mistake twice in a row shows one dialog.
+  if (text == mErrorMessage) return;
+  mErrorMessage = text;
+  if (!text.empty()) ShowAccountError(text);
+}
+
+void LoginSceneViewModel::Login() {
+  if (!mEnableLogin.Get()) return;
+  if (auto failure = CheckAccountForm(_mailAddress, _password, std::nullopt, false)) {
+    SetErrorMessage(ViewState::LookupText(*failure));
+    return;
+  }
+  mEnableLogin.Set(false);
+  mRefusedMessage.Set("");
+  mRequest.Clear();
+  std::weak_ptr<bool> alive = mAlive;
+  WithConnection(
+      mRequest,
+      [this, alive] {
+        if (!alive.expired()) RequestLogin();
+      },
+      [this, alive] {
+        if (!alive.expired()) CanLogin();
+      });
+}
+
+void LoginSceneViewModel::RequestLogin() {
+  std::weak_ptr<bool> alive = mAlive;
+  if (auto* caller = APICaller::Instance()) {
+    caller->onFailAPI
+        .Add([this, alive] {
+          if (!alive.expired()) CanLogin();
+        })
+        .AddTo(mRequest);
+    caller->OnDisconnectServer.Subscribe([this, alive](const rx::Unit&) {
+      if (!alive.expired()) CanLogin();
+    }).AddTo(mRequest);
+  }
+  auto& account = AccountService::Instance();
+  account.onLogin.First().Subscribe([](const std::shared_ptr<User>&) { OpenDashBoard(); }).AddTo(mRequest);
+  account.onLoginRefused.Subscribe([this, alive](const std::string& message) {
+    if (!alive.expired()) mRefusedMessage.Set(message);
+  }).AddTo(mRequest);
+  account.Login(_mailAddress, _password);
+}
+
+void LoginSceneViewModel::CanLogin() { mEnableLogin.Set(true); }
+
+LoginScene::LoginScene() {
+  mTitle = mView.DeclareLocalized("title", "Login");
+  mView.DeclareLocalized("mailLabel", "MailAddress");
+  mView.DeclareLocalized("passwordLabel", "Password");
+  mView.DeclareLocalized("loginText", "Login");
+  mView.DeclareLocalized("forgetText", "ForgetPassword");
+  auto enabled = mView.DeclareBool("loginEnabled", true);
+  auto refused = mView.DeclareText("refusedMessage");
+  mViewModel = std::make_unique<LoginSceneViewModel>(enabled, refused);
+  mForgetPassword = std::make_unique<ForgetPasswordView>();
+  mView.DeclareAction<std::string>("editMailAddress", [this](std::string text) { mViewModel->EditMailAddress(text); });
+  mView.DeclareAction<std::string>("editPassword", [this](std::string text) { mViewModel->EditPassword(text); });
+  mView.DeclareAction("login", [this] { mViewModel->Login(); });
+  mView.DeclareAction("forgetPassword", [this] { mForgetPassword->Show(); });
+}
+
+void LoginScene::OnEnable() { mView.Publish(); }
+void LoginScene::OnDisable() {
+  if (mForgetPassword) mForgetPassword->Hide();
+  mView.Withdraw();
+}
+
+void LoginScene::Start() {
+  ShowAccountHeader(mTitle.Text(), [self = GetRef<LoginScene>()] {
+    if (auto* screen = self.Get()) screen->Back();
+  });
+}
+
+void LoginScene::OnDestroy() {
+  // The request's waits end with the screen, and with them its hold on the failure dialog.
+  mViewModel.reset();
+  mForgetPassword.reset();
+}
+
+void LoginScene::Back() {
+  if (mLeaving) return;
+  mLeaving = true;
+  LeaveToPrevious();
+}
+
+}  // namespace torv::ui

@@ -1,0 +1,284 @@
+// The account screens, the header's user menu and sign-out as a person meets them, against
+// the real devserver with the demo seed: the app's own scenes on the manual clock, taps
+// through the screens' actions, the real message dialog.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "api/api_caller.h"
+#include "domain/account/services/account_service.h"
+#include "platform/local_file_system.h"
+#include "scenes/app_scenes.h"
+#include "session_fixture.h"
+#include "support/memory_secure_store.h"
+#include "ui/dialog.h"
+#include "ui/screens/account_edit_scene.h"
+#include "ui/screens/header.h"
+#include "ui/screens/login_scene.h"
+#include "ui/screens/user_menu_view.h"
+#include "ui/ui_language.h"
+#include "ui/view_state.h"
+
+namespace torv::integration {
+namespace {
+
+class AccountScreensTest : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    static int counter = 0;
+    mData = std::filesystem::temp_directory_path() /
+            ("torv-accscreens-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::create_directories(mData);
+    mFiles = std::make_unique<platform::LocalFileSystem>(mData.string(), std::string(TORV_SOURCE_DIR) + "/assets");
+    platform::Platform::Install(&prefs, mFiles.get(), &device);
+    platform::Platform::InstallSecureStore(&secrets);
+    ui::ViewState::SetTextLookup(ui::UiLanguage().TextLookup());
+    demo = server->SeedDemo();
+
+    ui::RegisterAppScenes(*rt);
+    rt->LoadScene(ui::kFirstSceneName);
+    ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "EntranceScene"; }));
+  }
+  void TearDown() override {
+    SessionFixture::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(mData, ignored);
+  }
+
+  // The published state drawn by this component, or null.
+  ui::ViewState* Shown(const std::string& component) {
+    for (auto* state : ui::ViewDirectory::Published()) {
+      if (state->Component() == component) return state;
+    }
+    return nullptr;
+  }
+  ui::ViewState& View(const std::string& component) {
+    ui::ViewState* state = Shown(component);
+    if (!state) throw std::runtime_error(component + " is not shown");
+    return *state;
+  }
+  bool Flag(const std::string& component, const char* field) {
+    ui::ViewState* state = Shown(component);
+    return state && std::get<bool>(state->Get(field));
+  }
+  std::string TextOf(const std::string& component, const char* field) {
+    return std::get<std::string>(View(component).Get(field));
+  }
+  bool Tap(const std::string& component, const char* action, ui::Args args = {}) {
+    return View(component).Invoke(action, args);
+  }
+  bool DialogShown() { return Flag("Dialog", "visible") && !TextOf("Dialog", "message").empty(); }
+
+  void OpenLoginAndType(const std::string& mail, const std::string& password) {
+    ASSERT_TRUE(Tap("EntranceScene", "login"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("LoginScene") != nullptr; }));
+    ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {mail}));
+    ASSERT_TRUE(Tap("LoginScene", "editPassword", {password}));
+  }
+  void SignInAsDemo() {
+    OpenLoginAndType(demo.mail, demo.password);
+    ASSERT_TRUE(Tap("LoginScene", "login"));
+    EXPECT_FALSE(Flag("LoginScene", "loginEnabled"));
+    ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
+  }
+  int SentCount(const std::string& name) {
+    int count = 0;
+    for (const auto& sent : sockets.Sent()) {
+      const Json message = Json::parse(sent.message, nullptr, false);
+      if (message.is_object() && message.value("name", std::string()) == name) ++count;
+    }
+    return count;
+  }
+  std::shared_ptr<::User> SignedIn() { return common->User(); }
+
+  devserver::DemoAccount demo;
+  test::MemorySecureStore secrets;
+
+ private:
+  std::filesystem::path mData;
+  std::unique_ptr<platform::LocalFileSystem> mFiles;
+};
+
+TEST_F(AccountScreensTest, DemoSignInOpensTheDashboardAndTheMenuSwitchesPlayersAndSignsOut) {
+  ASSERT_NO_FATAL_FAILURE(SignInAsDemo());
+  auto user = SignedIn();
+  ASSERT_NE(user, nullptr);
+  EXPECT_TRUE(AccountService::Instance().IsLogin());
+  EXPECT_EQ(prefs.GetString("mailAddress"), demo.mail);
+  ASSERT_TRUE(PumpUntil([&] { return Flag("Header", "menuVisible"); }));
+
+  // The menu lists the three players by id, the main one current, with its card.
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("UserMenu") && std::get<double>(View("UserMenu").Get("switchSlide")) > 0.999; }));
+  const ui::ItemList* players = View("UserMenu").List("players");
+  ASSERT_EQ(players->Size(), 3);
+  std::vector<std::string> names;
+  for (int i = 0; i < players->Size(); ++i) names.push_back(std::get<std::string>(players->Get(i, "name")));
+  EXPECT_THAT(names, ::testing::ElementsAre("Akira", "Mika", "Ken"));
+  EXPECT_TRUE(std::get<bool>(players->Get(0, "current")));
+  EXPECT_EQ(TextOf("UserMenu", "cardName"), "Akira");
+  EXPECT_EQ(TextOf("UserMenu", "cardTorvId"), "TVDEMO001");
+
+  // Tapping the current player asks nobody and leaves the icons usable.
+  const int switchesBefore = SentCount("player.switch");
+  const int akira = static_cast<int>(std::get<double>(players->Get(0, "playerId")));
+  ASSERT_TRUE(Tap("UserMenu", "switchPlayer", {static_cast<double>(akira)}));
+  EXPECT_TRUE(Flag("UserMenu", "iconsEnabled"));
+  EXPECT_EQ(SentCount("player.switch"), switchesBefore);
+
+  // Switching to Mika: at once here, icons off until the server has answered, then Mika is
+  // the main card too.
+  const int mika = static_cast<int>(std::get<double>(players->Get(1, "playerId")));
+  ASSERT_TRUE(Tap("UserMenu", "switchPlayer", {static_cast<double>(mika)}));
+  EXPECT_EQ(user->CurrentPlayerId(), mika);
+  EXPECT_FALSE(Flag("UserMenu", "iconsEnabled"));
+  EXPECT_TRUE(Flag("UserMenu", "switching"));
+  EXPECT_EQ(TextOf("UserMenu", "cardName"), "Mika");
+  ASSERT_TRUE(PumpUntil([&] { return Flag("UserMenu", "iconsEnabled"); }));
+  EXPECT_FALSE(Flag("UserMenu", "switching"));
+  EXPECT_EQ(SentCount("player.switch"), switchesBefore + 1);
+  ASSERT_TRUE(PumpUntil([&] { return user->MainPlayerId == mika; }));
+
+  // The account panel shows the password only as stars.
+  ASSERT_TRUE(Tap("UserMenu", "account"));
+  EXPECT_EQ(TextOf("UserMenu", "passwordStars"), std::string(demo.password.size(), '*'));
+  EXPECT_EQ(TextOf("UserMenu", "mailAddress"), demo.mail);
+
+  // Sign-out asks first; cancelling keeps everything.
+  ASSERT_TRUE(Tap("UserMenu", "signOut"));
+  ASSERT_TRUE(PumpUntil([&] { return DialogShown(); }));
+  EXPECT_EQ(TextOf("Dialog", "message"), ui::ViewState::LookupText("MSignOutCfm"));
+  ASSERT_TRUE(Tap("Dialog", "negative"));
+  ASSERT_TRUE(PassTime(1.0));
+  EXPECT_TRUE(AccountService::Instance().IsLogin());
+
+  ASSERT_TRUE(Tap("UserMenu", "signOut"));
+  ASSERT_TRUE(PumpUntil([&] { return DialogShown(); }));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("EntranceScene") && !Flag("Header", "visible"); }));
+  EXPECT_FALSE(AccountService::Instance().IsLogin());
+  EXPECT_EQ(SignedIn(), nullptr);
+  EXPECT_EQ(prefs.GetString("mailAddress"), "");
+  EXPECT_EQ(Shown("UserMenu"), nullptr);
+}
+
+TEST_F(AccountScreensTest, ARefusedSignInShowsTheServersMessageAndTheButtonComesBackWithTheDialog) {
+  ASSERT_NO_FATAL_FAILURE(OpenLoginAndType(demo.mail, demo.password + "-wrong"));
+  ASSERT_TRUE(Tap("LoginScene", "login"));
+  EXPECT_FALSE(Flag("LoginScene", "loginEnabled"));
+  // A second tap while the request runs sends nothing more.
+  ASSERT_TRUE(Tap("LoginScene", "login"));
+  ASSERT_TRUE(PumpUntil([&] { return DialogShown(); }));
+  const std::string refused = TextOf("LoginScene", "refusedMessage");
+  EXPECT_FALSE(refused.empty());
+  EXPECT_THAT(TextOf("Dialog", "message"), ::testing::HasSubstr(refused));
+  EXPECT_FALSE(Flag("LoginScene", "loginEnabled"));
+  EXPECT_EQ(SentCount("user.login"), 1);
+
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(PumpUntil([&] { return Flag("LoginScene", "loginEnabled"); }));
+  EXPECT_FALSE(AccountService::Instance().IsLogin());
+  EXPECT_EQ(rt->ActiveScene(), "LoginScene");
+
+  // And the right password then goes through.
+  ASSERT_TRUE(PumpUntil([&] { return !DialogShown(); }));
+  ASSERT_TRUE(Tap("LoginScene", "editPassword", {demo.password}));
+  ASSERT_TRUE(Tap("LoginScene", "login"));
+  ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
+}
+
+TEST_F(AccountScreensTest, AGuestStartsUpgradesAndThenChangesItsPassword) {
+  ASSERT_TRUE(Tap("EntranceScene", "createAccount"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("CreateAccountScene") != nullptr; }));
+  ASSERT_TRUE(Tap("CreateAccountScene", "createLater"));
+  EXPECT_FALSE(Flag("CreateAccountScene", "operationEnabled"));
+  ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
+  ASSERT_NE(SignedIn(), nullptr);
+  EXPECT_TRUE(::User::IsGuest());
+  EXPECT_FALSE(AccountService::Instance().IsLogin());
+
+  // The menu offers a guest the upgrade instead of the account details.
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("UserMenu") != nullptr; }));
+  EXPECT_TRUE(Flag("UserMenu", "isGuest"));
+  ASSERT_TRUE(Tap("UserMenu", "createAccount"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("AccountEditScene") != nullptr; }));
+  EXPECT_FALSE(prefs.GetBool(ui::AccountEditScene::kEditAccountKey, true));
+
+  // A mismatched confirmation is refused with its message, every time, and sends nothing.
+  const std::string mail = "upgraded.guest@torvcard.test";
+  ASSERT_TRUE(Tap("AccountEditScene", "editMailAddress", {mail}));
+  ASSERT_TRUE(Tap("AccountEditScene", "editPassword", {std::string("first-secret-1")}));
+  ASSERT_TRUE(Tap("AccountEditScene", "editConfirmPassword", {std::string("first-secret-2")}));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ASSERT_TRUE(Tap("AccountEditScene", "create"));
+    EXPECT_FALSE(Flag("AccountEditScene", "buttonsEnabled"));
+    ASSERT_TRUE(PumpUntil([&] { return DialogShown(); }));
+    EXPECT_EQ(TextOf("Dialog", "message"), ui::ViewState::LookupText("PassError"));
+    ASSERT_TRUE(Tap("Dialog", "positive"));
+    EXPECT_TRUE(Flag("AccountEditScene", "buttonsEnabled"));
+    ASSERT_TRUE(PumpUntil([&] { return !DialogShown(); }));
+  }
+
+  // Without the player editor in this app, the upgrade goes on to the dashboard.
+  ASSERT_TRUE(Tap("AccountEditScene", "editConfirmPassword", {std::string("first-secret-1")}));
+  ASSERT_TRUE(Tap("AccountEditScene", "create"));
+  ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
+  EXPECT_FALSE(::User::IsGuest());
+  EXPECT_EQ(SignedIn()->MailAddress(), mail);
+
+  // The password edit sends the stored mail address with the new password.
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("UserMenu") != nullptr; }));
+  ASSERT_TRUE(Tap("UserMenu", "editPassword"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("AccountEditScene") != nullptr; }));
+  EXPECT_TRUE(prefs.GetBool(ui::AccountEditScene::kEditAccountKey, false));
+  EXPECT_EQ(TextOf("AccountEditScene", "currentValue"), std::string(14, '*'));
+  EXPECT_FALSE(Flag("AccountEditScene", "mailEditable"));
+  ASSERT_TRUE(Tap("AccountEditScene", "editPassword", {std::string("second-secret")}));
+  ASSERT_TRUE(Tap("AccountEditScene", "editConfirmPassword", {std::string("second-secret")}));
+  ASSERT_TRUE(Tap("AccountEditScene", "create"));
+  ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
+  EXPECT_EQ(SignedIn()->MailAddress(), mail);
+  EXPECT_EQ(SignedIn()->Password(), "second-secret");
+
+  // The server took it: a fresh sign-in with the new password works.
+  Json reply = SignIn(mail, "second-secret");
+  EXPECT_TRUE(reply.is_object());
+}
+
+TEST_F(AccountScreensTest, TheSignInFormChecksItsFieldsAndShowsTheSameMistakeOnce) {
+  struct Case {
+    const char* mail;
+    const char* password;
+    const char* key;
+  };
+  ASSERT_TRUE(Tap("EntranceScene", "login"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("LoginScene") != nullptr; }));
+  for (const Case& c : {Case{"", "secret", "AddressInputError"}, Case{"a@b.cd", "", "NoPassword"}}) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {std::string(c.mail)}));
+    ASSERT_TRUE(Tap("LoginScene", "editPassword", {std::string(c.password)}));
+    ASSERT_TRUE(Tap("LoginScene", "login"));
+    ASSERT_TRUE(PumpUntil([&] { return DialogShown(); }));
+    EXPECT_EQ(TextOf("Dialog", "message"), ui::ViewState::LookupText(c.key));
+    EXPECT_TRUE(Flag("LoginScene", "loginEnabled"));
+    ASSERT_TRUE(Tap("Dialog", "positive"));
+    ASSERT_TRUE(PumpUntil([&] { return !DialogShown(); }));
+    // The same mistake again shows nothing new.
+    ASSERT_TRUE(Tap("LoginScene", "login"));
+    ASSERT_TRUE(PassTime(0.5));
+    EXPECT_FALSE(DialogShown());
+  }
+  EXPECT_EQ(SentCount("user.login"), 0);
+}
+
+}  // namespace
+}  // namespace torv::integration
