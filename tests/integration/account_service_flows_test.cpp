@@ -324,7 +324,9 @@ TEST_F(AccountServiceFlowsTest, IconsComeFromTheCacheWhileTheirPathIsCurrent) {
   ASSERT_TRUE(Until(uploaded));
   const std::string path = server->Storage().GetPlayer(id)->imagePass;
   ASSERT_FALSE(path.empty());
-  user->CurrentPlayer()->IconPath = path;
+  // The player's own path has moved on meanwhile: the file is still labelled with the path
+  // it was downloaded from, so it is not taken for the newer picture.
+  user->CurrentPlayer()->IconPath = "icon/newer.png";
   icon.reset();
   bool fetched = false;
   PlayerRepository::FetchIcon(id, path, [&](ImagePtr i) {

@@ -239,6 +239,37 @@ TEST_F(AccountServiceTest, RefusedSignInReportsTheServersMessageAndALaterOneStil
   EXPECT_EQ(refusals.size(), 1u);
 }
 
+TEST_F(AccountServiceTest, AListenerMaySignInAgainAsSoonAsTheRefusalArrives) {
+  worker->Answer("user.login", {"notify", Rejection("user.login", "first")});
+  bool retried = false;
+  service->onLoginRefused.Subscribe([&](const std::string&) {
+    if (retried) return;
+    retried = true;
+    worker->Answer("user.login", {"notify", Rejection("user.login", "second")});
+    service->Login("demo@torvcard.test", "also-wrong");
+  }).AddTo(subscriptions);
+  service->Login("demo@torvcard.test", "wrong");
+  ASSERT_TRUE(AdvanceUntil([&] { return refusals.size() == 2; }));
+  EXPECT_EQ(refusals, (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(service->IsLogin());
+}
+
+TEST_F(AccountServiceTest, ASignInRightAfterARefusalOutlivesTheRefusedOnesLateFailedReply) {
+  worker->Answer("user.login", {"notify", Rejection("user.login", "The mail address or the password is not correct.")});
+  service->Login("demo@torvcard.test", "wrong");
+  ASSERT_TRUE(AdvanceUntil([&] { return !refusals.empty(); }));
+
+  // The person types the right password at once; the refused sign-in's failed answer is
+  // still on its way and ends the reply stream before the new answer comes.
+  worker->Answer("user.login", {"user.login.back", torv::test::ReplyText("user_login"), 0.3});
+  worker->Answer("player.list", torv::test::ReplyText("player_list"));
+  service->Login("demo@torvcard.test", "pw-demo-1");
+  worker->Push("user.login.back", R"({"ret":0,"data":{"msg":"refused"}})", 0.1);
+  ASSERT_TRUE(AdvanceUntil([&] { return !logins.empty(); }));
+  EXPECT_TRUE(service->IsLogin());
+  EXPECT_EQ(refusals.size(), 1u);
+}
+
 TEST_F(AccountServiceTest, ANoticeAboutAnotherActionIsNoSignInRefusal) {
   worker->Answer("user.login", torv::test::ReplyText("user_login"));
   worker->Answer("player.list", torv::test::ReplyText("player_list"));
@@ -408,7 +439,7 @@ TEST_F(AccountServiceTest, MachineLogoutThatNeverFinishesHoldsTheSignOut) {
   EXPECT_EQ(logouts, 1);
   EXPECT_FALSE(service->IsLogin());
   EXPECT_FALSE(common->User());
-  EXPECT_TRUE(worker->IsDisposed());
+  EXPECT_TRUE(Disconnected());
 }
 
 TEST_F(AccountServiceTest, SignOutClearsInOrderAndDropsQueuedRequests) {
@@ -436,7 +467,7 @@ TEST_F(AccountServiceTest, SignOutClearsInOrderAndDropsQueuedRequests) {
   service->SetCheckIns({[&] { look("shop"); }, [&] { look("boards"); }});
   service->onLogout.Subscribe([&](torv::rx::Unit) {
     look("logout");
-    seen.back() += worker->IsDisposed() ? " disconnected" : " connected";
+    seen.back() += Disconnected() ? " disconnected" : " connected";
   }).AddTo(subscriptions);
   bool cardArrived = false;
   api->GetPlayerCard(id, [&](std::shared_ptr<PlayerCard>) { cardArrived = true; });

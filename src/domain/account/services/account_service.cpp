@@ -62,6 +62,11 @@ AccountService& AccountService::Instance() {
   return *slot;
 }
 
+AccountService::~AccountService() {
+  mLoginWait.Dispose();
+  mRefusalWait.Dispose();
+}
+
 bool AccountService::IsLogin() const { return mIsLogin; }
 
 void AccountService::Login(const std::string& mailAddress, const std::string& password) {
@@ -73,16 +78,24 @@ void AccountService::Login(const std::string& mailAddress, const std::string& pa
   const int attempt = mLoginAttempt;
   WatchLoginRefusal(nm, attempt);
   const std::string language = PavoFramework::LanguageCodeName(PavoFramework::LanguageManager::GetLanguageFromDeviceInfo());
-  mLoginWait = nm.Login(mailAddress, password, language)
-                   .First()
-                   .Subscribe(
-                       [this, mailAddress, password, attempt](const nlohmann::ordered_json& reply) {
-                         if (attempt != mLoginAttempt) return;
-                         mRefusalWait.Dispose();
-                         OnLoginReply(mailAddress, password, reply);
-                       },
-                       // A refused sign-in ends the wait; the notice reports it (WatchLoginRefusal).
-                       [](std::exception_ptr) {});
+  AwaitLoginReply(nm.Login(mailAddress, password, language), mailAddress, password, attempt);
+}
+
+void AccountService::AwaitLoginReply(torv::rx::Observable<nlohmann::ordered_json> replies,
+                                     const std::string& mailAddress, const std::string& password, int attempt) {
+  mLoginWait = replies.First().Subscribe(
+      [this, mailAddress, password, attempt](const nlohmann::ordered_json& reply) {
+        if (attempt != mLoginAttempt) return;
+        mRefusalWait.Dispose();
+        ++mLoginAttempt;
+        OnLoginReply(mailAddress, password, reply);
+      },
+      // Any failed reply ends the stream, also the failed answer of a sign-in refused just
+      // before this one; the refusal notice decides (WatchLoginRefusal), so keep waiting.
+      [this, replies, mailAddress, password, attempt](std::exception_ptr) {
+        if (attempt != mLoginAttempt) return;
+        AwaitLoginReply(replies, mailAddress, password, attempt);
+      });
 }
 
 void AccountService::WatchLoginRefusal(NativeNetManager& nm, int attempt) {

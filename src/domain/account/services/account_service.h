@@ -12,6 +12,7 @@
 
 #include "domain/account/user.h"
 #include "rx/disposable.h"
+#include "rx/observable.h"
 #include "rx/subject.h"
 #include "rx/unit.h"
 
@@ -43,9 +44,14 @@ class AccountService {
   struct CheckIns { std::function<void()> checkOutFromShopIfCheckedIn, checkOutAllTorvBoard; };
   void SetCheckIns(CheckIns checkIns);
 
+  // A sign-in still waiting hears nothing more once its service is gone.
+  ~AccountService();
+
  private:
   AccountService() = default;
 
+  void AwaitLoginReply(torv::rx::Observable<nlohmann::ordered_json> replies, const std::string& mailAddress,
+                       const std::string& password, int attempt);
   void WatchLoginRefusal(NativeNetManager& nm, int attempt);
   void OnLoginReply(const std::string& mailAddress, const std::string& password, const nlohmann::ordered_json& reply);
   // Starts push messaging and builds the user of a sign-in reply, with the sign-in data as typed.
