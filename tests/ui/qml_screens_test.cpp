@@ -91,12 +91,6 @@ class QmlScreensTest : public ::testing::Test {
     RunUntil([&] { return Drawn("EntranceScene"); });
     ASSERT_TRUE(Drawn("EntranceScene"));
 
-    // The stand-in for screens still to come, which no scene opens any more.
-    auto& soon = shell->Runtime().CreateObject("ArrivingSoon").AddComponent<ui::ArrivingSoonScene>(
-        ui::LocalizedText("ComingSoonMessage"));
-    Run(0.1);
-    runtime::Destroy(soon.Object());
-    Run(0.1);
 
     ui::Dialog::Instance()->Show("Can't reach the board.", std::string("Retry"), std::string("Cancel"));
     RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
@@ -149,6 +143,13 @@ class QmlScreensTest : public ::testing::Test {
     ui::Header::Instance()->Show("All controls", ui::LeftControlType::Menu,
                                  ui::RightControlType::Message | ui::RightControlType::QR);
     ui::Header::Instance()->SetHaveCheckedInBefore(true);
+    Run(0.1);
+
+    // The stand-in for screens still to come, which no scene opens any more.
+    auto& soon = shell->Runtime().CreateObject("ArrivingSoon").AddComponent<ui::ArrivingSoonScene>(
+        ui::LocalizedText("ComingSoonMessage"));
+    Run(0.1);
+    runtime::Destroy(soon.Object());
     Run(0.1);
   }
 
