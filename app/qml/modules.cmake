@@ -8,5 +8,6 @@ set(TORV_QML_FEATURES
   frame
   start
   account
+  dashboard
   main
 )

@@ -1,6 +1,8 @@
 #include "scenes/app_scenes.h"
 
 #include "core/app/common_data_manager.h"
+#include "domain/account/services/account_service.h"
+#include "domain/playdata/player_data_changed_observer.h"
 #include "scenes/api_reactions_ui.h"
 #include "scenes/app_services.h"
 #include "ui/dialog.h"
@@ -10,6 +12,8 @@
 #include "ui/screens/account_edit_scene.h"
 #include "ui/screens/arriving_soon_scene.h"
 #include "ui/screens/create_account_scene.h"
+#include "ui/screens/dashboard_scene.h"
+#include "ui/screens/dashboard_view.h"
 #include "ui/screens/entrance_scene.h"
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
@@ -22,6 +26,22 @@ template <class T, class... Args>
 T& AddObject(runtime::Runtime& runtime, const char* name, Args&&... args) {
   return runtime.CreateObject(name).AddComponent<T>(std::forward<Args>(args)...);
 }
+
+// The play-data flags follow the request queue's play-data events and the account's sign-ins
+// and sign-outs.
+void AddPlayDataObserver(runtime::Runtime& runtime) {
+  PlayerDataChangedObserver::SetSources([] {
+    PlayerDataChangedObserver::Sources sources;
+    if (auto* api = APICaller::Instance()) {
+      sources.playDataChanged = api->OnPlayerDataChanged.AsObservable();
+      sources.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
+    }
+    sources.loggedIn = AccountService::Instance().onLogin.AsObservable();
+    sources.loggedOut = AccountService::Instance().onLogout.AsObservable();
+    return sources;
+  });
+  AddObject<PlayerDataChangedObserver>(runtime, "PlayerDataChangedObserver");
+}
 }  // namespace
 
 void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) {
@@ -33,6 +53,7 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
     WireAppServices(AddApiCaller(rt));
+    AddPlayDataObserver(rt);
     AddObject<Header>(rt, "Header");
     AddObject<SplashScene>(rt, "SplashScene", startup);
   });
@@ -52,14 +73,12 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
   runtime.RegisterScene(ToString(SceneName::PasswordEditScene),
                         [](runtime::Runtime& rt) { AddObject<AccountPasswordEditScene>(rt, "AccountPasswordEditScene"); });
 
-  // Until the dashboard is registered above, a signed-in placeholder under the menu header
-  // and the tab bar, so a sign-in lands somewhere a person can go on from.
-  if (!runtime.HasScene(ToString(SceneName::DashBoardScene))) {
-    runtime.RegisterScene(ToString(SceneName::DashBoardScene), [](runtime::Runtime& rt) {
-      AddObject<ArrivingSoonScene>(rt, "DashBoardScene", LocalizedText("FooterDashboard"), true);
-      AddObject<FooterView>(rt, "Footer");
-    });
-  }
+  runtime.RegisterScene(ToString(SceneName::DashBoardScene), [](runtime::Runtime& rt) {
+    auto& dashboard = rt.CreateObject("DashBoardScene");
+    dashboard.AddComponent<DashBoardScene>();
+    dashboard.AddComponent<DashboardView>();
+    AddObject<FooterView>(rt, "Footer");
+  });
 }
 
 }  // namespace torv::ui

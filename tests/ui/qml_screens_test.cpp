@@ -42,6 +42,7 @@
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/scene_transition_manager.h"
+#include "ui/screens/arriving_soon_scene.h"
 #include "ui/screens/header.h"
 
 namespace torv::shell {
@@ -90,6 +91,7 @@ class QmlScreensTest : public ::testing::Test {
     RunUntil([&] { return Drawn("EntranceScene"); });
     ASSERT_TRUE(Drawn("EntranceScene"));
 
+
     ui::Dialog::Instance()->Show("Can't reach the board.", std::string("Retry"), std::string("Cancel"));
     RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
     ui::Dialog::Instance()->Hide();
@@ -118,11 +120,11 @@ class QmlScreensTest : public ::testing::Test {
     Mirror("ForgetPasswordView")->invoke(QStringLiteral("close"));
     Run(0.1);
 
-    // Signed in by hand (no server here): the placeholder dashboard with the footer, the
-    // user menu with its panels, and an account edit screen.
+    // Signed in by hand (no server here): the dashboard with the footer, the user menu with
+    // its panels, and an account edit screen.
     SignInByHand();
     ui::SceneTransitionManager::Instance()->ToDashBoard();
-    RunUntil([&] { return Drawn("ArrivingSoonScene") && Drawn("Footer"); });
+    RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene") && Drawn("Footer"); });
     Run(0.1);
     Mirror("Header")->invoke(QStringLiteral("menu"));
     RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
@@ -141,6 +143,13 @@ class QmlScreensTest : public ::testing::Test {
     ui::Header::Instance()->Show("All controls", ui::LeftControlType::Menu,
                                  ui::RightControlType::Message | ui::RightControlType::QR);
     ui::Header::Instance()->SetHaveCheckedInBefore(true);
+    Run(0.1);
+
+    // The stand-in for screens still to come, which no scene opens any more.
+    auto& soon = shell->Runtime().CreateObject("ArrivingSoon").AddComponent<ui::ArrivingSoonScene>(
+        ui::LocalizedText("ComingSoonMessage"));
+    Run(0.1);
+    runtime::Destroy(soon.Object());
     Run(0.1);
   }
 
@@ -186,7 +195,7 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
   for (const char* state : {"SplashScene", "EntranceScene", "ArrivingSoonScene", "Header", "Dialog", "LoadingDialog",
                             "ShopToast", "LoginScene", "ForgetPasswordView", "CreateAccountScene", "AccountEditScene",
-                            "UserMenu", "Footer"}) {
+                            "UserMenu", "Footer", "DashboardView", "DashBoardScene"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
   }
 }

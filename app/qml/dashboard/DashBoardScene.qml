@@ -1,0 +1,91 @@
+import QtQuick
+import TorvCard.Common
+
+// Above the statistics panel: the shop the player is checked in to, the new-message mark
+// and the toggle of the machine-entry panel.
+Item {
+    id: root
+    required property var view
+    anchors.fill: parent
+
+    // The new-message mark sits on the header's message button.
+    Rectangle {
+        objectName: "messagePush"
+        visible: root.view.messagePushVisible
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.space3
+        y: Theme.safeTop + Theme.space3
+        width: 12
+        height: 12
+        radius: 6
+        color: Theme.primary
+        border.color: Theme.background
+        border.width: 2
+        Accessible.role: Accessible.Indicator
+        Accessible.name: root.view.messagePushText
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: Theme.screenMargin
+        anchors.rightMargin: Theme.screenMargin
+        // Above the footer's tab bar (60 px over the gesture area).
+        anchors.bottomMargin: Theme.safeBottom + 60 + Theme.space3
+        spacing: Theme.space2
+
+        Text {
+            objectName: "shopName"
+            width: parent.width
+            visible: root.view.shopName !== ""
+            horizontalAlignment: Text.AlignHCenter
+            text: root.view.shopName
+            color: Theme.brass
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontBody
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.view.shopName
+        }
+
+        // The entry toggle: a pill that stays lit while the entry panel is open.
+        Rectangle {
+            id: entry
+            objectName: "entryButton"
+            width: parent.width
+            height: Theme.buttonHeight
+            radius: height / 2
+            color: root.view.entryOpen ? Theme.secondary : Theme.surfaceHigh
+            border.color: root.view.entryOpen ? Qt.lighter(Theme.secondary, 1.2) : Theme.outline
+            border.width: 1
+            scale: entryTap.pressed ? 0.98 : 1.0
+            Accessible.role: Accessible.CheckBox
+            Accessible.checkable: true
+            Accessible.checked: root.view.entryOpen
+            Accessible.name: root.view.entryText
+            Accessible.onToggleAction: root.view.invoke("toggleEntry")
+            Accessible.onPressAction: root.view.invoke("toggleEntry")
+
+            Text {
+                anchors.centerIn: parent
+                width: parent.width - 2 * Theme.space5
+                horizontalAlignment: Text.AlignHCenter
+                text: root.view.entryText
+                color: Theme.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontLabel
+                font.weight: Font.Bold
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.fontCaption
+                elide: Text.ElideRight
+            }
+            MouseArea {
+                id: entryTap
+                anchors.fill: parent
+                onClicked: root.view.invoke("toggleEntry")
+            }
+        }
+    }
+}

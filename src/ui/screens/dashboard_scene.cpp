@@ -1,0 +1,238 @@
+#include "ui/screens/dashboard_scene.h"
+
+#include <charconv>
+
+#include "api/api_caller.h"
+#include "base/exceptions.h"
+#include "base/log.h"
+#include "core/app/common_data_manager.h"
+#include "domain/account/services/account_service.h"
+#include "domain/account/player.h"
+#include "domain/account/user.h"
+#include "platform/platform.h"
+#include "runtime/process_state.h"
+#include "ui/dialog.h"
+#include "ui/dialog_manager.h"
+#include "ui/screens/header.h"
+#include "ui/ui_language.h"
+#include "ui/word_order.h"
+
+namespace torv::ui {
+
+namespace {
+
+constexpr const char* kBackQrKey = "BackQR";
+constexpr int kShopBeacon = 1;
+constexpr int kTorvBoardBeacon = 2;
+
+DashboardHooks& Hooks() {
+  static DashboardHooks& hooks = []() -> DashboardHooks& {
+    static DashboardHooks installed;
+    runtime::ProcessState::OnReset([] { installed = DashboardHooks{}; });
+    return installed;
+  }();
+  return hooks;
+}
+
+template <class F, class... A>
+void Call(const F& f, A&&... args) {
+  if (f) f(std::forward<A>(args)...);
+}
+
+std::shared_ptr<User> SignedInUser() {
+  auto* common = CommonDataManager::Instance();
+  return common ? common->User() : nullptr;
+}
+
+}  // namespace
+
+void DashboardHooks::Install(DashboardHooks hooks) { Hooks() = std::move(hooks); }
+const DashboardHooks& DashboardHooks::Installed() { return Hooks(); }
+
+std::optional<std::size_t> PickRecommendedCoupon(const std::vector<RecommendableCoupon>& coupons) {
+  std::optional<std::size_t> best;
+  for (std::size_t i = 0; i < coupons.size(); ++i) {
+    if (coupons[i].usableRemainCount <= 0) continue;
+    if (!best || coupons[i].expireDate > coupons[*best].expireDate) best = i;
+  }
+  return best;
+}
+
+DashBoardScene::DashBoardScene() {
+  _MessagePush = mView.DeclareBool("messagePushVisible", false);
+  mMessagePushText = mView.DeclareLocalized("messagePushText", "NotificationMessage");
+  _entryButton = mView.DeclareBool("entryOpen", false);
+  mEntryText = mView.DeclareLocalized("entryText", "ShopPlay");
+  mShopName = mView.DeclareText("shopName");
+  mView.DeclareAction("toggleEntry", [this] { _entryButton.Set(!_entryButton.Get()); });
+}
+
+void DashBoardScene::Awake() {
+  _viewModel = std::make_unique<DashboardSceneViewModel>();
+  _viewModel->CheckVersion();
+}
+
+void DashBoardScene::OnEnable() { mView.Publish(); }
+void DashBoardScene::OnDisable() { mView.Withdraw(); }
+
+void DashBoardScene::Start() {
+  if (auto* header = Header::Instance()) header->Show("DASH BOARD", LeftControlType::Menu, RightControlType::Message);
+
+  const auto& hooks = DashboardHooks::Installed();
+  // A beacon of a kind the app does not know is a fault of the beacon source; it is logged
+  // and the list goes on being followed.
+  auto guarded = [this](void (DashBoardScene::*handle)(const DashboardBeacon&)) {
+    return [this, handle](const DashboardBeacon& beacon) {
+      try {
+        (this->*handle)(beacon);
+      } catch (const InvalidArgumentException& e) {
+        Log::e(e.what());
+      }
+    };
+  };
+  if (hooks.beaconAdded) hooks.beaconAdded->Subscribe(guarded(&DashBoardScene::CheckInToShopOrTorvBoard)).AddTo(mBeaconSubscriptions);
+  if (hooks.beaconsCleared) hooks.beaconsCleared->Subscribe([this](const rx::Unit&) { CheckOutFromAll(); }).AddTo(mBeaconSubscriptions);
+  if (hooks.beaconRemoved) hooks.beaconRemoved->Subscribe(guarded(&DashBoardScene::CheckOutFromShopOrTorvBoard)).AddTo(mBeaconSubscriptions);
+  const rx::Observable<rx::Unit> loggedOut =
+      hooks.loggedOut ? *hooks.loggedOut : AccountService::Instance().onLogout.AsObservable();
+  loggedOut.Subscribe([this](const rx::Unit&) { mBeaconSubscriptions.Dispose(); }).AddTo(*this);
+
+  _MessagePush.Set(false);
+
+  if (auto* api = APICaller::Instance()) {
+    mShopFailure = api->OnFailBeaconShopRequest.Add([] { Call(DashboardHooks::Installed().checkOutFromShopIfCheckedIn); });
+    api->OnChatMessageReceive
+        .Subscribe([this](const records::ChatMessageReceiveResponse& message) {
+          Call(DashboardHooks::Installed().showReceiveMessage, message);
+          _MessagePush.Set(true);
+          if (_viewModel) _viewModel->ChatMessageReceived(message.data.sendId);
+        })
+        .AddTo(*this);
+  }
+
+  auto& preferences = platform::Platform::Preferences();
+  if (preferences.GetInt(kBackQrKey, 0) == 1) {
+    StartSequence(AutoOpenEntryLater());
+    preferences.DeleteKey(kBackQrKey);
+  }
+}
+
+void DashBoardScene::Update() {
+  // The check-in service changes the shop from beacons and QR codes alike; the label follows.
+  if (_viewModel) mShopName.Set(_viewModel->ShopName());
+}
+
+void DashBoardScene::OnDestroy() {
+  mBeaconSubscriptions.Dispose();
+  mShopFailure.Dispose();
+}
+
+runtime::Sequence DashBoardScene::AutoOpenEntryLater() {
+  co_await runtime::WaitSeconds(kAutoOpenEntrySeconds);
+  AutoOpenEntry();
+}
+
+void DashBoardScene::AutoOpenEntry() { _entryButton.Set(true); }
+
+void DashBoardScene::CheckInToShopOrTorvBoard(const DashboardBeacon& beacon) {
+  const auto& hooks = DashboardHooks::Installed();
+  switch (beacon.type) {
+    case kTorvBoardBeacon:
+      CheckInToTorvBoard(beacon.beaconId);
+      return;
+    case kShopBeacon: {
+      const bool checkingIn = hooks.isCheckingInShop && hooks.isCheckingInShop();
+      if (checkingIn) {
+        const bool same = hooks.isAlreadyCheckInShop && hooks.isAlreadyCheckInShop(beacon.beaconId);
+        if (!same) CheckInToShop(beacon.beaconId);
+      } else if (!beacon.beaconId.empty()) {
+        CheckInToShop(beacon.beaconId);
+      }
+      return;
+    }
+    default:
+      throw InvalidArgumentException("beacon type undefined.");
+  }
+}
+
+void DashBoardScene::CheckOutFromShopOrTorvBoard(const DashboardBeacon& beacon) {
+  switch (beacon.type) {
+    case kTorvBoardBeacon:
+      Call(DashboardHooks::Installed().checkOutFromTorvBoard, beacon.beaconId);
+      return;
+    case kShopBeacon:
+      CheckOutFromShop();
+      return;
+    default:
+      return;
+  }
+}
+
+void DashBoardScene::CheckInToShop(const std::string& beaconId) {
+  auto* api = APICaller::Instance();
+  auto user = SignedInUser();
+  auto player = user ? user->CurrentPlayer() : nullptr;
+  if (api == nullptr || !player) return;
+  const runtime::Ref<DashBoardScene> self = GetRef<DashBoardScene>();
+  api->GetShopByBeacon(player->TorvId, beaconId, [self, beaconId](const records::ShopResponse& shop) {
+    Call(DashboardHooks::Installed().checkInShop, shop.data.shopId, shop.data.shopName, beaconId);
+    if (auto* dm = DialogManager::Instance()) {
+      dm->ShowShopCheckInDialog(shop.data.shopName, [self] {
+        if (auto* scene = self.Get()) scene->FetchRecommendCouponAndShow();
+      });
+    }
+    if (auto u = SignedInUser(); u && u->LogInShopCount.Value() <= 0) u->LogInShopCount.OnNext(u->LogInShopCount.Value() + 1);
+  });
+}
+
+void DashBoardScene::CheckInToTorvBoard(const std::string& beaconIdString) {
+  int beaconId = 0;
+  const char* first = beaconIdString.data();
+  const char* last = first + beaconIdString.size();
+  const auto [end, error] = std::from_chars(first, last, beaconId);
+  if (error != std::errc() || end != last || beaconIdString.empty()) return;
+  const auto& hooks = DashboardHooks::Installed();
+  if (hooks.isAlreadyCheckInTorvBoard && hooks.isAlreadyCheckInTorvBoard(beaconId)) return;
+  auto* api = APICaller::Instance();
+  if (api == nullptr) return;
+  Log::i("TorvBoard チェックイン リクエスト");
+  api->DetectTorvBoardBeacon(beaconId, [beaconIdString](const records::TorvBoardResponse& board) {
+    Log::i("TorvBoard チェックイン 成功");
+    Call(DashboardHooks::Installed().checkInTorvBoard, board.data.beaconId, board.data.machineName, beaconIdString);
+  });
+}
+
+void DashBoardScene::CheckOutFromShop() {
+  ShowCheckOutDialog(_viewModel ? _viewModel->ShopName() : std::string());
+  Call(DashboardHooks::Installed().checkOutFromShopIfCheckedIn);
+}
+
+void DashBoardScene::CheckOutFromAll() {
+  const auto& hooks = DashboardHooks::Installed();
+  Call(hooks.checkOutFromShopIfCheckedIn);
+  Call(hooks.checkOutAllTorvBoard);
+}
+
+void DashBoardScene::ShowCheckOutDialog(const std::string& shopName) {
+  auto* dialog = Dialog::Instance();
+  if (dialog == nullptr) return;
+  const std::string message =
+      JoinNameAndText(UiLanguage().Language(), shopName, UiLanguage().CheckLanguageData("CheckOutShop"));
+  (void)dialog->Show(message, std::nullopt, std::nullopt, {}, {}, true);
+}
+
+void DashBoardScene::FetchRecommendCouponAndShow() {
+  const auto& hooks = DashboardHooks::Installed();
+  if (!hooks.fetchCoupons || !_viewModel) return;
+  hooks.fetchCoupons(_viewModel->ShopId(), [](std::vector<RecommendableCoupon> coupons) {
+    if (coupons.empty()) return;
+    const auto pick = PickRecommendedCoupon(coupons);
+    if (!pick) {
+      Log::i("Latest Coupon has not find.");
+      return;
+    }
+    Call(DashboardHooks::Installed().showRecommendCoupon, coupons[*pick]);
+  });
+}
+
+}  // namespace torv::ui

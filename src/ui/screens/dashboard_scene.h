@@ -1,0 +1,77 @@
+#pragma once
+// The home screen after sign-in. Besides the statistics panel (DashboardView, on the same
+// object) it turns the beacons the phone sees into shop and home-board check-ins and
+// check-outs, shows their messages, recommends a coupon after a shop check-in, asks once per
+// visit whether this build must be upgraded, and marks incoming chat messages.
+//
+// Drawn by the shell from its ViewState (component "DashBoardScene", layer Overlay, above the
+// panel). Fields:
+//   messagePushVisible  bool  a chat message came in during this visit
+//   messagePushText     text  the indicator's accessible name (localized)
+//   entryOpen           bool  the machine-entry panel is open
+//   entryText           text  label of the entry toggle (localized)
+//   shopName            text  the shop checked in to, "" when none
+// Actions: "toggleEntry".
+
+#include <memory>
+#include <string>
+
+#include "runtime/component.h"
+#include "runtime/sequence.h"
+#include "ui/screens/dashboard_hooks.h"
+#include "ui/screens/dashboard_scene_view_model.h"
+#include "ui/view_state.h"
+
+namespace torv::ui {
+
+class DashBoardScene : public runtime::Component {
+ public:
+  // After a QR shop check-in the entry panel opens by itself this long after the start.
+  static constexpr double kAutoOpenEntrySeconds = 0.1;
+
+  DashBoardScene();
+
+  void AutoOpenEntry();
+  // InvalidArgumentException "beacon type undefined." for a beacon of no known type.
+  void CheckInToShopOrTorvBoard(const DashboardBeacon& beacon);
+  void CheckOutFromShopOrTorvBoard(const DashboardBeacon& beacon);
+  void CheckInToShop(const std::string& beaconId);
+  void CheckInToTorvBoard(const std::string& beaconIdString);
+  void CheckOutFromShop();
+  void CheckOutFromAll();
+  void ShowCheckOutDialog(const std::string& shopName);
+  void FetchRecommendCouponAndShow();
+
+  bool EntryOpen() const { return _entryButton.Get(); }
+  bool MessagePushVisible() const { return _MessagePush.Get(); }
+  DashboardSceneViewModel* ViewModel() { return _viewModel.get(); }
+  ViewState& View() { return mView; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  runtime::Sequence AutoOpenEntryLater();
+
+  std::unique_ptr<DashboardSceneViewModel> _viewModel;
+  rx::CompositeDisposable mBeaconSubscriptions;
+  rx::Disposable mShopFailure;
+
+  ViewState mView{"DashBoardScene", ViewLayer::Overlay};
+  Field<bool> _MessagePush;
+  Field<bool> _entryButton;
+  Field<std::string> mShopName;
+  LocalizedField mMessagePushText;
+  LocalizedField mEntryText;
+};
+
+// The coupon to recommend: among those with uses left, the one that expires last (the first
+// of equals); none when no coupon has uses left.
+std::optional<std::size_t> PickRecommendedCoupon(const std::vector<RecommendableCoupon>& coupons);
+
+}  // namespace torv::ui

@@ -1,0 +1,95 @@
+#include "ui/screens/dashboard_scene_view_model.h"
+
+#include <exception>
+
+#include "api/api_caller.h"
+#include "base/conster.h"
+#include "base/log.h"
+#include "core/app/common_data_manager.h"
+#include "core/app/gm.h"
+#include "domain/account/app_version.h"
+#include "domain/account/friend.h"
+#include "domain/account/player.h"
+#include "domain/account/user.h"
+#include "net/session/native_net_manager.h"
+#include "platform/platform.h"
+#include "ui/dialog.h"
+#include "ui/screens/dashboard_hooks.h"
+#include "ui/ui_language.h"
+
+namespace torv::ui {
+
+DashboardSceneViewModel::~DashboardSceneViewModel() { mVersionCheck.Dispose(); }
+
+void DashboardSceneViewModel::CheckVersion() {
+  const auto& hooks = DashboardHooks::Installed();
+  int code = 0;
+  try {
+    code = hooks.serverVersionCode ? hooks.serverVersionCode() : AppVersion::GetServerCode();
+  } catch (const std::exception& e) {
+    // A malformed version text is a build fault; the dashboard still opens.
+    Log::e(std::string("app version check skipped: ") + e.what());
+    return;
+  }
+  mVersionCheck.Dispose();
+  mVersionCheck = PavoFramework::GM::NM().CheckAppVersion(code).First().Subscribe(
+      [this](const nlohmann::ordered_json& reply) {
+        const auto data = reply.find("data");
+        if (data == reply.end() || !data->is_object()) return;
+        const auto status = data->find("verStatus");
+        if (status == data->end() || !status->is_string()) return;
+        OnVersionStatus(status->get<std::string>());
+      },
+      [](std::exception_ptr) { Log::w("the version check was refused"); });
+}
+
+void DashboardSceneViewModel::OnVersionStatus(const std::string& status) {
+  const bool must = status == "upgrade_must";
+  if (!must && status != "upgrade") return;
+  auto* dialog = Dialog::Instance();
+  if (dialog == nullptr) return;
+  auto openStore = [] {
+    const std::string page = Conster::Net::AndroidAppStore();
+    if (page.empty()) {
+      Log::w("no store page in the deployment settings");
+      return;
+    }
+    platform::Platform::Device().OpenURL(page);
+  };
+  std::function<void()> negative;
+  std::string negativeText;
+  if (must) {
+    negativeText = UiLanguage().CheckLanguageData("MVersionUpdateQuit");
+    negative = [] {
+      if (auto* api = APICaller::Instance(); api && api->Reactions()) api->Reactions()->QuitApp();
+    };
+  } else {
+    negativeText = UiLanguage().CheckLanguageData("RegsterPlayerNameskip");
+  }
+  (void)dialog->Show(UiLanguage().CheckLanguageData("MVersionUpdateTitle"),
+                     UiLanguage().CheckLanguageData("MVersionUpdate"), negativeText, openStore, negative, false);
+}
+
+void DashboardSceneViewModel::ChatMessageReceived(int senderPlayerId) {
+  auto* common = CommonDataManager::Instance();
+  auto user = common ? common->User() : nullptr;
+  auto player = user ? user->CurrentPlayer() : nullptr;
+  auto sender = player ? player->GetFriend(senderPlayerId) : nullptr;
+  if (!sender) {
+    Log::w("friend not found.");
+    return;
+  }
+  if (const auto& add = DashboardHooks::Installed().addUnreadMessageCount) add(*sender);
+}
+
+std::string DashboardSceneViewModel::ShopName() const {
+  const auto& hooks = DashboardHooks::Installed();
+  return hooks.shopName ? hooks.shopName() : std::string();
+}
+
+int DashboardSceneViewModel::ShopId() const {
+  const auto& hooks = DashboardHooks::Installed();
+  return hooks.shopId ? hooks.shopId() : 0;
+}
+
+}  // namespace torv::ui

@@ -1,0 +1,141 @@
+#include "ui/screens/dashboard_view.h"
+
+#include "api/api_caller.h"
+#include "core/app/common_data_manager.h"
+#include "domain/account/friend.h"
+#include "domain/account/player.h"
+#include "domain/account/user.h"
+#include "domain/playdata/player_data_changed_observer.h"
+#include "ui/scene_transition_manager.h"
+#include "ui/screens/header.h"
+
+namespace torv::ui {
+
+DashboardView::DashboardView() {
+  _currentPlayerNameText = mView.DeclareText("playerName");
+  _rankText = mView.DeclareText("rankText");
+  mRankStart = mView.DeclareColor("rankStart");
+  mRankEnd = mView.DeclareColor("rankEnd");
+  _rankValueText = mView.DeclareText("rankValue");
+  _nextrankValueText = mView.DeclareText("toNextRank");
+  _averagePPRText = mView.DeclareText("ppr");
+  _averageMPRText = mView.DeclareText("mpr");
+  _averageCountUpScoreText = mView.DeclareText("countUp");
+  _averageCRCountUpScoreText = mView.DeclareText("crCountUp");
+  _averageHalfItScoreText = mView.DeclareText("halfIt");
+  _totalHitBullCountText = mView.DeclareText("bullCount");
+  _totalHitDBullCountText = mView.DeclareText("dBullCount");
+  _onlinePlayCountText = mView.DeclareText("onlinePlays");
+  _friendCountText = mView.DeclareText("friendCount");
+  _HeartBeatAnimator = mView.DeclareNumber("heartBeats");
+  // The game names are shown as the machines print them, in every language.
+  mView.DeclareText("ratingLabel", "RATING");
+  mView.DeclareText("nextRankLabel", "NEXT RANK");
+  mView.DeclareText("pprLabel", "01 PPR");
+  mView.DeclareText("mprLabel", "CRICKET MPR");
+  mView.DeclareText("countUpLabel", "COUNT-UP");
+  mView.DeclareText("crCountUpLabel", "CR COUNT-UP");
+  mView.DeclareText("halfItLabel", "HALF-IT");
+  mView.DeclareText("bullLabel", "BULL");
+  mView.DeclareText("dBullLabel", "D-BULL");
+  mView.DeclareText("onlineLabel", "ONLINE");
+  mView.DeclareText("friendsLabel", "FRIENDS");
+  mView.DeclareText("heartLabel", "FRIEND REQUESTS");
+  mView.DeclareAction("heart", [this] { OnClickHeart(); });
+}
+
+void DashboardView::Awake() {
+  if (!_viewModel) _viewModel = std::make_unique<DashboardViewModel>();
+  if (auto* api = APICaller::Instance()) {
+    api->OnFriendRequestedSent.Subscribe([this](const std::shared_ptr<Friend>&) { PlayHeartBeatingAnimation(); })
+        .AddTo(*this);
+  }
+  FollowCurrentPlayer();
+  if (auto* observer = PlayerDataChangedObserver::Instance()) {
+    observer->NeedRequest.Changes()
+        .Where([](const bool& need) { return need; })
+        .Subscribe([this](const bool&) { StartSequence(LoadDataLater()); })
+        .AddTo(*this);
+  }
+  if (auto* common = CommonDataManager::Instance(); common && common->User()) {
+    common->User()
+        ->onSwitchCurrentPlayer.Subscribe([this](const User::PlayerPtr&) {
+          FollowCurrentPlayer();
+          // The new player's own numbers at once; without a fetch the panel would go on
+          // showing the previous player's.
+          SetValues();
+          if (_viewModel) _viewModel->LoadData();
+        })
+        .AddTo(*this);
+  }
+  _viewModel->OnPlayerDataRequested().Subscribe([this](const rx::Unit&) { SetValues(); }).AddTo(*this);
+}
+
+void DashboardView::FollowCurrentPlayer() {
+  _playerUpdatedSubscribe.Dispose();
+  mFriendCountSubscribe.Dispose();
+  auto* common = CommonDataManager::Instance();
+  auto user = common ? common->User() : nullptr;
+  auto player = user ? user->CurrentPlayer() : nullptr;
+  if (!player) return;
+  _playerUpdatedSubscribe = player->Updated->Subscribe([this](const rx::Unit&) { SetValues(); });
+  _playerUpdatedSubscribe.AddTo(*this);
+  mFriendCountSubscribe =
+      _viewModel->FriendCountChanged().Subscribe([this](const int& count) { _friendCountText.Set(std::to_string(count)); });
+  mFriendCountSubscribe.AddTo(*this);
+}
+
+runtime::Sequence DashboardView::LoadDataLater() {
+  co_await runtime::WaitRealtime(kRefreshDelaySeconds);
+  if (_viewModel) _viewModel->LoadData();
+}
+
+void DashboardView::Start() {
+  SetValues();
+  // The server's notice flag starts raised and stays raised until a fetch lowers it, so a
+  // first visit (or a notice that came while another screen was open) would otherwise never
+  // hear of newer data: later notices are no change of the flag.
+  auto* observer = PlayerDataChangedObserver::Instance();
+  if (observer != nullptr && observer->NeedRequest.Value() && _viewModel) _viewModel->LoadData();
+}
+
+void DashboardView::OnEnable() {
+  if (auto* header = Header::Instance()) header->Show("DASHBOARD", LeftControlType::Menu, RightControlType::Message);
+  if (!_viewModel) _viewModel = std::make_unique<DashboardViewModel>();
+  mView.Publish();
+}
+
+void DashboardView::OnDisable() { mView.Withdraw(); }
+
+void DashboardView::OnDestroy() {
+  _playerUpdatedSubscribe.Dispose();
+  mFriendCountSubscribe.Dispose();
+}
+
+void DashboardView::SetValues() {
+  if (!_viewModel) return;
+  const DashboardViewModel& vm = *_viewModel;
+  _rankText.Set(vm.RankText());
+  _rankValueText.Set(vm.RankValue());
+  _nextrankValueText.Set(vm.ToNextRankValue());
+  _averagePPRText.Set(vm.Ppr80());
+  _averageMPRText.Set(vm.Mpr80());
+  _averageCountUpScoreText.Set(vm.AverageCountUpScore());
+  _averageCRCountUpScoreText.Set(vm.AverageCrCountUpScore());
+  _averageHalfItScoreText.Set(vm.HalfItScore());
+  _totalHitBullCountText.Set(vm.TotalHitBullCount());
+  _totalHitDBullCountText.Set(vm.TotalHitDBullCount());
+  _onlinePlayCountText.Set(vm.OnlinePlayCount());
+  _friendCountText.Set(vm.FriendCount());
+  _currentPlayerNameText.Set(vm.PlayerName());
+  mRankStart.Set(vm.RankGradientStart());
+  mRankEnd.Set(vm.RankGradientEnd());
+}
+
+void DashboardView::PlayHeartBeatingAnimation() { _HeartBeatAnimator.Set(_HeartBeatAnimator.Get() + 1); }
+
+void DashboardView::OnClickHeart() {
+  if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToFriendScene();
+}
+
+}  // namespace torv::ui

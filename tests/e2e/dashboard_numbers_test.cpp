@@ -1,0 +1,96 @@
+// The real app against a real devserver: signed in with the demo account, the dashboard shows
+// the demo player's rating and averages as the server holds them (the reply recorded from the
+// demo world in tests/fixtures/replies), and a player switch from the user menu shows the
+// other player's.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "e2e/app_driver.h"
+
+namespace torv::e2e {
+namespace {
+
+QJsonObject RecordedPlayData() {
+  QFile file(QStringLiteral(TORV_SOURCE_DIR "/tests/fixtures/replies/playerdata_all.json"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object().value("data").toObject();
+}
+
+QString TwoDecimals(double value) { return QString::number(value, 'f', 2); }
+
+class DashboardNumbersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.dir.isValid());
+    server = std::make_unique<DevServerProcess>(folder.dir.path());
+    ASSERT_TRUE(server->Started()) << server->Output().toStdString();
+    app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath());
+    ASSERT_TRUE(app->Running());
+    ASSERT_TRUE(app->WaitFor("EntranceScene"));
+  }
+  void TearDown() override {
+    if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
+  }
+  bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0) {
+    return app
+        ->Send({{"op", "wait"}, {"view", view}, {"field", field}, {"value", value}, {"seconds", seconds}},
+               static_cast<int>(seconds * 1000) + 5000)
+        .value("ok")
+        .toBool();
+  }
+  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) {
+    return app->Invoke(view, action, args).value("ok").toBool();
+  }
+  QString Shown(const QString& field) { return app->Get("DashboardView", field).value("value").toString(); }
+
+  RunFolder folder;
+  std::unique_ptr<DevServerProcess> server;
+  std::unique_ptr<AppProcess> app;
+};
+
+TEST_F(DashboardNumbersTest, TheDemoPlayersNumbersAfterSignInAndTheOtherPlayersAfterASwitch) {
+  const QJsonObject data = RecordedPlayData();
+  ASSERT_FALSE(data.isEmpty());
+  const QJsonObject main = data.value("mainData").toObject();
+  const QJsonObject games = main.value("games").toObject();
+
+  ASSERT_TRUE(Tap("EntranceScene", "login"));
+  ASSERT_TRUE(app->WaitFor("LoginScene"));
+  ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {server->DemoMail()}));
+  ASSERT_TRUE(Tap("LoginScene", "editPassword", {server->DemoPassword()}));
+  ASSERT_TRUE(Tap("LoginScene", "login"));
+
+  ASSERT_TRUE(app->WaitFor("DashboardView"));
+  ASSERT_TRUE(WaitFor("DashboardView", "rankValue", TwoDecimals(main.value("rating").toDouble())));
+  EXPECT_EQ(Shown("playerName"), "Akira");
+  EXPECT_EQ(Shown("rankText"), main.value("rank").toString());
+  EXPECT_EQ(Shown("toNextRank"), "+" + TwoDecimals(main.value("upVal").toDouble()));
+  EXPECT_EQ(Shown("ppr"), TwoDecimals(data.value("game01Data").toObject().value("ppr").toDouble()));
+  EXPECT_EQ(Shown("mpr"), TwoDecimals(data.value("gamecrData").toObject().value("mpr").toDouble()));
+  EXPECT_EQ(Shown("countUp"), TwoDecimals(games.value("cu_201").toDouble()));
+  EXPECT_EQ(Shown("crCountUp"), TwoDecimals(games.value("crcu_202").toDouble()));
+  EXPECT_EQ(Shown("halfIt"), TwoDecimals(games.value("hit_203").toDouble()));
+  EXPECT_EQ(Shown("bullCount"), QString::number(games.value("sbull").toInt()));
+  EXPECT_EQ(Shown("dBullCount"), QString::number(games.value("dbull").toInt()));
+  EXPECT_EQ(Shown("onlinePlays"), QString::number(data.value("totalOlgame").toInt()));
+
+  // Another player of the account, from the user menu: the dashboard follows at once.
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  const QJsonArray players = app->Send({{"op", "rows"}, {"view", "UserMenu"}, {"list", "players"}}).value("rows").toArray();
+  ASSERT_GE(players.size(), 2);
+  const QJsonObject second = players[1].toObject();
+  ASSERT_TRUE(Tap("UserMenu", "switchPlayer", {second.value("playerId").toDouble()}));
+  ASSERT_TRUE(WaitFor("DashboardView", "playerName", second.value("name").toString()));
+  EXPECT_TRUE(WaitFor("DashboardView", "rankText", "BB"));  // Mika, as the demo world has her
+
+  EXPECT_EQ(app->Quit(), 0);
+}
+
+}  // namespace
+}  // namespace torv::e2e

@@ -1,0 +1,172 @@
+// The dashboard's statistics panel under the manual clock, against the scripted socket worker:
+// what it shows of the current player's bundle, and when it fetches newer play data.
+
+#include <gmock/gmock.h>
+
+#include "dashboard_fixture.h"
+#include "domain/playdata/totally_rating_rank.h"
+
+namespace torv::ui::testing {
+namespace {
+
+using test::FakeSocketWorker;
+
+// The demo player's numbers as the devserver holds them (tests/fixtures/replies/playerdata_all.json).
+const std::map<std::string, std::string> kDemoNumbers{
+    {"playerName", "Akira"},  {"rankText", "AA"},        {"rankValue", "12.65"}, {"toNextRank", "+0.35"},
+    {"ppr", "61.48"},         {"mpr", "3.25"},           {"countUp", "835.00"},  {"crCountUp", "667.00"},
+    {"halfIt", "529.00"},     {"bullCount", "1114"},     {"dBullCount", "429"},  {"onlinePlays", "234"},
+    {"friendCount", "0"},
+};
+
+class DashboardViewTest : public DashboardTest {
+ protected:
+  // The first visit fetches at once (nothing has lowered the server's flag yet); this answers it.
+  void OpenAndSettle() {
+    OpenDashboard();
+    Run(1.0);
+    ASSERT_EQ(SentCount("playerdata.all"), 1);
+  }
+  void ExpectDemoNumbers() {
+    for (const auto& [field, text] : kDemoNumbers) EXPECT_EQ(Shown(field.c_str()), text) << field;
+  }
+};
+
+TEST_F(DashboardViewTest, ShowsTheBundleItHoldsAtOnceInTheDashboardsForms) {
+  struct Case {
+    const char* name;
+    std::function<void(Player&)> fill;
+    std::map<std::string, std::string> shown;
+  };
+  const std::vector<Case> cases{
+      {"a player nobody has played for: the lowest rank",
+       [](Player&) {},
+       {{"rankText", "C"}, {"rankValue", "0.00"}, {"toNextRank", "+0.00"}, {"ppr", "0.00"}, {"countUp", "0.00"},
+        {"bullCount", "0"}, {"onlinePlays", "0"}, {"friendCount", "0"}, {"playerName", "Akira"}}},
+      {"cached numbers, rounded to the shown digit",
+       [](Player& p) {
+         p.PlayData->RatingRank.SetValue(TotallyRatingRank(15.996f, 14.0f, "SS"));
+         p.PlayData->NextRank = 1.004f;
+         p.PlayData->ZeroOne80PPR = 99.999;
+         p.PlayData->CR80MPR = 5.125;
+         p.PlayData->CountUpMax = 1200;
+         p.PlayData->CRCountUpMax = 0.5f;
+         p.PlayData->HalfItMax = 333.33f;
+         p.PlayData->TotalHitBullCount = 123456;
+         p.PlayData->TotalHitDBullCount = 7;
+         p.totalOnlineGamePlayCount = 42;
+         p.TotalFriendCount = 3;
+       },
+       {{"rankText", "SS"}, {"rankValue", "16.00"}, {"toNextRank", "+1.00"}, {"ppr", "100.00"}, {"mpr", "5.13"},
+        {"countUp", "1200.00"}, {"crCountUp", "0.50"}, {"halfIt", "333.33"}, {"bullCount", "123456"},
+        {"dBullCount", "7"}, {"onlinePlays", "42"}, {"friendCount", "3"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fill(*user->CurrentPlayer());
+    // The server's flag lowered: the panel shows what it holds and does not fetch.
+    worker->Answer("playerdata.all", FakeSocketWorker::Reply{"playerdata.all.back", "", 1e9});
+    OpenDashboard();
+    Observer().Reset();
+    for (const auto& [field, text] : c.shown) EXPECT_EQ(Shown(field.c_str()), text) << field;
+    const RankGradation gradation = RankExtension::RankColor(user->CurrentPlayer()->PlayData->RatingRank.Value().Rank);
+    EXPECT_EQ(std::get<Color>(Panel().View().Get("rankStart")), gradation.Start);
+    EXPECT_EQ(std::get<Color>(Panel().View().Get("rankEnd")), gradation.End);
+  }
+}
+
+TEST_F(DashboardViewTest, TheFirstVisitFetchesAndShowsTheServersNumbers) {
+  OpenAndSettle();
+  EXPECT_EQ(LastActingPlayer("playerdata.all"), kAkira);
+  ExpectDemoNumbers();
+  // The fetch lowered the server's flag; the applied reply raised the stale flag again.
+  EXPECT_FALSE(Observer().NeedRequest.Value());
+  EXPECT_TRUE(Observer().IsDataChanged.Value());
+}
+
+TEST_F(DashboardViewTest, APlayDataNoticeFetchesFiveRealSecondsLaterAndABurstFetchesOnce) {
+  OpenAndSettle();
+  // Game time runs at a quarter: the wait is in real time all the same.
+  rt.GetClock().SetTimeScale(0.25);
+  worker->Answer("playerdata.all", R"({"ret":1,"data":{"mainData":{"rating":13.02,"rating2":11.5,"rank":"AA","upVal":0.0,"downVal":2.0,"totalOlgame":235,"games":{"sbull":1120,"dbull":431}}}})");
+  worker->Push("playerdata.changed.push", R"({"ret":1,"data":{}})");
+  Run(2.0);
+  worker->Push("playerdata.changed.push", R"({"ret":1,"data":{}})");
+  Run(2.8);
+  EXPECT_EQ(SentCount("playerdata.all"), 1) << "fetched before the 5 s were up";
+  Run(1.0);
+  EXPECT_EQ(SentCount("playerdata.all"), 2);
+  Run(1.0);
+  EXPECT_EQ(Shown("rankValue"), "13.02");
+  EXPECT_EQ(Shown("bullCount"), "1120");
+  Run(6.0);
+  EXPECT_EQ(SentCount("playerdata.all"), 2) << "the second notice of the burst fetched again";
+
+  // A notice after the fetch is heard again.
+  worker->Push("playerdata.changed.push", R"({"ret":1,"data":{}})");
+  Run(5.5);
+  EXPECT_EQ(SentCount("playerdata.all"), 3);
+}
+
+TEST_F(DashboardViewTest, APlayerSwitchFetchesAtOnceForTheNewPlayerAndFollowsOnlyHim) {
+  OpenAndSettle();
+  auto akira = user->CurrentPlayer();
+  user->SwitchPlayer(kMika);
+  Frame();
+  EXPECT_EQ(Shown("playerName"), "Mika");
+  Run(1.0);
+  EXPECT_EQ(SentCount("playerdata.all"), 2) << "the switch waited";
+  EXPECT_EQ(LastActingPlayer("playerdata.all"), kMika);
+  EXPECT_EQ(Shown("rankValue"), "12.65");
+
+  // The old player's updates no longer redraw; the new one's do.
+  akira->Name = "Akira II";
+  akira->UpdateData();
+  EXPECT_EQ(Shown("playerName"), "Mika");
+  user->CurrentPlayer()->totalOnlineGamePlayCount = 9;
+  user->CurrentPlayer()->UpdateData();
+  EXPECT_EQ(Shown("onlinePlays"), "9");
+
+  // The friend count follows the new player's list.
+  akira->FriendList->Add(std::make_shared<Friend>(300001));
+  EXPECT_EQ(Shown("friendCount"), "0");
+  user->CurrentPlayer()->FriendList->Add(std::make_shared<Friend>(300002));
+  user->CurrentPlayer()->FriendList->Add(std::make_shared<Friend>(300003));
+  EXPECT_EQ(Shown("friendCount"), "2");
+}
+
+TEST_F(DashboardViewTest, ASwitchWhileTheDataIsFreshDoesNotFetch) {
+  OpenAndSettle();
+  Observer().Reset();  // nothing marked stale
+  user->SwitchPlayer(kMika);
+  Run(1.0);
+  EXPECT_EQ(SentCount("playerdata.all"), 1);
+  EXPECT_EQ(Shown("playerName"), "Mika");
+}
+
+TEST_F(DashboardViewTest, FriendRequestsPlayTheHeartOnceEachAndTheHeartOpensTheFriends) {
+  OpenAndSettle();
+  const double before = std::get<double>(Panel().View().Get("heartBeats"));
+  APICaller::Instance()->OnFriendRequestedSent.OnNext(std::make_shared<Friend>(300009));
+  APICaller::Instance()->OnFriendRequestedSent.OnNext(std::make_shared<Friend>(300010));
+  EXPECT_EQ(std::get<double>(Panel().View().Get("heartBeats")), before + 2);
+
+  rt.RegisterScene("FriendScene", [](runtime::Runtime&) {});  // not built yet; only reaching it counts
+  Panel().View().Invoke("heart", {});
+  Run(2.0);
+  EXPECT_EQ(rt.ActiveScene(), "FriendScene");
+}
+
+TEST_F(DashboardViewTest, AReplyAfterTheDashboardIsGoneIsAppliedButDrawsNothing) {
+  worker->Answer("playerdata.all", FakeSocketWorker::Reply{"playerdata.all.back", test::ReplyText("playerdata_all"), 0.5});
+  OpenDashboard();
+  Run(0.45);  // sent, not answered
+  ASSERT_EQ(SentCount("playerdata.all"), 1);
+  rt.LoadScene("EntranceScene");
+  Run(1.5);
+  EXPECT_EQ(rt.ActiveScene(), "EntranceScene");
+  EXPECT_FLOAT_EQ(user->CurrentPlayer()->PlayData->RatingRank.Value().Score80, 12.65f);
+}
+
+}  // namespace
+}  // namespace torv::ui::testing
