@@ -7,9 +7,96 @@
 #include "domain/account/services/account_service.h"
 #include "domain/account/services/account_service_hooks.h"
 #include "domain/checkin/services/check_in_service.h"
+#include "domain/account/friend.h"
+#include "domain/checkin/beacon_core.h"
+#include "domain/shop/coupon.h"
+#include "domain/shop/coupon_type.h"
+#include "domain/shop/services/coupon_repository.h"
 #include "domain/shop/shop_check_in_hook.h"
+#include "ui/dialog.h"
+#include "ui/screens/dashboard_hooks.h"
+#include "ui/ui_language.h"
 
 namespace torv::ui {
+
+namespace {
+
+DashboardBeacon ToDashboardBeacon(const BeaconEntity& beacon) {
+  return {.type = static_cast<int>(beacon.BeaconType().Value()), .beaconId = beacon.BeaconID()};
+}
+
+// The beacon component's list, looked up when the dashboard subscribes (the component is
+// made with the first scene, after these hooks).
+template <class T, class Pick>
+rx::Observable<T> FromBeaconCore(Pick pick) {
+  return rx::Observable<T>([pick](rx::Observer<T> observer) {
+    BeaconCore* core = BeaconCore::Instance();
+    if (!core) return rx::Disposable::Empty();
+    return pick(*core).Subscribe(std::move(observer));
+  });
+}
+
+void WireDashboard() {
+  auto& checkIns = CheckInService::Instance;
+  DashboardHooks hooks;
+  hooks.beaconAdded = FromBeaconCore<DashboardBeacon>([](BeaconCore& core) {
+    return core.DetectBeacons.ObserveAdd().Select(
+        [](const rx::CollectionAddEvent<BeaconEntity>& e) { return ToDashboardBeacon(e.value); });
+  });
+  hooks.beaconRemoved = FromBeaconCore<DashboardBeacon>([](BeaconCore& core) {
+    return core.DetectBeacons.ObserveRemove().Select(
+        [](const rx::CollectionRemoveEvent<BeaconEntity>& e) { return ToDashboardBeacon(e.value); });
+  });
+  hooks.beaconsCleared = FromBeaconCore<rx::Unit>([](BeaconCore& core) { return core.DetectBeacons.ObserveReset(); });
+  hooks.loggedOut = AccountService::Instance().onLogout.AsObservable();
+
+  hooks.isCheckingInShop = [checkIns] { return checkIns().IsCheckingInShop(); };
+  hooks.isAlreadyCheckInShop = [checkIns](const std::string& id) { return checkIns().IsAlreadyCheckInShop(id); };
+  hooks.checkInShop = [checkIns](int shopId, const std::string& name, const std::string& beaconId) {
+    checkIns().CheckInShop(shopId, name, beaconId);
+  };
+  hooks.isAlreadyCheckInTorvBoard = [checkIns](int id) { return checkIns().IsAlreadyCheckInTorvBoard(id); };
+  hooks.checkInTorvBoard = [checkIns](int id, const std::string& name, const std::string& beaconId) {
+    checkIns().CheckInTorvBoard(id, name, beaconId);
+  };
+  hooks.checkOutFromTorvBoard = [checkIns](const std::string& beaconId) { checkIns().CheckOutFromTorvBoard(beaconId); };
+  hooks.checkOutFromShopIfCheckedIn = [checkIns] { checkIns().CheckOutFromShopIfCheckedIn(); };
+  hooks.checkOutAllTorvBoard = [checkIns] { checkIns().CheckOutAllTorvBoard(); };
+  hooks.shopName = [checkIns] { return checkIns().CheckingShopName().value_or(""); };
+  hooks.shopId = [checkIns] { return checkIns().CheckingShopId(); };
+
+  hooks.fetchCoupons = [](int shopId, std::function<void(std::vector<RecommendableCoupon>)> done) {
+    CouponRepository::GetCoupons(shopId, [done = std::move(done)](std::vector<CouponPtr> coupons) {
+      std::vector<RecommendableCoupon> offered;
+      for (const auto& c : coupons) {
+        if (c) offered.push_back({.id = c->Id, .usableRemainCount = c->UsableRemainCount, .expireDate = c->ExpireDate});
+      }
+      done(std::move(offered));
+    });
+  };
+  // The coupon screens (with their own recommendation pop-up) are still to come; until then
+  // the recommendation is told in the app's message dialog.
+  hooks.showRecommendCoupon = [](const RecommendableCoupon& pick) {
+    const int shopId = CheckInService::Instance().CheckingShopId();
+    CouponRepository::GetCoupons(shopId, [id = pick.id](std::vector<CouponPtr> coupons) {
+      for (const auto& c : coupons) {
+        if (!c || c->Id != id) continue;
+        std::string label = CouponTypeExtension::Label(c->Type);
+        for (auto& ch : label) {
+          if (ch == '\n') ch = ' ';
+        }
+        if (auto* dialog = Dialog::Instance()) {
+          (void)dialog->Show(label + "\n" + c->Content, std::string("OK"), std::nullopt, {}, {}, true);
+        }
+        return;
+      }
+    });
+  };
+  hooks.addUnreadMessageCount = [](Friend& sender) { ++sender.UnReadMessagesCount; };
+  DashboardHooks::Install(std::move(hooks));
+}
+
+}  // namespace
 
 void WireAppServices(APICaller& api) {
   // A second load of the first scene brings a duplicate queue that is about to go; the
@@ -26,6 +113,8 @@ void WireAppServices(APICaller& api) {
 
   // Coupons can be redeemed only in the shop the player is checked in to.
   ShopCheckInHook::Installed().checkedInShopId = [] { return CheckInService::Instance().CheckingShopId(); };
+
+  WireDashboard();
   // The queue may not exist yet when a token arrives early; the token comes again at the next
   // sign-in, which is when the server needs it.
   PushMessaging::SetTokenSink([](const std::string& token) {
