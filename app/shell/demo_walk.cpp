@@ -125,7 +125,11 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
         Tap("LoginScene", "editPassword", {password});
         Tap("LoginScene", "login");
       });
-  Add("the signed-in screen", [this] { return Drawn("Footer") && Flag("Header", "menuVisible"); });
+  // The numbers come a moment after the screen: the shot waits for the player's rating.
+  Add("the signed-in screen with its numbers", [this] {
+    return Drawn("Footer") && Flag("Header", "menuVisible") && Drawn("DashboardView") &&
+           !Text("DashboardView", "rankValue").isEmpty() && Text("DashboardView", "rankValue") != QStringLiteral("0.00");
+  });
   settle();
   Add("", [] { return true; }, [this, shot] {
     shot("14-signed-in-footer");
