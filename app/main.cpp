@@ -4,7 +4,8 @@
 //            [--demo OUT_DIR]       walk the screens and write one PNG each, then quit
 //            [--measure-startup]    print the cold-start time and memory at the start screen,
 //                                   the entrance and the dashboard
-//            [--exit-after SCREEN]  quit once that screen (a component name) is first drawn
+//            [--exit-after SCREEN]  quit once that screen (a component name) is first drawn;
+//                                   DashboardNumbers: once the dashboard shows the player's rating
 //            [--drive]              take commands on standard input (see shell/remote_control.h)
 //            [--beacons FILE]       beacons in range from FILE, one "UUID major minor" a line, read
 //                                   every second, instead of the Bluetooth radio (also
@@ -67,6 +68,9 @@ int main(int argc, char* argv[]) {
   torv::shell::StartupProbe splashProbe(*shell.Window(), shell.Host(), QStringLiteral("SplashScene"));
   torv::shell::StartupProbe probe(*shell.Window(), shell.Host());
   torv::shell::StartupProbe dashboardProbe(*shell.Window(), shell.Host(), QStringLiteral("DashBoardScene"));
+  // The player's numbers drawn: the rating has come from the server (the sign-in carries none).
+  torv::shell::StartupProbe numbersProbe(*shell.Window(), shell.Host(), QStringLiteral("DashboardView"),
+                                         torv::shell::StartupProbe::RatingShown());
   if (parser.isSet(measure)) {
     QObject::connect(&splashProbe, &torv::shell::StartupProbe::measured, [](double seconds, long kib) {
       std::fprintf(stderr, "startup: start screen drawn %.0f ms after launch; resident memory %.1f MiB\n",
@@ -80,10 +84,20 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "startup: dashboard drawn %.0f ms after launch; resident memory %.1f MiB\n",
                    seconds * 1000.0, kib / 1024.0);
     });
+    QObject::connect(&numbersProbe, &torv::shell::StartupProbe::measured, [](double seconds, long kib) {
+      std::fprintf(stderr, "startup: dashboard numbers drawn %.0f ms after launch; resident memory %.1f MiB\n",
+                   seconds * 1000.0, kib / 1024.0);
+    });
   }
   std::unique_ptr<torv::shell::StartupProbe> exitProbe;
   if (parser.isSet(exitAfter)) {
-    exitProbe = std::make_unique<torv::shell::StartupProbe>(*shell.Window(), shell.Host(), parser.value(exitAfter));
+    const QString screen = parser.value(exitAfter);
+    if (screen == QLatin1String("DashboardNumbers")) {
+      exitProbe = std::make_unique<torv::shell::StartupProbe>(*shell.Window(), shell.Host(), QStringLiteral("DashboardView"),
+                                                              torv::shell::StartupProbe::RatingShown());
+    } else {
+      exitProbe = std::make_unique<torv::shell::StartupProbe>(*shell.Window(), shell.Host(), screen);
+    }
     // Queued, so the screen's own probe above reports first.
     QObject::connect(exitProbe.get(), &torv::shell::StartupProbe::measured, &app, [&app](double, long) { app.quit(); },
                      Qt::QueuedConnection);

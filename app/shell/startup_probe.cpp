@@ -5,14 +5,22 @@
 #include <QQuickWindow>
 #include <unistd.h>
 
+#include "bridge/state_object.h"
 #include "bridge/view_host.h"
 
 namespace torv::shell {
 
-StartupProbe::StartupProbe(QQuickWindow& window, ViewHost& host, QString component, QObject* parent)
-    : QObject(parent), mWindow(window), mHost(host), mComponent(std::move(component)) {
+StartupProbe::StartupProbe(QQuickWindow& window, ViewHost& host, QString component, Ready ready, QObject* parent)
+    : QObject(parent), mWindow(window), mHost(host), mComponent(std::move(component)), mReady(std::move(ready)) {
   // frameSwapped comes from the render thread with a threaded render loop.
   connect(&mWindow, &QQuickWindow::frameSwapped, this, &StartupProbe::Check, Qt::QueuedConnection);
+}
+
+StartupProbe::Ready StartupProbe::RatingShown() {
+  return [](const StateObject& state) {
+    const QString rating = state.value(QStringLiteral("rankValue")).toString();
+    return !rating.isEmpty() && rating != QStringLiteral("0.00");
+  };
 }
 
 double StartupProbe::SecondsSinceLaunch() {
@@ -44,6 +52,10 @@ void StartupProbe::Check() {
   if (mDone) return;
   QQuickItem* item = mHost.ItemOf(mComponent.toStdString());
   if (!item || !item->isVisible()) return;
+  if (mReady) {
+    const StateObject* state = mHost.MirrorOf(mComponent.toStdString());
+    if (!state || !mReady(*state)) return;
+  }
   mDone = true;
   emit measured(SecondsSinceLaunch(), ResidentKiB());
 }

@@ -5,19 +5,26 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QQuickWindow;
 
 namespace torv::shell {
 
 class ViewHost;
+class StateObject;
 
 class StartupProbe : public QObject {
   Q_OBJECT
 
  public:
+  // `ready`, when given, must also hold for the screen's state (say, its numbers have come).
+  using Ready = std::function<bool(const StateObject& state)>;
   StartupProbe(QQuickWindow& window, ViewHost& host, QString component = QStringLiteral("EntranceScene"),
-               QObject* parent = nullptr);
+               Ready ready = {}, QObject* parent = nullptr);
+
+  // For the dashboard's panel: the player's rating has come from the server.
+  static Ready RatingShown();
 
   // Seconds since this process started, from the kernel's start time.
   static double SecondsSinceLaunch();
@@ -33,6 +40,7 @@ class StartupProbe : public QObject {
   QQuickWindow& mWindow;
   ViewHost& mHost;
   QString mComponent;
+  Ready mReady;
   bool mDone = false;
 };
 
