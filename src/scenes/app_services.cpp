@@ -37,7 +37,6 @@ rx::Observable<T> FromBeaconCore(Pick pick) {
 }
 
 void WireDashboard() {
-  auto& checkIns = CheckInService::Instance;
   DashboardHooks hooks;
   hooks.beaconAdded = FromBeaconCore<DashboardBeacon>([](BeaconCore& core) {
     return core.DetectBeacons.ObserveAdd().Select(
@@ -50,20 +49,20 @@ void WireDashboard() {
   hooks.beaconsCleared = FromBeaconCore<rx::Unit>([](BeaconCore& core) { return core.DetectBeacons.ObserveReset(); });
   hooks.loggedOut = AccountService::Instance().onLogout.AsObservable();
 
-  hooks.isCheckingInShop = [checkIns] { return checkIns().IsCheckingInShop(); };
-  hooks.isAlreadyCheckInShop = [checkIns](const std::string& id) { return checkIns().IsAlreadyCheckInShop(id); };
-  hooks.checkInShop = [checkIns](int shopId, const std::string& name, const std::string& beaconId) {
-    checkIns().CheckInShop(shopId, name, beaconId);
+  hooks.isCheckingInShop = [] { return CheckInService::Instance().IsCheckingInShop(); };
+  hooks.isAlreadyCheckInShop = [](const std::string& id) { return CheckInService::Instance().IsAlreadyCheckInShop(id); };
+  hooks.checkInShop = [](int shopId, const std::string& name, const std::string& beaconId) {
+    CheckInService::Instance().CheckInShop(shopId, name, beaconId);
   };
-  hooks.isAlreadyCheckInTorvBoard = [checkIns](int id) { return checkIns().IsAlreadyCheckInTorvBoard(id); };
-  hooks.checkInTorvBoard = [checkIns](int id, const std::string& name, const std::string& beaconId) {
-    checkIns().CheckInTorvBoard(id, name, beaconId);
+  hooks.isAlreadyCheckInTorvBoard = [](int id) { return CheckInService::Instance().IsAlreadyCheckInTorvBoard(id); };
+  hooks.checkInTorvBoard = [](int id, const std::string& name, const std::string& beaconId) {
+    CheckInService::Instance().CheckInTorvBoard(id, name, beaconId);
   };
-  hooks.checkOutFromTorvBoard = [checkIns](const std::string& beaconId) { checkIns().CheckOutFromTorvBoard(beaconId); };
-  hooks.checkOutFromShopIfCheckedIn = [checkIns] { checkIns().CheckOutFromShopIfCheckedIn(); };
-  hooks.checkOutAllTorvBoard = [checkIns] { checkIns().CheckOutAllTorvBoard(); };
-  hooks.shopName = [checkIns] { return checkIns().CheckingShopName().value_or(""); };
-  hooks.shopId = [checkIns] { return checkIns().CheckingShopId(); };
+  hooks.checkOutFromTorvBoard = [](const std::string& beaconId) { CheckInService::Instance().CheckOutFromTorvBoard(beaconId); };
+  hooks.checkOutFromShopIfCheckedIn = [] { CheckInService::Instance().CheckOutFromShopIfCheckedIn(); };
+  hooks.checkOutAllTorvBoard = [] { CheckInService::Instance().CheckOutAllTorvBoard(); };
+  hooks.shopName = [] { return CheckInService::Instance().CheckingShopName().value_or(""); };
+  hooks.shopId = [] { return CheckInService::Instance().CheckingShopId(); };
 
   hooks.fetchCoupons = [](int shopId, std::function<void(std::vector<RecommendableCoupon>)> done) {
     CouponRepository::GetCoupons(shopId, [done = std::move(done)](std::vector<CouponPtr> coupons) {
