@@ -52,6 +52,18 @@ TEST(ShopWalkTest, TheDemoShopsBeaconChecksThePlayerInFromTheDashboard) {
                                        {"seconds", 20}},
                                       25000);
   EXPECT_TRUE(waited.value("ok").toBool()) << app.Errors().toStdString();
+  // The coupon tab comes with the check-in.
+  EXPECT_TRUE(app.Send({{"op", "wait"}, {"view", "Footer"}, {"field", "couponVisible"}, {"value", true}, {"seconds", 5}},
+                       10000)
+                  .value("ok")
+                  .toBool());
+  // And the shop's recommended coupon is offered.
+  EXPECT_TRUE(app.Send({{"op", "wait"}, {"view", "Dialog"}, {"field", "visible"}, {"value", true}, {"seconds", 10}},
+                       15000)
+                  .value("ok")
+                  .toBool());
+  const QString offered = app.Get("Dialog", "message").value("value").toString();
+  EXPECT_FALSE(offered.isEmpty());
   EXPECT_EQ(app.Quit(), 0);
 }
 

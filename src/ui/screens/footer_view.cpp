@@ -3,6 +3,7 @@
 #include "base/conster.h"
 #include "core/app/common_data_manager.h"
 #include "domain/account/services/account_service.h"
+#include "domain/checkin/services/check_in_service.h"
 #include "platform/platform.h"
 
 namespace torv::ui {
@@ -59,6 +60,10 @@ void FooterView::Awake() {
       if (count > 0) SetCheckedIn(true);
     }).AddTo(mDisposables);
   }
+  // A check-in during this run counts at once, before the account's shop count catches up.
+  CheckInService::Instance().ShopCheckedIn.Subscribe([this](const std::shared_ptr<Shop>& shop) {
+    if (shop) SetCheckedIn(true);
+  }).AddTo(mDisposables);
   AccountService::Instance().onLogout.Subscribe([](const rx::Unit&) {
     auto& preferences = platform::Platform::Preferences();
     preferences.DeleteKey(Conster::GameSettings::KEY_SELECTED_MENU);

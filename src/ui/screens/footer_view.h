@@ -5,7 +5,7 @@
 //
 // A screen that shows the bar adds this component to its scene and says what a tab does
 // (SetOnClick). Whether the account has checked in comes from the signed-in user's shop
-// check-ins, and from SetCheckedIn for whoever knows it first (the check-in service).
+// check-ins and from the check-in service's shop of this run (SetCheckedIn for anyone else).
 //
 // Drawn by the shell from its ViewState (component "Footer", layer Header). Fields:
 //   dashboardText, playDataText, machineEntryText, couponText   text  tab labels (localized)
