@@ -38,9 +38,18 @@ rx::Observable<T> FromBeaconCore(Pick pick) {
 
 void WireDashboard() {
   DashboardHooks hooks;
-  hooks.beaconAdded = FromBeaconCore<DashboardBeacon>([](BeaconCore& core) {
-    return core.DetectBeacons.ObserveAdd().Select(
-        [](const rx::CollectionAddEvent<BeaconEntity>& e) { return ToDashboardBeacon(e.value); });
+  // The beacons already in range count as just added: a player who opens the app (or comes
+  // back to the dashboard) inside the shop is checked in, not only one who walks in later.
+  // Checking in again to the shop or board already checked in to does nothing.
+  hooks.beaconAdded = rx::Observable<DashboardBeacon>([](rx::Observer<DashboardBeacon> observer) {
+    BeaconCore* core = BeaconCore::Instance();
+    if (!core) return rx::Disposable::Empty();
+    const std::vector<BeaconEntity> present = core->DetectBeacons.Items();
+    auto subscription = core->DetectBeacons.ObserveAdd()
+                            .Select([](const rx::CollectionAddEvent<BeaconEntity>& e) { return ToDashboardBeacon(e.value); })
+                            .Subscribe(observer);
+    for (const auto& beacon : present) observer.OnNext(ToDashboardBeacon(beacon));
+    return subscription;
   });
   hooks.beaconRemoved = FromBeaconCore<DashboardBeacon>([](BeaconCore& core) {
     return core.DetectBeacons.ObserveRemove().Select(

@@ -1,6 +1,7 @@
 // Walking into the demo shop with the real app on a machine without a radio: a stored
-// sign-in brings the dashboard, the demo shop's beacon appears in the beacon file, and the
-// dashboard names the shop the player is now checked in to.
+// sign-in brings the dashboard, the demo shop's beacon is in the beacon file, and the
+// dashboard names the shop the player is now checked in to, the footer gains its coupon tab
+// and the shop's recommended coupon is offered.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 namespace torv::e2e {
 namespace {
 
-TEST(ShopWalkTest, TheDemoShopsBeaconChecksThePlayerInFromTheDashboard) {
+// inRangeAtStart: the beacon is in the file before the app starts (the player opens the app
+// inside the shop), else it appears once the dashboard is up (the player walks in).
+void WalkIn(bool inRangeAtStart) {
   RunFolder folder;
   ASSERT_TRUE(folder.dir.isValid());
   KeyringSession keyring(folder.Path("session"));
@@ -30,9 +33,11 @@ TEST(ShopWalkTest, TheDemoShopsBeaconChecksThePlayerInFromTheDashboard) {
                     .toUtf8());
   }
   const QString beacons = folder.Path("beacons.txt");
+  const QByteArray demoShop = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n";
   {
     QFile file(beacons);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (inRangeAtStart) file.write(demoShop);
   }
   qputenv("TORVCARD_BEACONS", beacons.toUtf8());
   AppProcess app(folder.dir.path(), server.DeploymentPath(), &keyring);
@@ -40,10 +45,10 @@ TEST(ShopWalkTest, TheDemoShopsBeaconChecksThePlayerInFromTheDashboard) {
   ASSERT_TRUE(app.Running());
   ASSERT_TRUE(app.WaitFor("DashBoardScene", 20.0)) << app.Errors().toStdString();
 
-  {
+  if (!inRangeAtStart) {
     QFile file(beacons);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n");
+    file.write(demoShop);
   }
   const QJsonObject waited = app.Send({{"op", "wait"},
                                        {"view", "DashBoardScene"},
@@ -66,6 +71,10 @@ TEST(ShopWalkTest, TheDemoShopsBeaconChecksThePlayerInFromTheDashboard) {
   EXPECT_FALSE(offered.isEmpty());
   EXPECT_EQ(app.Quit(), 0);
 }
+
+TEST(ShopWalkTest, WalkingInWithTheDashboardOpenChecksThePlayerIn) { WalkIn(false); }
+
+TEST(ShopWalkTest, OpeningTheAppInsideTheShopChecksThePlayerIn) { WalkIn(true); }
 
 }  // namespace
 }  // namespace torv::e2e
