@@ -26,18 +26,11 @@ class AccountFlowTest : public ::testing::Test {
     if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
   }
 
-  // Waits in the app until the view is drawn with the field at this value.
   bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0) {
-    return app
-        ->Send({{"op", "wait"}, {"view", view}, {"field", field}, {"value", value}, {"seconds", seconds}},
-               static_cast<int>(seconds * 1000) + 5000)
-        .value("ok")
-        .toBool();
+    return app->WaitFor(view, field, value, seconds);
   }
-  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) {
-    return app->Invoke(view, action, args).value("ok").toBool();
-  }
-  QJsonValue Value(const QString& view, const QString& field) { return app->Get(view, field).value("value"); }
+  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
+  QJsonValue Value(const QString& view, const QString& field) { return app->Value(view, field); }
 
   void OpenSignIn(const QString& password) {
     ASSERT_TRUE(Tap("EntranceScene", "login"));

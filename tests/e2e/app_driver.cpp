@@ -213,6 +213,26 @@ bool AppProcess::WaitFor(const QString& view, double seconds) {
       .toBool();
 }
 
+bool AppProcess::WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds) {
+  return Send({{"op", "wait"}, {"view", view}, {"field", field}, {"value", value}, {"seconds", seconds}},
+              static_cast<int>(seconds * 1000) + 5000)
+      .value("ok")
+      .toBool();
+}
+
+bool AppProcess::Tap(const QString& view, const QString& action, const QJsonArray& args) {
+  return Invoke(view, action, args).value("ok").toBool();
+}
+
+QJsonValue AppProcess::Value(const QString& view, const QString& field) { return Get(view, field).value("value"); }
+
+void StoreSignInAsEarlierInstall(const QString& dataDir, const QString& mail, const QString& password) {
+  QDir().mkpath(dataDir);
+  QFile prefs(QDir(dataDir).filePath("preferences.json"));
+  if (!prefs.open(QIODevice::WriteOnly)) return;
+  prefs.write(QJsonDocument(QJsonObject{{"mailAddress", mail}, {"password", password}}).toJson(QJsonDocument::Compact));
+}
+
 QJsonObject AppProcess::Invoke(const QString& view, const QString& action, const QJsonArray& args) {
   return Send({{"op", "invoke"}, {"view", view}, {"action", action}, {"args", args}});
 }

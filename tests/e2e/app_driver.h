@@ -4,7 +4,9 @@
 // --drive channel (the same bridge QML uses). Each run gets its own folder, deployment
 // settings with a fresh key and salt, database and app data.
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -64,6 +66,11 @@ class AppProcess {
   // Sends one command and waits (bounded) for its answer; {"ok":false,"why":...} on time-out.
   QJsonObject Send(QJsonObject command, int timeoutMs = 15000);
   bool WaitFor(const QString& view, double seconds = 15.0);
+  // Until the view is drawn with the field at this value (bounded).
+  bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0);
+  // Invokes a declared action; false when the app refused it.
+  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {});
+  QJsonValue Value(const QString& view, const QString& field);
   QJsonObject Invoke(const QString& view, const QString& action, const QJsonArray& args);
   QJsonObject Get(const QString& view, const QString& field);
 
@@ -78,6 +85,10 @@ class AppProcess {
   QString mErrors;
   int mNextId = 1;
 };
+
+// A phone that signed in on an earlier install: the mail address and the password in its
+// preference file, as that install left them (the app moves the password into the keychain).
+void StoreSignInAsEarlierInstall(const QString& dataDir, const QString& mail, const QString& password);
 
 // A folder for one test run, removed afterwards.
 struct RunFolder {

@@ -37,15 +37,9 @@ class DashboardNumbersTest : public ::testing::Test {
     if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
   }
   bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0) {
-    return app
-        ->Send({{"op", "wait"}, {"view", view}, {"field", field}, {"value", value}, {"seconds", seconds}},
-               static_cast<int>(seconds * 1000) + 5000)
-        .value("ok")
-        .toBool();
+    return app->WaitFor(view, field, value, seconds);
   }
-  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) {
-    return app->Invoke(view, action, args).value("ok").toBool();
-  }
+  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
   QString Shown(const QString& field) { return app->Get("DashboardView", field).value("value").toString(); }
 
   RunFolder folder;

@@ -23,15 +23,7 @@ void WalkIn(bool inRangeAtStart) {
   DevServerProcess server(folder.dir.path());
   ASSERT_TRUE(server.Started()) << server.Output().toStdString();
 
-  const QString data = folder.Path("app");
-  ASSERT_TRUE(QDir().mkpath(data));
-  {
-    QFile prefs(QDir(data).filePath("preferences.json"));
-    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write(QStringLiteral(R"({"mailAddress":"%1","password":"%2"})")
-                    .arg(server.DemoMail(), server.DemoPassword())
-                    .toUtf8());
-  }
+  StoreSignInAsEarlierInstall(folder.Path("app"), server.DemoMail(), server.DemoPassword());
   const QString beacons = folder.Path("beacons.txt");
   const QByteArray demoShop = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n";
   {
@@ -50,25 +42,11 @@ void WalkIn(bool inRangeAtStart) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(demoShop);
   }
-  const QJsonObject waited = app.Send({{"op", "wait"},
-                                       {"view", "DashBoardScene"},
-                                       {"field", "shopName"},
-                                       {"value", "Bullseye Bar Shibuya"},
-                                       {"seconds", 20}},
-                                      25000);
-  EXPECT_TRUE(waited.value("ok").toBool()) << app.Errors().toStdString();
-  // The coupon tab comes with the check-in.
-  EXPECT_TRUE(app.Send({{"op", "wait"}, {"view", "Footer"}, {"field", "couponVisible"}, {"value", true}, {"seconds", 5}},
-                       10000)
-                  .value("ok")
-                  .toBool());
-  // And the shop's recommended coupon is offered.
-  EXPECT_TRUE(app.Send({{"op", "wait"}, {"view", "Dialog"}, {"field", "visible"}, {"value", true}, {"seconds", 10}},
-                       15000)
-                  .value("ok")
-                  .toBool());
-  const QString offered = app.Get("Dialog", "message").value("value").toString();
-  EXPECT_FALSE(offered.isEmpty());
+  EXPECT_TRUE(app.WaitFor("DashBoardScene", "shopName", "Bullseye Bar Shibuya", 20.0)) << app.Errors().toStdString();
+  // The coupon tab comes with the check-in, and the shop's recommended coupon is offered.
+  EXPECT_TRUE(app.WaitFor("Footer", "couponVisible", true, 5.0));
+  EXPECT_TRUE(app.WaitFor("Dialog", "visible", true, 10.0));
+  EXPECT_FALSE(app.Value("Dialog", "message").toString().isEmpty());
   EXPECT_EQ(app.Quit(), 0);
 }
 

@@ -14,14 +14,6 @@
 namespace torv::e2e {
 namespace {
 
-void WritePreferences(const QString& dataDir, const QString& mail, const QString& password) {
-  ASSERT_TRUE(QDir().mkpath(dataDir));
-  QFile prefs(QDir(dataDir).filePath("preferences.json"));
-  ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-  // How an earlier install left it: the password beside the mail address, in clear.
-  prefs.write(QStringLiteral(R"({"mailAddress":"%1","password":"%2"})").arg(mail, password).toUtf8());
-}
-
 QByteArray ReadPreferences(const QString& dataDir) {
   QFile prefs(QDir(dataDir).filePath("preferences.json"));
   return prefs.open(QIODevice::ReadOnly) ? prefs.readAll() : QByteArray();
@@ -35,7 +27,7 @@ TEST(StoredSignInTest, TheAppSignsInByItselfOnEveryStartWithThePasswordInTheKeyc
   DevServerProcess server(folder.dir.path());
   ASSERT_TRUE(server.Started()) << server.Output().toStdString();
   const QString data = folder.Path("app");
-  WritePreferences(data, server.DemoMail(), server.DemoPassword());
+  StoreSignInAsEarlierInstall(data, server.DemoMail(), server.DemoPassword());
 
   for (int start = 1; start <= 2; ++start) {
     AppProcess app(folder.dir.path(), server.DeploymentPath(), &keyring);
@@ -58,7 +50,7 @@ TEST(StoredSignInTest, APasswordTheServerNoLongerAcceptsOpensTheSignInScreen) {
   ASSERT_TRUE(keyring.Started()) << keyring.Problem().toStdString();
   DevServerProcess server(folder.dir.path());
   ASSERT_TRUE(server.Started()) << server.Output().toStdString();
-  WritePreferences(folder.Path("app"), server.DemoMail(), QStringLiteral("changed-on-another-phone"));
+  StoreSignInAsEarlierInstall(folder.Path("app"), server.DemoMail(), QStringLiteral("changed-on-another-phone"));
 
   AppProcess app(folder.dir.path(), server.DeploymentPath(), &keyring);
   ASSERT_TRUE(app.Running());
