@@ -121,8 +121,16 @@ TEST_F(DashboardDevServerTest, TheServersVersionVerdictDecidesTheDialog) {
   for (const Case& c : {Case{1100, true, "Quit"}, Case{1250, true, "Later"},
                         Case{1300, false, ""}}) {
     SCOPED_TRACE(c.code);
+    auto verdicts = [&] {
+      int n = 0;
+      for (const auto& delivered : sockets.Deliveries()) n += delivered.action.rfind("zeapp.version", 0) == 0;
+      return n;
+    };
+    const int verdictsBefore = verdicts();
     OpenDashboard(c.code);
     ASSERT_TRUE(PumpUntil([&] { return LastSent("zeapp.version").params == Json{{"version", c.code}}; }));
+    // The verdict comes over a real connection: wait for it, not for an amount of app time.
+    ASSERT_TRUE(PumpUntil([&] { return verdicts() > verdictsBefore; }));
     ASSERT_TRUE(PassTime(1.0));
     auto* dialog = ui::Dialog::Instance();
     EXPECT_EQ(dialog->IsShowing(), c.dialog);
