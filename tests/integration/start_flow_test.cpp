@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "domain/account/services/account_service.h"
+#include "domain/checkin/services/check_in_service.h"
 #include "platform/local_file_system.h"
 #include "scenes/app_scenes.h"
 #include "session_fixture.h"
@@ -90,6 +91,19 @@ TEST_F(StartFlowTest, AStoredSignInConnectsSignsInAndOpensTheDashboard) {
   EXPECT_EQ(common->User()->MailAddress(), demo.mail);
   EXPECT_EQ(Count("connected"), 1);
   EXPECT_TRUE(DialogMessage().empty()) << DialogMessage();
+}
+
+TEST_F(StartFlowTest, TheStartScreenEndsTheCheckInsTheLastRunLeftBeforeAnythingElse) {
+  CheckInService::Instance().CheckInShop(1, "Bullseye Bar Shibuya", std::string("1000101"));
+  CheckInService::Instance().CheckInTorvBoard(2100303, "Home board", "2100303");
+  prefs.SetString("QRCheckInCache", "TVSHOP-BULLSEYE");
+  prefs.SetString("IsLogin", "1");
+  Launch();
+  EXPECT_FALSE(CheckInService::Instance().IsCheckingInShop());
+  EXPECT_FALSE(CheckInService::Instance().IsCheckingInTorvBoard());
+  EXPECT_EQ(prefs.GetString("QRCheckInCache"), "");
+  EXPECT_EQ(prefs.GetString("IsLogin"), "");
+  EXPECT_TRUE(server->Sessions().empty());  // no sign-in stored: nothing was sent either
 }
 
 TEST_F(StartFlowTest, ARefusedStoredSignInOpensTheSignInScreenWithTheServersMessage) {
