@@ -1,5 +1,7 @@
 #include "devserver/dev_server.h"
 
+#include "devserver/socket_server.h"
+
 #include <random>
 
 #include "devserver/admin_server.h"

@@ -17,11 +17,15 @@
 
 #include "base/deployment_settings.h"
 #include "devserver/action_handler.h"
-#include "devserver/socket_server.h"
+#include "devserver/session_info.h"
 #include "devserver/store.h"
 #include "devserver/world_simulator.h"
 
 namespace torv::devserver {
+
+// The socket server holds the networking library; its header stays out of everyone who only
+// starts a server.
+class SocketServer;
 
 class HttpServer;
 class AdminServer;

@@ -25,10 +25,10 @@
 
 #include "devserver/action_handler.h"
 #include "devserver/rate_limiter.h"
+#include "devserver/session_info.h"
 
 namespace torv::devserver {
 
-using ClockMs = std::function<std::int64_t()>;
 ClockMs SteadyClockMs();
 
 struct SocketOptions {
@@ -53,17 +53,6 @@ struct SocketOptions {
   std::int64_t signInRefillMs = 60000;
   std::string messageSalt;
   ClockMs clock;  // milliseconds; steady clock when empty
-};
-
-struct SessionInfo {
-  std::uint64_t id = 0;
-  std::string peer;
-  bool live = false;
-  std::int64_t accountId = 0;
-  std::int64_t playerId = 0;
-  // Players this session created: the app saves a new player's icon and card before it
-  // tells the server of any switch to it.
-  std::vector<std::int64_t> createdPlayerIds;
 };
 
 class SocketSession;
