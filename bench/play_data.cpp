@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/records/play_data_records.h"
-#include "domain/playdata/play_data.h"
+#include "records/play_data_records.h"
+#include "model/playdata/play_data.h"
 
 namespace {
 

@@ -13,25 +13,20 @@ cmake_minimum_required(VERSION 3.25)
 set(layers
   "src/base"           base
   "src/runtime"        runtime
-  "src/rx"             runtime
   "src/platform"       platform
-  "src/net/transport"  transport
+  "src/records"        records
+  "src/model"          model
   "src/l10n"           l10n
+  "src/net/transport"  transport
   "src/net/session"    session
-  "src/api/records"    records
-  "src/domain"         domain
-  "src/core"           core
+  "src/root"           root
   "src/api"            api
   "src/device"         device
-  "src/domain/account/services"   services
-  "src/domain/playdata/services"  services
-  "src/domain/checkin/services"   services
-  "src/domain/shop/services"      services
-  "src/domain/social/services"    services
+  "src/services"       services
   "src/ui"             ui
   "src/scenes"         scenes
   "app"                shell)
-set(order base runtime platform transport l10n session records domain core api device services ui scenes shell)
+set(order base runtime platform records model l10n transport session root api device services ui scenes shell)
 set(devserver_may_use base runtime platform transport)
 
 if(NOT SOURCE_DIR)

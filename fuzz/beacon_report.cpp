@@ -11,8 +11,8 @@
 #include <unordered_set>
 
 #include "base/log.h"
-#include "domain/checkin/beacon_core.h"
-#include "domain/checkin/beacon_report.h"
+#include "model/checkin/beacon_core.h"
+#include "model/checkin/beacon_report.h"
 #include "platform/ibeacon_advertisement.h"
 #include "platform/simulated_beacon_host.h"
 #include "runtime/clock.h"

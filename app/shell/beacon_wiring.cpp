@@ -1,7 +1,7 @@
 #include "shell/beacon_wiring.h"
 
-#include "domain/checkin/beacon_core.h"
-#include "domain/checkin/services/check_in_service.h"
+#include "model/checkin/beacon_core.h"
+#include "services/checkin/check_in_service.h"
 #include "platform/qt_beacon_scanner.h"
 #include "platform/simulated_beacon_host.h"
 #include "runtime/runtime.h"

@@ -13,7 +13,7 @@
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
 #include "net/session/server_connection_service.h"
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 #include "shell/shell_app.h"
 
 namespace torv::shell {

@@ -31,11 +31,11 @@
 #include "net/session/session_event.h"
 #include "runtime/component_singleton.h"
 #include "runtime/object_ref.h"
-#include "rx/disposable.h"
-#include "rx/subject.h"
-#include "rx/unit.h"
-#include "api/records/friend_records.h"
-#include "api/records/shop_records.h"
+#include "runtime/rx/disposable.h"
+#include "runtime/rx/subject.h"
+#include "runtime/rx/unit.h"
+#include "records/friend_records.h"
+#include "records/shop_records.h"
 
 class Friend;
 class NativeNetManager;

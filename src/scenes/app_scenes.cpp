@@ -1,8 +1,8 @@
 #include "scenes/app_scenes.h"
 
-#include "core/app/common_data_manager.h"
-#include "domain/account/services/account_service.h"
-#include "domain/playdata/player_data_changed_observer.h"
+#include "root/common_data_manager.h"
+#include "services/account/account_service.h"
+#include "model/playdata/player_data_changed_observer.h"
 #include "scenes/api_reactions_ui.h"
 #include "scenes/app_services.h"
 #include "ui/dialog.h"

@@ -1,6 +1,6 @@
 #include "ui/ui_language.h"
 
-#include "core/app/gm.h"
+#include "root/gm.h"
 
 namespace torv::ui {
 

@@ -52,7 +52,7 @@
 #include <vector>
 
 #include "base/color.h"
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 
 namespace torv::ui {
 

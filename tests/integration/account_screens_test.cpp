@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "api/api_caller.h"
-#include "domain/account/services/account_service.h"
+#include "services/account/account_service.h"
 #include "platform/local_file_system.h"
 #include "scenes/app_scenes.h"
 #include "session_fixture.h"

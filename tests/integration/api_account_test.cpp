@@ -10,11 +10,11 @@
 #include <iterator>
 
 #include "api_actions_fixture.h"
-#include "domain/account/player.h"
-#include "domain/account/player_card.h"
-#include "domain/account/temporary_player.h"
-#include "domain/playdata/game_kind.h"
-#include "domain/playdata/play_data.h"
+#include "model/account/player.h"
+#include "model/account/player_card.h"
+#include "model/account/temporary_player.h"
+#include "model/playdata/game_kind.h"
+#include "model/playdata/play_data.h"
 
 namespace torv::integration {
 namespace {

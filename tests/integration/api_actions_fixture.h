@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "api/api_caller.h"
-#include "api/records/account_records.h"
-#include "domain/account/user.h"
+#include "records/account_records.h"
+#include "model/account/user.h"
 #include "session_fixture.h"
 
 namespace torv::integration {

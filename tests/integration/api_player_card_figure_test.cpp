@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api_actions_fixture.h"
-#include "domain/account/player_card.h"
+#include "model/account/player_card.h"
 
 namespace torv::integration {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "api_actions_fixture.h"
 #include "devserver/store.h"
-#include "domain/account/friend.h"
+#include "model/account/friend.h"
 
 namespace torv::integration {
 namespace {

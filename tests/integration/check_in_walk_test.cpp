@@ -15,12 +15,12 @@
 #include "api_actions_fixture.h"
 #include "base/conster.h"
 #include "devserver/store.h"
-#include "domain/account/player.h"
-#include "domain/checkin/beacon_core.h"
-#include "domain/checkin/services/check_in_service.h"
-#include "domain/checkin/services/shop_repository.h"
-#include "domain/checkin/services/torv_board.h"
-#include "domain/checkin/services/torv_pro.h"
+#include "model/account/player.h"
+#include "model/checkin/beacon_core.h"
+#include "services/checkin/check_in_service.h"
+#include "services/checkin/shop_repository.h"
+#include "services/checkin/torv_board.h"
+#include "services/checkin/torv_pro.h"
 #include "platform/local_file_system.h"
 
 namespace torv::integration {

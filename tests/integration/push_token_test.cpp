@@ -8,7 +8,7 @@
 
 #include "api_actions_fixture.h"
 #include "device/push_messaging.h"
-#include "domain/account/services/account_service.h"
+#include "services/account/account_service.h"
 #include "scenes/app_services.h"
 #include "support/fake_push_client.h"
 #include "platform/local_file_system.h"

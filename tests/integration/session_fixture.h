@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "net/session/push_subscriptions.h"
-#include "core/app/common_data_manager.h"
-#include "core/app/gm.h"
+#include "root/common_data_manager.h"
+#include "root/gm.h"
 #include "base/deployment_settings.h"
 #include "devserver/dev_server.h"
 #include "net/session/native_net_manager.h"

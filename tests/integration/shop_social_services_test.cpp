@@ -10,10 +10,10 @@
 
 #include "api_actions_fixture.h"
 #include "devserver/store.h"
-#include "domain/shop/services/coupon_view_models.h"
-#include "domain/shop/services/shop_message_view_models.h"
-#include "domain/social/services/friend_message_view_model.h"
-#include "domain/social/services/friend_view_models.h"
+#include "services/shop/coupon_view_models.h"
+#include "services/shop/shop_message_view_models.h"
+#include "services/social/friend_message_view_model.h"
+#include "services/social/friend_view_models.h"
 
 namespace torv::integration {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "domain/account/services/account_service.h"
-#include "domain/checkin/services/check_in_service.h"
+#include "services/account/account_service.h"
+#include "services/checkin/check_in_service.h"
 #include "platform/local_file_system.h"
 #include "scenes/app_scenes.h"
 #include "session_fixture.h"

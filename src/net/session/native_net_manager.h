@@ -31,7 +31,7 @@
 #include "net/session/tb_server_entity.h"
 #include "net/transport/online_net_controller.h"
 #include "platform/device_info.h"
-#include "rx/observable.h"
+#include "runtime/rx/observable.h"
 
 class NativeNetManager : public TBNetCore::OnlineNetController {
  public:

@@ -7,9 +7,9 @@
 
 #include "net/session/push_subscriptions.h"
 #include "runtime/object_ref.h"
-#include "rx/disposable.h"
-#include "rx/subject.h"
-#include "rx/unit.h"
+#include "runtime/rx/disposable.h"
+#include "runtime/rx/subject.h"
+#include "runtime/rx/unit.h"
 
 class NativeNetManager;
 

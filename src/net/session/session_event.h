@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 
 namespace torv::net {
 

@@ -28,7 +28,7 @@
 #include "runtime/object_ref.h"
 #include "runtime/scene_object.h"
 #include "runtime/sequence.h"
-#include "rx/reactive_property.h"
+#include "runtime/rx/reactive_property.h"
 
 namespace TBNetCore {
 

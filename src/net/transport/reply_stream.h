@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "rx/observable.h"
-#include "rx/subject.h"
+#include "runtime/rx/observable.h"
+#include "runtime/rx/subject.h"
 
 namespace TBNetCore {
 

@@ -1,8 +1,8 @@
 #include "ui/screens/account_edit_scene.h"
 
 #include "api/api_caller.h"
-#include "core/app/common_data_manager.h"
-#include "domain/account/services/account_service.h"
+#include "root/common_data_manager.h"
+#include "services/account/account_service.h"
 #include "platform/platform.h"
 #include "ui/screens/account_form.h"
 

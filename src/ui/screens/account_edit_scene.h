@@ -26,9 +26,9 @@
 #include <memory>
 #include <string>
 
-#include "rx/disposable.h"
-#include "rx/subject.h"
-#include "rx/unit.h"
+#include "runtime/rx/disposable.h"
+#include "runtime/rx/subject.h"
+#include "runtime/rx/unit.h"
 #include "runtime/component.h"
 #include "ui/view_state.h"
 

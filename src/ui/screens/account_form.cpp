@@ -2,7 +2,7 @@
 
 #include "net/session/server_connection_service.h"
 #include "base/log.h"
-#include "domain/account/validater.h"
+#include "model/account/validater.h"
 #include "runtime/runtime.h"
 #include "ui/dialog.h"
 #include "runtime/component.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 
 namespace torv::runtime {
 class Component;

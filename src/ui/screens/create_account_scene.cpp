@@ -1,7 +1,7 @@
 #include "ui/screens/create_account_scene.h"
 
 #include "api/api_caller.h"
-#include "domain/account/services/account_service.h"
+#include "services/account/account_service.h"
 #include "ui/screens/account_form.h"
 
 namespace torv::ui {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "api/records/friend_records.h"
-#include "rx/observable.h"
-#include "rx/unit.h"
+#include "records/friend_records.h"
+#include "runtime/rx/observable.h"
+#include "runtime/rx/unit.h"
 
 class Friend;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 
 namespace torv::ui {
 

@@ -1,11 +1,11 @@
 #include "ui/screens/dashboard_view.h"
 
 #include "api/api_caller.h"
-#include "core/app/common_data_manager.h"
-#include "domain/account/friend.h"
-#include "domain/account/player.h"
-#include "domain/account/user.h"
-#include "domain/playdata/player_data_changed_observer.h"
+#include "root/common_data_manager.h"
+#include "model/account/friend.h"
+#include "model/account/player.h"
+#include "model/account/user.h"
+#include "model/playdata/player_data_changed_observer.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/header.h"
 

@@ -22,7 +22,7 @@
 
 #include <memory>
 
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 #include "runtime/component.h"
 #include "runtime/sequence.h"
 #include "ui/screens/dashboard_view_model.h"

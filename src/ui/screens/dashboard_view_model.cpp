@@ -1,12 +1,12 @@
 #include "ui/screens/dashboard_view_model.h"
 
 #include "api/api_caller.h"
-#include "core/app/common_data_manager.h"
-#include "domain/account/player.h"
-#include "domain/account/user.h"
-#include "domain/playdata/player_data_changed_observer.h"
-#include "domain/playdata/services/player_data_repository.h"
-#include "domain/playdata/statistics.h"
+#include "root/common_data_manager.h"
+#include "model/account/player.h"
+#include "model/account/user.h"
+#include "model/playdata/player_data_changed_observer.h"
+#include "services/playdata/player_data_repository.h"
+#include "model/playdata/statistics.h"
 
 namespace torv::ui {
 

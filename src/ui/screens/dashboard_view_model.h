@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/color.h"
-#include "rx/observable.h"
-#include "rx/subject.h"
-#include "rx/unit.h"
+#include "runtime/rx/observable.h"
+#include "runtime/rx/subject.h"
+#include "runtime/rx/unit.h"
 
 class Player;
 

@@ -1,9 +1,9 @@
 #include "ui/screens/footer_view.h"
 
 #include "base/conster.h"
-#include "core/app/common_data_manager.h"
-#include "domain/account/services/account_service.h"
-#include "domain/checkin/services/check_in_service.h"
+#include "root/common_data_manager.h"
+#include "services/account/account_service.h"
+#include "services/checkin/check_in_service.h"
 #include "platform/platform.h"
 
 namespace torv::ui {

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "rx/disposable.h"
-#include "rx/subject.h"
+#include "runtime/rx/disposable.h"
+#include "runtime/rx/subject.h"
 #include "runtime/component.h"
 #include "ui/view_state.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "api/api_caller.h"
-#include "domain/account/services/account_service.h"
+#include "services/account/account_service.h"
 #include "ui/screens/account_form.h"
 
 namespace torv::ui {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {

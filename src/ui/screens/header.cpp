@@ -1,8 +1,8 @@
 #include "ui/screens/header.h"
 
 #include "base/log.h"
-#include "core/app/common_data_manager.h"
-#include "domain/account/services/account_service.h"
+#include "root/common_data_manager.h"
+#include "services/account/account_service.h"
 #include "runtime/scene_object.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/user_menu_view.h"

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "runtime/component_singleton.h"
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {

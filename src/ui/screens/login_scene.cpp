@@ -1,7 +1,7 @@
 #include "ui/screens/login_scene.h"
 
 #include "api/api_caller.h"
-#include "domain/account/services/account_service.h"
+#include "services/account/account_service.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/account_form.h"
 #include "ui/screens/header.h"

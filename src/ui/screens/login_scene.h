@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 #include "runtime/component.h"
 #include "ui/screens/forget_password_view.h"
 #include "ui/view_state.h"

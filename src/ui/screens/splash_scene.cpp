@@ -5,9 +5,9 @@
 
 #include "base/conster.h"
 #include "base/log.h"
-#include "domain/account/services/account_service.h"
-#include "domain/checkin/services/check_in_service.h"
-#include "domain/playdata/cached_data_service.h"
+#include "services/account/account_service.h"
+#include "services/checkin/check_in_service.h"
+#include "model/playdata/cached_data_service.h"
 #include "net/session/server_connection_service.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"

@@ -33,7 +33,7 @@
 
 #include "runtime/component.h"
 #include "runtime/tween.h"
-#include "rx/disposable.h"
+#include "runtime/rx/disposable.h"
 #include "ui/view_state.h"
 
 class User;

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "api/api_caller.h"
-#include "core/app/common_data_manager.h"
-#include "core/app/gm.h"
-#include "domain/account/player.h"
-#include "domain/account/player_card.h"
-#include "domain/account/user.h"
-#include "domain/playdata/rank.h"
+#include "root/common_data_manager.h"
+#include "root/gm.h"
+#include "model/account/player.h"
+#include "model/account/player_card.h"
+#include "model/account/user.h"
+#include "model/playdata/rank.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/common_data_manager.h"
+#include "root/common_data_manager.h"
 #include "base/log.h"
-#include "core/app/gm.h"
-#include "domain/account/friend.h"
+#include "root/gm.h"
+#include "model/account/friend.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "core/app/gm.h"
+#include "root/gm.h"
 #include "platform/local_file_system.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/common_data_manager.h"
-#include "core/app/gm.h"
+#include "root/common_data_manager.h"
+#include "root/gm.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"

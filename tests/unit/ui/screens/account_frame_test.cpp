@@ -13,10 +13,10 @@
 #include <string>
 
 #include "base/conster.h"
-#include "core/app/common_data_manager.h"
-#include "domain/account/player.h"
-#include "domain/account/services/account_service.h"
-#include "domain/account/user.h"
+#include "root/common_data_manager.h"
+#include "model/account/player.h"
+#include "services/account/account_service.h"
+#include "model/account/user.h"
 #include "support/test_phone.h"
 #include "ui/dialog.h"
 #include "ui/screens/account_form.h"

@@ -16,12 +16,12 @@
 #include "api/api_caller.h"
 #include "base/deployment_settings.h"
 #include "base/log.h"
-#include "core/app/common_data_manager.h"
-#include "core/app/gm.h"
-#include "domain/account/friend.h"
-#include "domain/account/player.h"
-#include "domain/account/user.h"
-#include "domain/playdata/player_data_changed_observer.h"
+#include "root/common_data_manager.h"
+#include "root/gm.h"
+#include "model/account/friend.h"
+#include "model/account/player.h"
+#include "model/account/user.h"
+#include "model/playdata/player_data_changed_observer.h"
 #include "net/session/native_net_manager.h"
 #include "platform/local_file_system.h"
 #include "platform/memory_preferences.h"
@@ -40,7 +40,7 @@
 #include "ui/screens/dashboard_view.h"
 #include "ui/ui_language.h"
 #include "ui/view_state.h"
-#include "unit/api/reply_fixtures.h"
+#include "unit/records/reply_fixtures.h"
 
 namespace torv::ui::testing {
 

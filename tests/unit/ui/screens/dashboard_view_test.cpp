@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "dashboard_fixture.h"
-#include "domain/playdata/totally_rating_rank.h"
+#include "model/playdata/totally_rating_rank.h"
 
 namespace torv::ui::testing {
 namespace {

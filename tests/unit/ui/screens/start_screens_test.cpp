@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "core/app/gm.h"
+#include "root/gm.h"
 #include "base/deployment_settings.h"
 #include "platform/curl_http_client.h"
 #include "platform/local_file_system.h"

@@ -1,0 +1,75 @@
+#include "model/checkin/beacon_core.h"
+
+#include <exception>
+
+#include "base/color.h"
+#include "base/log.h"
+#include "model/checkin/beacon_report.h"
+#include "runtime/process_state.h"
+
+namespace {
+BeaconCore::StillAliveSink& Sink() {
+  static BeaconCore::StillAliveSink sink;
+  static const bool resetRegistered = (torv::runtime::ProcessState::OnReset([] { sink = nullptr; }), true);
+  (void)resetRegistered;
+  return sink;
+}
+}  // namespace
+
+void BeaconCore::SetStillAliveSink(StillAliveSink sink) { Sink() = std::move(sink); }
+
+void BeaconCore::Awake() {
+  if (IsDuplicate()) return;
+  if (auto* rt = torv::runtime::Runtime::Current()) {
+    rt->Every(kStateLogSeconds, [this] { PrintBeaconState(); }, false, Object().GetRef());
+  }
+}
+
+void BeaconCore::OnScanBeacon_Success(const std::string& msg) {
+  // A subscriber that refuses a beacon ends this report only; the host never sees it.
+  try {
+    HandleReport(msg);
+  } catch (const std::exception& e) {
+    Log::e(std::string("beacon report stopped by a subscriber: ") + e.what());
+  } catch (...) {
+    Log::e("beacon report stopped by a subscriber");
+  }
+}
+
+void BeaconCore::HandleReport(const std::string& msg) {
+  Log::i("Beacon detected. " + msg);
+  BeaconReport report = BeaconReport::Parse(msg);
+  if (report.empty) {
+    Log::i("detect beacons with empty.");
+    DetectBeacons.Clear();
+    return;
+  }
+  if (report.malformed) return;
+  for (int i = 0; i < report.unreadable; ++i) Log::e("minor can't parse to int.");
+  for (const auto& beacon : report.beacons) Log::i(beacon.ToString());
+  for (const auto& beacon : report.beacons) {
+    if (DetectBeacons.Contains(beacon)) {
+      if (auto& sink = Sink()) sink(beacon);
+    } else {
+      DetectBeacons.Add(beacon);
+    }
+  }
+}
+
+void BeaconCore::OnPrintBeaconLog(const std::string& msg) { Log::i("UUID:" + msg, torv::Color::Yellow()); }
+
+void BeaconCore::Lost(const std::string& beaconId) {
+  const auto& items = DetectBeacons.Items();
+  for (int i = 0; i < DetectBeacons.Count(); ++i) {
+    if (items[i].BeaconID() == beaconId) {
+      DetectBeacons.RemoveAt(i);
+      return;
+    }
+  }
+}
+
+void BeaconCore::PrintBeaconState() const {
+  std::string text = "Some beacons found => ";
+  for (const auto& beacon : DetectBeacons) text += "\n" + beacon.BeaconID();
+  Log::i(text);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The beacons now considered present. Ranging reports only ever add beacons; a beacon
+// leaves when the device behind it is gone (its check-in's silence timer, through Lost) or
+// all at once when a report says nothing is in range. A beacon already present that shows
+// up again is passed to the still-alive sink, which keeps its check-in from expiring.
+
+#include <functional>
+#include <string>
+
+#include "model/checkin/beacon_entity.h"
+#include "platform/beacon_host.h"
+#include "runtime/component_singleton.h"
+#include "runtime/rx/reactive_collection.h"
+
+class BeaconCore : public ComponentSingleton<BeaconCore> {
+ public:
+  static constexpr double kStateLogSeconds = 60.0;
+  using StillAliveSink = std::function<void(const BeaconEntity&)>;
+
+  torv::rx::ReactiveCollection<BeaconEntity> DetectBeacons;
+
+  // Entry points of the host, on the main thread.
+  void OnScanBeacon_Success(const std::string& msg);
+  void OnScanBeacon_Failed() {}
+  void OnPrintBeaconLog(const std::string& msg);
+
+  bool IsBeaconDetected() const { return DetectBeacons.Count() > 0; }
+  // Removes the first beacon with this identifier; nothing when there is none.
+  void Lost(const std::string& beaconId);
+  void PrintBeaconState() const;
+
+  // The platform bridge; not owned, may be null (the host then ranges without being told).
+  void SetBeacon(torv::platform::IBeacon* beacon) { mBeacon = beacon; }
+  torv::platform::IBeacon* Beacon() const { return mBeacon; }
+
+  // Where still-alive sightings go: the check-in service installs itself here (it sits
+  // above this model). Process-wide, cleared with the process state.
+  static void SetStillAliveSink(StillAliveSink sink);
+
+ protected:
+  void Awake() override;
+
+ private:
+  void HandleReport(const std::string& msg);
+
+  torv::platform::IBeacon* mBeacon = nullptr;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The root manager: created on first use, it owns for the whole run the session manager (on
+// its own object "CloudNetManager" under the root manager's object), the account record and
+// the language data. On creation it switches logging off, keeps its object across scene
+// loads and sets the frame rate; what only the shell can do (vertical sync, running in the
+// background, keeping the screen awake) goes through ShellHooks.
+
+#include <functional>
+#include <memory>
+
+#include "root/application_quit.h"
+#include "root/db_manager.h"
+#include "runtime/pv_singleton.h"
+#include "l10n/db_manager_language.h"
+#include "net/session/native_net_manager.h"
+#include "runtime/object_ref.h"
+
+namespace PavoFramework {
+
+class GM : public Pv_Singleton<GM> {
+ public:
+  // What GM asks of the platform at creation; the shell fills these in before the first frame.
+  struct ShellHooks {
+    std::function<void(int)> setVSyncCount;          // GM asks for 0: no vertical sync
+    std::function<void(bool)> setRunInBackground;    // GM asks for true
+    std::function<void(bool)> setScreenNeverSleeps;  // GM asks for true
+  };
+  static void SetShellHooks(ShellHooks hooks);
+
+  // The session manager, made (and GM with it) on first use. Throws ApplicationQuitException
+  // ("application quit") once the app is quitting.
+  static NativeNetManager& NM();
+  // The account record and the language data, made on first use; the same quitting rule.
+  // They do not create GM.
+  static DBManager& DBM();
+  static DBManager_Language& DBMLan();
+
+  // Ends the session (the session manager's Dispose).
+  void Dispose();
+
+ protected:
+  void Awake() override;
+
+ private:
+  static void ThrowIfQuitting();
+  // Back to a run where nothing was created yet (registered as part of ProcessState::Reset).
+  static void ResetRun();
+  static const bool sResetRegistered;
+
+  static inline torv::runtime::Ref<NativeNetManager> sNetManager;
+  static inline std::unique_ptr<DBManager> sDBManager;
+  static inline std::unique_ptr<DBManager_Language> sDBMLanManager;
+  static inline ShellHooks sShellHooks;
+};
+
+}  // namespace PavoFramework

@@ -1,0 +1,251 @@
+#include "services/account/account_service.h"
+
+#include <exception>
+#include <utility>
+
+#include "api/api_caller.h"
+#include "base/conster.h"
+#include "base/exceptions.h"
+#include "base/log.h"
+#include "root/common_data_manager.h"
+#include "root/gm.h"
+#include "device/push_messaging.h"
+#include "services/account/user_repository.h"
+#include "model/playdata/cached_data_service.h"
+#include "l10n/language_manager.h"
+#include "net/session/native_net_manager.h"
+#include "net/session/server_connection_service.h"
+#include "platform/platform.h"
+#include "runtime/process_state.h"
+#include "runtime/runtime.h"
+#include "runtime/tween.h"
+
+namespace {
+
+std::unique_ptr<AccountService>& Slot() {
+  static std::unique_ptr<AccountService> slot;
+  return slot;
+}
+
+const bool kResetRegistered = (torv::runtime::ProcessState::OnReset([] { Slot().reset(); }), true);
+
+std::shared_ptr<User> SessionUser() {
+  auto* common = CommonDataManager::Instance();
+  return common ? common->User() : nullptr;
+}
+
+// Whether `user` is still the one signed in: a reply or a timer that outlives its sign-in
+// (signed out, or someone else signed in meanwhile) must not touch the new state.
+bool StillSignedIn(const std::shared_ptr<User>& user) { return user && SessionUser() == user; }
+
+// The pauses after registration are real seconds: a faster or slower game clock does not
+// change how long the server needs to settle a new account.
+void AfterRealSeconds(double seconds, std::function<void()> then) {
+  auto* rt = torv::runtime::Runtime::Current();
+  if (!rt) {
+    then();
+    return;
+  }
+  rt->GetTweens().DelayedCall(seconds, std::move(then), true);
+}
+
+std::string TextOf(const nlohmann::ordered_json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+}  // namespace
+
+AccountService& AccountService::Instance() {
+  (void)kResetRegistered;
+  auto& slot = Slot();
+  if (!slot) slot.reset(new AccountService());
+  return *slot;
+}
+
+AccountService::~AccountService() {
+  mLoginWait.Dispose();
+  mRefusalWait.Dispose();
+}
+
+bool AccountService::IsLogin() const { return mIsLogin; }
+
+void AccountService::Login(const std::string& mailAddress, const std::string& password) {
+  NativeNetManager& nm = PavoFramework::GM::NM();
+  // A new sign-in replaces a wait that has not ended.
+  mLoginWait.Dispose();
+  mRefusalWait.Dispose();
+  ++mLoginAttempt;
+  const int attempt = mLoginAttempt;
+  WatchLoginRefusal(nm, attempt);
+  const std::string language = PavoFramework::LanguageCodeName(PavoFramework::LanguageManager::GetLanguageFromDeviceInfo());
+  AwaitLoginReply(nm.Login(mailAddress, password, language), mailAddress, password, attempt);
+}
+
+void AccountService::AwaitLoginReply(torv::rx::Observable<nlohmann::ordered_json> replies,
+                                     const std::string& mailAddress, const std::string& password, int attempt) {
+  mLoginWait = replies.First().Subscribe(
+      [this, mailAddress, password, attempt](const nlohmann::ordered_json& reply) {
+        if (attempt != mLoginAttempt) return;
+        mRefusalWait.Dispose();
+        ++mLoginAttempt;
+        OnLoginReply(mailAddress, password, reply);
+      },
+      // Any failed reply ends the stream, also the failed answer of a sign-in refused just
+      // before this one; the refusal notice decides (WatchLoginRefusal), so keep waiting.
+      [this, replies, mailAddress, password, attempt](std::exception_ptr) {
+        if (attempt != mLoginAttempt) return;
+        AwaitLoginReply(replies, mailAddress, password, attempt);
+      });
+}
+
+void AccountService::WatchLoginRefusal(NativeNetManager& nm, int attempt) {
+  // The refusal arrives as a failure notice naming the sign-in action. Every failed reply ends
+  // the reply stream, so the watch starts again on the fresh one until this sign-in is over.
+  mRefusalWait = nm.mSocktSubject.AsObservable().Subscribe(
+      [this, attempt](const TBNetCore::SubjectForPavoSocket& item) {
+        if (attempt != mLoginAttempt || item.action != Conster::SocketAction::Notify || !item.data.is_object()) return;
+        const auto& error =
+            item.data.contains("data") && item.data["data"].is_object() ? item.data["data"] : item.data;
+        const std::string code = error.contains("code") ? TextOf(error["code"]) : std::string();
+        if (code != Conster::SocketAction::Login) return;
+        const std::string message = error.contains("msg") ? TextOf(error["msg"]) : std::string();
+        // Over before anyone hears of it: a listener may start the next sign-in at once.
+        mLoginWait.Dispose();
+        mRefusalWait.Dispose();
+        ++mLoginAttempt;  // nothing late may complete this one
+        onLoginRefused.OnNext(message);
+      },
+      [this, attempt](std::exception_ptr) {
+        if (attempt != mLoginAttempt) return;
+        WatchLoginRefusal(PavoFramework::GM::NM(), attempt);
+      });
+}
+
+void AccountService::OnLoginReply(const std::string& mailAddress, const std::string& password,
+                                  const nlohmann::ordered_json& reply) {
+  if (auto* api = APICaller::Instance()) api->HideWaitingDialog();
+  std::shared_ptr<User> user;
+  try {
+    user = OnLogin(mailAddress, password, reply);
+  } catch (const std::exception& e) {
+    // A reply the app cannot read signs nobody in.
+    Log::e(std::string("sign-in reply unusable: ") + e.what());
+    onLoginRefused.OnNext(std::string());
+    return;
+  }
+  if (auto* common = CommonDataManager::Instance()) common->SetUser(user);
+  auto& cache = CachedDataService::Instance();
+  cache.SaveLogin(user->MailAddress(), user->Password(), cache.IsGuest());
+  UserRepository::GetPlayerList([this, user](std::vector<std::shared_ptr<Player>> players) {
+    if (!StillSignedIn(user)) return;
+    AddPlayers(*user, players);
+    onLogin.OnNext(user);
+    mIsLogin = true;
+  });
+}
+
+std::shared_ptr<User> AccountService::OnLogin(const std::string& mailAddress, const std::string& password,
+                                              const nlohmann::ordered_json& data) {
+  PushMessaging::Initialize();
+  return User::FromLoginResponseEntity(torv::records::ReadReply<torv::records::UserLoginResponse>(data), password,
+                                       mailAddress);
+}
+
+void AccountService::AddPlayers(User& user, const std::vector<std::shared_ptr<Player>>& players) {
+  for (const auto& player : players) {
+    if (!player || user.FindPlayer(player->Id)) continue;  // the main player is there already
+    user.AddPlayer(player);
+  }
+}
+
+void AccountService::CreateNewAccount(const std::string& mailAddress, const std::string& password,
+                                      std::function<void(std::shared_ptr<User>)> callback) {
+  UserRepository::Create(mailAddress, password, [this, callback](std::shared_ptr<User> user) {
+    AfterRealSeconds(1.0, [this, user, callback] {
+      if (!StillSignedIn(user)) return;
+      UserRepository::GetPlayerList([this, user, callback](std::vector<std::shared_ptr<Player>> players) {
+        if (!StillSignedIn(user)) return;
+        AddPlayers(*user, players);
+        onLogin.OnNext(user);
+        mIsLogin = true;
+        if (callback) callback(user);
+      });
+    });
+  });
+}
+
+void AccountService::RegisterGuest(const std::string& mailAddress, const std::string& password,
+                                   std::function<void(std::shared_ptr<User>)> callback) {
+  UserRepository::GuestAccountRegister(mailAddress, password, [this, callback](std::shared_ptr<User> user) {
+    if (callback) callback(user);
+    AfterRealSeconds(1.0, [this, user] {
+      // Signed out within that second: the sign-out stands.
+      if (StillSignedIn(user)) mIsLogin = true;
+    });
+  });
+}
+
+void AccountService::GuestLogin(std::function<void()> callback) {
+  auto* api = APICaller::Instance();
+  if (!api) {
+    Log::w("GuestLogin: no request queue");
+    return;
+  }
+  api->GuestLogin(torv::platform::Platform::Device().UniqueIdentifier(), [this, callback](std::shared_ptr<User> user) {
+    onLogin.OnNext(user);
+    if (callback) callback();
+  });
+}
+
+void AccountService::ForgetPassword(const std::string& email, std::function<void()> callback) {
+  auto* api = APICaller::Instance();
+  if (!api) {
+    Log::w("ForgetPassword: no request queue");
+    return;
+  }
+  api->ForgetPassword(email, std::move(callback));
+}
+
+void AccountService::Logout() {
+  if (PreLogout) {
+    PreLogout([this] { LogoutUser(); });
+  } else {
+    LogoutUser();
+  }
+}
+
+void AccountService::LogoutUser() {
+  if (!User::IsGuest()) {
+    FinishLogout();
+    return;
+  }
+  // A guest account exists only on this phone: it goes with the sign-out, and while the
+  // server keeps it the person stays signed in.
+  auto* api = APICaller::Instance();
+  if (!api) {
+    Log::w("LogoutUser: no request queue to delete the guest account");
+    return;
+  }
+  api->ClearAccount([this] { FinishLogout(); });
+}
+
+void AccountService::FinishLogout() {
+  ClearCaches();
+  onLogout.OnNext(torv::rx::Unit{});
+  ServerConnectionService::Instance().DisconnectServer();
+}
+
+void AccountService::ClearCaches() {
+  auto& cache = CachedDataService::Instance();
+  cache.RemoveLoginInfo();
+  if (mCheckIns.checkOutFromShopIfCheckedIn) mCheckIns.checkOutFromShopIfCheckedIn();
+  if (mCheckIns.checkOutAllTorvBoard) mCheckIns.checkOutAllTorvBoard();
+  auto& prefs = torv::platform::Platform::Preferences();
+  prefs.SetString(Conster::GameSettings::QR_SHOP_CHECK_IN_ID, "");
+  prefs.Save();
+  cache.ClearAllPlayerCache();
+  if (auto* common = CommonDataManager::Instance()) common->SetUser(nullptr);
+  mIsLogin = false;
+}
+
+void AccountService::SetCheckIns(CheckIns checkIns) { mCheckIns = std::move(checkIns); }

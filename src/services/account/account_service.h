@@ -1,0 +1,70 @@
+#pragma once
+// The account's life on this phone: sign-in with stored or typed credentials, a guest start,
+// registration and guest upgrade, and sign-out with everything it must undo. One instance
+// per run; the signed-in user itself is CommonDataManager's.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/account/user.h"
+#include "runtime/rx/disposable.h"
+#include "runtime/rx/observable.h"
+#include "runtime/rx/subject.h"
+#include "runtime/rx/unit.h"
+
+class NativeNetManager;
+
+class AccountService {
+ public:
+  using PreLogoutDelegate = std::function<void(std::function<void()> next)>;
+  static AccountService& Instance();          // one per run; reset through ProcessState
+  bool IsLogin() const;
+  torv::rx::Subject<std::shared_ptr<User>> onLogin;   // sign-in, registration or guest start completed
+  torv::rx::Subject<torv::rx::Unit> onLogout;        // once per completed sign-out
+  // Added beside the described members: one item per sign-in the server refused, carrying the
+  // server's message text (the request queue's failure dialog still shows as before).
+  torv::rx::Subject<std::string> onLoginRefused;
+  PreLogoutDelegate PreLogout;                // set by the machine-entry screens
+  void Login(const std::string& mailAddress, const std::string& password);
+  void CreateNewAccount(const std::string& mailAddress, const std::string& password,
+                        std::function<void(std::shared_ptr<User>)> callback);
+  void RegisterGuest(const std::string& mailAddress, const std::string& password,
+                     std::function<void(std::shared_ptr<User>)> callback);
+  void GuestLogin(std::function<void()> callback);
+  void ForgetPassword(const std::string& email, std::function<void()> callback);
+  void Logout();
+  void LogoutUser();
+  void ClearCaches();
+  // Check-outs that sign-out performs; the check-in service installs them (it sits beside
+  // this service and is built at the same time).
+  struct CheckIns { std::function<void()> checkOutFromShopIfCheckedIn, checkOutAllTorvBoard; };
+  void SetCheckIns(CheckIns checkIns);
+
+  // A sign-in still waiting hears nothing more once its service is gone.
+  ~AccountService();
+
+ private:
+  AccountService() = default;
+
+  void AwaitLoginReply(torv::rx::Observable<nlohmann::ordered_json> replies, const std::string& mailAddress,
+                       const std::string& password, int attempt);
+  void WatchLoginRefusal(NativeNetManager& nm, int attempt);
+  void OnLoginReply(const std::string& mailAddress, const std::string& password, const nlohmann::ordered_json& reply);
+  // Starts push messaging and builds the user of a sign-in reply, with the sign-in data as typed.
+  static std::shared_ptr<User> OnLogin(const std::string& mailAddress, const std::string& password,
+                                       const nlohmann::ordered_json& data);
+  static void AddPlayers(User& user, const std::vector<std::shared_ptr<Player>>& players);
+  void FinishLogout();
+
+  bool mIsLogin = false;
+  CheckIns mCheckIns;
+  // The sign-in in progress: its reply wait, its refusal watch, and a number that tells a late
+  // answer of an earlier sign-in from the current one.
+  torv::rx::Disposable mLoginWait;
+  torv::rx::Disposable mRefusalWait;
+  int mLoginAttempt = 0;
+};

@@ -1,0 +1,39 @@
+#include "services/account/shipped_image.h"
+
+#include <map>
+
+#include "base/log.h"
+#include "platform/platform.h"
+#include "platform/png_codec.h"
+#include "runtime/process_state.h"
+
+namespace torv::account {
+
+namespace {
+std::map<std::string, std::shared_ptr<const platform::Image>>& Cache() {
+  static std::map<std::string, std::shared_ptr<const platform::Image>> cache;
+  return cache;
+}
+const bool kResetRegistered = (runtime::ProcessState::OnReset([] { Cache().clear(); }), true);
+}  // namespace
+
+std::shared_ptr<const platform::Image> ShippedImage(const std::string& resourcePath) {
+  (void)kResetRegistered;
+  auto& cache = Cache();
+  if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
+  std::shared_ptr<const platform::Image> image;
+  auto bytes = platform::Platform::Files().ReadShippedBytes(resourcePath + ".png");
+  if (bytes && !bytes->empty()) {
+    std::string error;
+    if (auto decoded = platform::DecodePng(*bytes, &error)) {
+      image = std::make_shared<const platform::Image>(std::move(*decoded));
+    } else {
+      Log::w("shipped picture " + resourcePath + " does not decode: " + error);
+    }
+  }
+  // A missing picture is remembered too: asking the files again would not make it appear.
+  cache.emplace(resourcePath, image);
+  return image;
+}
+
+}  // namespace torv::account

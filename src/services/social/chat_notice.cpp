@@ -1,0 +1,41 @@
+#include "services/social/chat_notice.h"
+
+#include <utility>
+
+#include "api/api_caller.h"
+#include "root/gm.h"
+#include "model/account/player.h"
+
+NotificationMessageReceivedViewModel::NotificationMessageReceivedViewModel(
+    const torv::records::ChatMessageReceiveResponseData& push)
+    : mSender(std::make_shared<Friend>(push.sendId)) {
+  mSender->IconPath = push.imagePass;
+  mSender->Name = push.nickname;
+  mSender->Status = FriendStatus::Offline;
+  mSender->Rank = Rank::C;
+  mSender->Rating = 1;
+  mSender->Country = CountryCode::None;
+}
+
+std::string NotificationMessageReceivedViewModel::NameLine() const {
+  return PavoFramework::GM::DBMLan().JoinNameAndText(mSender->Name, "NotificationMessage");
+}
+
+void NotificationMessageReceivedViewModel::LoadIcon(std::function<void(FriendIconPtr)> callback) {
+  LoadFriendIconIfNotLoaded(mSender, std::move(callback));
+}
+
+ChatNoticeWatcher::ChatNoticeWatcher() {
+  APICaller* api = APICaller::Instance();
+  if (!api) return;
+  mPushes = api->OnChatMessageReceive.Subscribe(
+      [life = std::weak_ptr<int>(mLife), this](const torv::records::ChatMessageReceiveResponse& push) {
+        if (!life.lock()) return;
+        if (auto player = CurrentSocialPlayer()) {
+          if (auto sender = player->GetFriend(push.data.sendId)) ++sender->UnReadMessagesCount;
+        }
+        OnNotice.OnNext(std::make_shared<NotificationMessageReceivedViewModel>(push.data));
+      });
+}
+
+ChatNoticeWatcher::~ChatNoticeWatcher() { mPushes.Dispose(); }
