@@ -508,7 +508,7 @@ ViewState::ViewState(std::string component, ViewLayer layer) : mComponent(std::m
 
 ViewState::~ViewState() {
   Withdraw();
-  *mAlive = false;
+  mLifetime.End();
   auto& live = LiveStates();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -724,12 +724,11 @@ rx::Disposable ViewState::Subscribe(Observer observer) {
   auto slot = std::make_shared<ObserverSlot>();
   slot->observer = std::move(observer);
   mObservers.push_back(slot);
-  return rx::Disposable([this, alive = std::weak_ptr<bool>(mAlive), weak = std::weak_ptr<ObserverSlot>(slot)] {
+  return rx::Disposable([this, alive = mLifetime.Watch(), weak = std::weak_ptr<ObserverSlot>(slot)] {
     auto s = weak.lock();
     if (!s) return;
     s->active = false;
-    auto stillHere = alive.lock();
-    if (!stillHere || !*stillHere) return;
+    if (!alive.Alive()) return;
     mObservers.erase(std::remove(mObservers.begin(), mObservers.end(), s), mObservers.end());
   });
 }

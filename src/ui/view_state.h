@@ -53,6 +53,7 @@
 
 #include "base/color.h"
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 
 namespace torv::ui {
 
@@ -447,7 +448,7 @@ class ViewState {
   std::vector<std::unique_ptr<ItemList>> mLists;
   std::vector<std::shared_ptr<const Action>> mActions;
   std::vector<std::shared_ptr<ObserverSlot>> mObservers;
-  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+  rx::Lifetime mLifetime;
   bool mPublished = false;
   bool mShapeFixed = false;  // first published: the shell has mirrored the declarations
 };

@@ -2,6 +2,7 @@
 // Everything of the reactive layer in one include.
 
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/rx/observable.h"
 #include "runtime/rx/observer.h"
 #include "runtime/rx/reactive_collection.h"

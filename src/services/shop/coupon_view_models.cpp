@@ -6,15 +6,7 @@
 
 namespace {
 
-// A reply or picture may come after its view model is gone; then it is dropped.
-template <class F>
-auto WhileAlive(const std::shared_ptr<int>& life, F f) {
-  return [weak = std::weak_ptr<int>(life), f = std::move(f)](auto&&... args) {
-    if (weak.lock()) f(std::forward<decltype(args)>(args)...);
-  };
-}
-
-void LoadPicture(const std::string& path, std::function<void(CouponImagePtr)> done) {
+void LoadPicture(const std::string& path, std::function<void(torv::platform::ImagePtr)> done) {
   if (path.empty()) return;
   if (APICaller* api = APICaller::Instance()) api->LoadTexture(path, std::move(done));
 }
@@ -32,8 +24,8 @@ void CouponItemViewModel::SetData(const CouponPtr& coupon) {
   _id = coupon ? coupon->Id : 0;
   if (!coupon) return;
   Title.SetValue(coupon->Content);
-  LoadPicture(coupon->CouponImagePath, WhileAlive(mLife, [this](CouponImagePtr image) { CouponImage.SetValue(image); }));
-  coupon->onUse = WhileAlive(mLife, [this](int remaining) {
+  LoadPicture(coupon->CouponImagePath, mLifetime.Guard([this](torv::platform::ImagePtr image) { CouponImage.SetValue(image); }));
+  coupon->onUse = mLifetime.Guard([this](int remaining) {
     if (remaining <= 0) actionType.SetValue(ActionType::Unusable);
   });
 }
@@ -55,22 +47,22 @@ void CouponItemViewModel::UseCoupon(std::function<void()> onSuccess, std::functi
 }
 
 void CouponItemViewModel::Dispose() {
-  mLife = std::make_shared<int>(0);  // pictures and uses still under way no longer land here
+  mLifetime.Restart();  // pictures and uses still under way no longer land here
 }
 
 // ---- CouponListViewModel ----
 
 CouponListViewModel::CouponListViewModel(int shopId) : mShopId(shopId) {
   if (APICaller* api = APICaller::Instance()) {
-    couponPushSubscribe = api->OnCouponReceive.Subscribe(WhileAlive(
-        mLife, [this](const torv::records::CouponPushResponse& push) { OnPushed(push.data.coupon); }));
+    couponPushSubscribe = api->OnCouponReceive.Subscribe(mLifetime.Guard(
+        [this](const torv::records::CouponPushResponse& push) { OnPushed(push.data.coupon); }));
   }
 }
 
 CouponListViewModel::~CouponListViewModel() { couponPushSubscribe.Dispose(); }
 
 void CouponListViewModel::FetchCoupons(int shopId) {
-  CouponRepository::GetCoupons(shopId, WhileAlive(mLife, [this](std::vector<CouponPtr> coupons) { SetCoupons(coupons); }));
+  CouponRepository::GetCoupons(shopId, mLifetime.Guard([this](std::vector<CouponPtr> coupons) { SetCoupons(coupons); }));
 }
 
 void CouponListViewModel::SetCoupons(const std::vector<CouponPtr>& coupons) {
@@ -94,7 +86,7 @@ void CouponListViewModel::OnPushed(const torv::records::CouponResponseItem& item
 
 void CouponListViewModel::Dispose() {
   couponPushSubscribe.Dispose();
-  mLife = std::make_shared<int>(0);
+  mLifetime.Restart();
 }
 
 // ---- RecommendCouponDialogModel ----
@@ -103,7 +95,7 @@ void RecommendCouponDialogModel::SetCoupon(const CouponPtr& coupon) {
   _coupon = coupon;
   if (!coupon) return;
   LoadPicture(coupon->CouponImagePath,
-              WhileAlive(mLife, [this](CouponImagePtr image) { onLoadCouponImage.OnNext(image); }));
+              mLifetime.Guard([this](torv::platform::ImagePtr image) { onLoadCouponImage.OnNext(image); }));
 }
 
 std::string RecommendCouponDialogModel::DiscountLabel() const {
@@ -114,10 +106,10 @@ std::string RecommendCouponDialogModel::CouponContent() const { return _coupon ?
 
 void RecommendCouponDialogModel::UseCoupon() {
   CouponRepository::Use(
-      _coupon, WhileAlive(mLife, [this] {
+      _coupon, mLifetime.Guard([this] {
         if (onUseCoupon) onUseCoupon();
       }),
-      WhileAlive(mLife, [this] {
+      mLifetime.Guard([this] {
         if (onUseCouponFailed) onUseCouponFailed();
       }));
 }

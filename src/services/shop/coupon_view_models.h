@@ -12,6 +12,7 @@
 #include "model/shop/shop_check_in_hook.h"
 #include "platform/image.h"
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/rx/reactive_collection.h"
 #include "runtime/rx/reactive_property.h"
 #include "runtime/rx/subject.h"
@@ -59,7 +60,7 @@ class CouponItemViewModel {
 
   CouponPtr _model;
   int _id = 0;
-  std::shared_ptr<int> mLife = std::make_shared<int>(0);
+  torv::rx::Lifetime mLifetime;
 };
 
 class CouponListViewModel {
@@ -89,7 +90,7 @@ class CouponListViewModel {
 
   int mShopId = 0;
   torv::rx::Disposable couponPushSubscribe;
-  std::shared_ptr<int> mLife = std::make_shared<int>(0);
+  torv::rx::Lifetime mLifetime;
 };
 
 class RecommendCouponDialogModel {
@@ -112,5 +113,5 @@ class RecommendCouponDialogModel {
 
  private:
   CouponPtr _coupon;
-  std::shared_ptr<int> mLife = std::make_shared<int>(0);
+  torv::rx::Lifetime mLifetime;
 };

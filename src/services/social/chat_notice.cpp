@@ -29,8 +29,8 @@ ChatNoticeWatcher::ChatNoticeWatcher() {
   APICaller* api = APICaller::Instance();
   if (!api) return;
   mPushes = api->OnChatMessageReceive.Subscribe(
-      [life = std::weak_ptr<int>(mLife), this](const torv::records::ChatMessageReceiveResponse& push) {
-        if (!life.lock()) return;
+      [life = mLifetime.Watch(), this](const torv::records::ChatMessageReceiveResponse& push) {
+        if (!life.Alive()) return;
         if (auto player = CurrentSocialPlayer()) {
           if (auto sender = player->GetFriend(push.data.sendId)) ++sender->UnReadMessagesCount;
         }

@@ -11,6 +11,7 @@
 #include "records/friend_records.h"
 #include "services/social/friend_view_models.h"
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/rx/subject.h"
 
 class NotificationMessageReceivedViewModel {
@@ -43,5 +44,5 @@ class ChatNoticeWatcher {
 
  private:
   torv::rx::Disposable mPushes;
-  SocialLife mLife = std::make_shared<int>(0);
+  torv::rx::Lifetime mLifetime;
 };

@@ -12,13 +12,6 @@
 
 namespace {
 
-template <class F>
-auto WhileAlive(const SocialLife& life, F f) {
-  return [weak = std::weak_ptr<int>(life), f = std::move(f)](auto&&... args) {
-    if (weak.lock()) f(std::forward<decltype(args)>(args)...);
-  };
-}
-
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
 }
@@ -45,8 +38,8 @@ FriendMessageViewModel::FriendMessageViewModel(int opponentId) : mOpponentId(opp
   mOpponent = player ? player->GetFriend(opponentId) : nullptr;
   if (!mOpponent) Log::e("friend not found.");
   if (APICaller* api = APICaller::Instance()) {
-    mPushes = api->OnChatMessageReceive.Subscribe(WhileAlive(
-        mLife, [this](const torv::records::ChatMessageReceiveResponse& push) { OnPushed(push.data); }));
+    mPushes = api->OnChatMessageReceive.Subscribe(mLifetime.Guard(
+        [this](const torv::records::ChatMessageReceiveResponse& push) { OnPushed(push.data); }));
   }
 }
 
@@ -72,7 +65,7 @@ void FriendMessageViewModel::Append(const ChatMessage& message) {
 }
 
 void FriendMessageViewModel::Fetch() {
-  ChatRepository::Fetch(mOpponentId, WhileAlive(mLife, [this](std::vector<ChatMessage> messages) {
+  ChatRepository::Fetch(mOpponentId, mLifetime.Guard([this](std::vector<ChatMessage> messages) {
                           std::stable_sort(messages.begin(), messages.end(),
                                            [](const ChatMessage& a, const ChatMessage& b) { return a.TimeStamp < b.TimeStamp; });
                           for (const auto& m : messages) Append(m);
@@ -85,12 +78,12 @@ void FriendMessageViewModel::SendMessage() {
   const std::string text = SendMsg.Value();
   if (IsBlank(text)) return;
   ChatRepository::Send(
-      mOpponentId, text, ChatRepository::kTextMessage, WhileAlive(mLife, [this, text] {
+      mOpponentId, text, ChatRepository::kTextMessage, mLifetime.Guard([this, text] {
         Append(ChatMessage(0, text, MyId(), false, torv::domain::LocalClock::Now()));
         SendMsg.SetValue(std::string());
         if (OnSend) OnSend();
       }),
-      WhileAlive(mLife, [this] {
+      mLifetime.Guard([this] {
         if (OnSendFailed) OnSendFailed();
       }));
 }

@@ -11,6 +11,7 @@
 #include "model/social/chat_message.h"
 #include "services/social/friend_view_models.h"
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/rx/reactive_collection.h"
 #include "runtime/rx/reactive_property.h"
 #include "runtime/rx/subject.h"
@@ -97,5 +98,5 @@ class FriendMessageViewModel {
   int mOpponentId;
   FriendPtr mOpponent;
   torv::rx::Disposable mPushes;
-  SocialLife mLife = std::make_shared<int>(0);
+  torv::rx::Lifetime mLifetime;
 };

@@ -29,7 +29,7 @@ GuestAccountRegistrationSceneViewModel::GuestAccountRegistrationSceneViewModel()
 }
 
 GuestAccountRegistrationSceneViewModel::~GuestAccountRegistrationSceneViewModel() {
-  *mAlive = false;
+  mLifetime.End();
   mDisposables.Dispose();
 }
 
@@ -45,15 +45,15 @@ void GuestAccountRegistrationSceneViewModel::CreateAccount() {
     onErrorOccured.OnNext(ViewState::LookupText(*failure));
     return;
   }
-  std::weak_ptr<bool> alive = mAlive;
+  rx::LifetimeWatch alive = mLifetime.Watch();
   const std::string mail = mailAddress;
   const std::string pass = password;
   WithConnection(
       mDisposables,
       [this, alive, mail, pass] {
-        if (alive.expired()) return;
+        if (!alive.Alive()) return;
         AccountService::Instance().RegisterGuest(mail, pass, [this, alive](std::shared_ptr<User>) {
-          if (!alive.expired()) onCreateAccount.OnNext(rx::Unit{});
+          if (alive.Alive()) onCreateAccount.OnNext(rx::Unit{});
         });
       },
       {});

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 #include "runtime/component.h"
@@ -57,7 +58,7 @@ class GuestAccountRegistrationSceneViewModel {
 
  private:
   rx::CompositeDisposable mDisposables;
-  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+  rx::Lifetime mLifetime;
 };
 
 class AccountEditScene : public runtime::Component {

@@ -8,18 +8,18 @@ namespace torv::ui {
 
 CreateAccountSceneModel::CreateAccountSceneModel(Field<bool> enableOperation) : mEnableOperation(enableOperation) {
   // A refused request re-enables the buttons once its failure dialog is confirmed.
-  std::weak_ptr<bool> alive = mAlive;
+  rx::LifetimeWatch alive = mLifetime.Watch();
   if (auto* caller = APICaller::Instance()) {
     caller->onFailAPI
         .Add([this, alive] {
-          if (!alive.expired()) EnableOperations();
+          if (alive.Alive()) EnableOperations();
         })
         .AddTo(mDisposables);
   }
 }
 
 CreateAccountSceneModel::~CreateAccountSceneModel() {
-  *mAlive = false;
+  mLifetime.End();
   mRequest.Dispose();
   mDisposables.Dispose();
 }
@@ -28,9 +28,9 @@ void CreateAccountSceneModel::SetErrorMessage(const std::string& text) {
   if (text == mErrorMessage) return;
   mErrorMessage = text;
   if (text.empty()) return;
-  std::weak_ptr<bool> alive = mAlive;
+  rx::LifetimeWatch alive = mLifetime.Watch();
   ShowAccountError(text, [this, alive] {
-    if (!alive.expired()) EnableOperations();
+    if (alive.Alive()) EnableOperations();
   });
 }
 
@@ -42,7 +42,7 @@ void CreateAccountSceneModel::Create() {
   }
   mEnableOperation.Set(false);
   mRequest.Clear();
-  std::weak_ptr<bool> alive = mAlive;
+  rx::LifetimeWatch alive = mLifetime.Watch();
   const std::string mail = mailAddress;
   const std::string pass = password;
   // A failed connection leaves the buttons off: the retry dialog may still connect, and the
@@ -50,9 +50,9 @@ void CreateAccountSceneModel::Create() {
   WithConnection(
       mRequest,
       [this, alive, mail, pass] {
-        if (alive.expired()) return;
+        if (!alive.Alive()) return;
         AccountService::Instance().CreateNewAccount(mail, pass, [this, alive](std::shared_ptr<User>) {
-          if (!alive.expired()) onCreateAccount.OnNext(rx::Unit{});
+          if (alive.Alive()) onCreateAccount.OnNext(rx::Unit{});
         });
       },
       {});
@@ -62,13 +62,13 @@ void CreateAccountSceneModel::CreateLater() {
   if (!mEnableOperation.Get()) return;
   mEnableOperation.Set(false);
   mRequest.Clear();
-  std::weak_ptr<bool> alive = mAlive;
+  rx::LifetimeWatch alive = mLifetime.Watch();
   WithConnection(
       mRequest,
       [this, alive] {
-        if (alive.expired()) return;
+        if (!alive.Alive()) return;
         AccountService::Instance().GuestLogin([this, alive] {
-          if (!alive.expired()) onCreateGuestAccount.OnNext(rx::Unit{});
+          if (alive.Alive()) onCreateGuestAccount.OnNext(rx::Unit{});
         });
       },
       {});

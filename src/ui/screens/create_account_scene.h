@@ -21,6 +21,7 @@
 #include <string>
 
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 #include "runtime/component.h"
@@ -56,7 +57,7 @@ class CreateAccountSceneModel {
   std::string mErrorMessage;
   rx::CompositeDisposable mRequest;
   rx::CompositeDisposable mDisposables;
-  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+  rx::Lifetime mLifetime;
 };
 
 class CreateAccountScene : public runtime::Component {

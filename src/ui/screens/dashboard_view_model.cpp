@@ -21,7 +21,7 @@ const PlayData& EmptyBundle() {
 }  // namespace
 
 DashboardViewModel::DashboardViewModel() = default;
-DashboardViewModel::~DashboardViewModel() { *mAlive = false; }
+DashboardViewModel::~DashboardViewModel() { mLifetime.End(); }
 
 std::shared_ptr<Player> DashboardViewModel::Current() const {
   auto* common = CommonDataManager::Instance();
@@ -80,8 +80,8 @@ bool DashboardViewModel::LoadData() {
   auto player = Current();
   if (observer == nullptr || APICaller::Instance() == nullptr || !player) return false;
   if (!observer->NeedRequestPlayerData()) return false;
-  PlayerDataRepository::GetPlayerDataAll(player, [this, alive = mAlive] {
-    if (!*alive) return;
+  PlayerDataRepository::GetPlayerDataAll(player, [this, alive = mLifetime.Watch()] {
+    if (!alive.Alive()) return;
     if (auto* o = PlayerDataChangedObserver::Instance()) o->Reset();
     mRequested.OnNext(rx::Unit{});
   });

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/color.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/rx/observable.h"
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
@@ -57,7 +58,7 @@ class DashboardViewModel {
 
   rx::Subject<rx::Unit> mRequested;
   // Answers that come after the view model is gone are dropped.
-  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+  rx::Lifetime mLifetime;
 };
 
 }  // namespace torv::ui

@@ -30,7 +30,7 @@ ForgetPasswordView::ForgetPasswordView() {
   mView.DeclareAction("close", [this] { Hide(); });
 }
 
-ForgetPasswordView::~ForgetPasswordView() { *mAlive = false; }
+ForgetPasswordView::~ForgetPasswordView() { mLifetime.End(); }
 
 void ForgetPasswordView::Show() { mView.Publish(); }
 
@@ -45,11 +45,11 @@ void ForgetPasswordView::Send() {
   if (mSending || IsBlank(mMail)) return;
   mSending = true;
   mSendEnabled.Set(false);
-  std::weak_ptr<bool> alive = mAlive;
+  rx::LifetimeWatch alive = mLifetime.Watch();
   if (auto* caller = APICaller::Instance()) {
     caller->onFailAPI
         .Add([this, alive] {
-          if (alive.expired()) return;
+          if (!alive.Alive()) return;
           mSending = false;
           mSendEnabled.Set(!IsBlank(mMail));
         })
@@ -60,11 +60,11 @@ void ForgetPasswordView::Send() {
       mRequest,
       [this, alive, mail] {
         AccountService::Instance().ForgetPassword(mail, [this, alive] {
-          if (!alive.expired()) Hide();
+          if (alive.Alive()) Hide();
         });
       },
       [this, alive] {
-        if (alive.expired()) return;
+        if (!alive.Alive()) return;
         mSending = false;
         mSendEnabled.Set(!IsBlank(mMail));
       });

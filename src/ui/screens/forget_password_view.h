@@ -17,6 +17,7 @@
 #include <string>
 
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {
@@ -39,7 +40,7 @@ class ForgetPasswordView {
   std::string mMail;
   bool mSending = false;
   rx::CompositeDisposable mRequest;
-  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+  rx::Lifetime mLifetime;
 };
 
 }  // namespace torv::ui

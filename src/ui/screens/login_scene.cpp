@@ -12,7 +12,7 @@ LoginSceneViewModel::LoginSceneViewModel(Field<bool> enableLogin, Field<std::str
     : mEnableLogin(enableLogin), mRefusedMessage(refusedMessage) {}
 
 LoginSceneViewModel::~LoginSceneViewModel() {
-  *mAlive = false;
+  mLifetime.End();
   mRequest.Dispose();
 }
 
@@ -32,33 +32,33 @@ void LoginSceneViewModel::Login() {
   mEnableLogin.Set(false);
   mRefusedMessage.Set("");
   mRequest.Clear();
-  std::weak_ptr<bool> alive = mAlive;
+  rx::LifetimeWatch alive = mLifetime.Watch();
   WithConnection(
       mRequest,
       [this, alive] {
-        if (!alive.expired()) RequestLogin();
+        if (alive.Alive()) RequestLogin();
       },
       [this, alive] {
-        if (!alive.expired()) CanLogin();
+        if (alive.Alive()) CanLogin();
       });
 }
 
 void LoginSceneViewModel::RequestLogin() {
-  std::weak_ptr<bool> alive = mAlive;
+  rx::LifetimeWatch alive = mLifetime.Watch();
   if (auto* caller = APICaller::Instance()) {
     caller->onFailAPI
         .Add([this, alive] {
-          if (!alive.expired()) CanLogin();
+          if (alive.Alive()) CanLogin();
         })
         .AddTo(mRequest);
     caller->OnDisconnectServer.Subscribe([this, alive](const rx::Unit&) {
-      if (!alive.expired()) CanLogin();
+      if (alive.Alive()) CanLogin();
     }).AddTo(mRequest);
   }
   auto& account = AccountService::Instance();
   account.onLogin.First().Subscribe([](const std::shared_ptr<User>&) { OpenDashBoard(); }).AddTo(mRequest);
   account.onLoginRefused.Subscribe([this, alive](const std::string& message) {
-    if (!alive.expired()) mRefusedMessage.Set(message);
+    if (alive.Alive()) mRefusedMessage.Set(message);
   }).AddTo(mRequest);
   account.Login(_mailAddress, _password);
 }

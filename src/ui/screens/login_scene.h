@@ -20,6 +20,7 @@
 #include <string>
 
 #include "runtime/rx/disposable.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/component.h"
 #include "ui/screens/forget_password_view.h"
 #include "ui/view_state.h"
@@ -50,7 +51,7 @@ class LoginSceneViewModel {
   std::string _mailAddress;
   std::string _password;
   rx::CompositeDisposable mRequest;  // the waits of the request under way
-  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+  rx::Lifetime mLifetime;
 };
 
 class LoginScene : public runtime::Component {
