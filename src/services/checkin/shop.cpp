@@ -4,48 +4,33 @@
 #include <utility>
 
 #include "api/api_caller.h"
-#include "base/log.h"
 #include "services/checkin/shop_repository.h"
 
-Shop::Shop(int id, std::string shopName) : Id(id), ShopName(std::move(shopName)) { StartTimer(); }
+Shop::Shop(int id, std::string shopName)
+    : BeaconPresence({"shop still alive. ", "shop not found anymore. shop is lost.  ", ""}),
+      Id(id),
+      ShopName(std::move(shopName)) {}
 
-void Shop::StartTimer() {
-  mTimer.Start(TimOutSpan(), [this] { Lost(); });
-}
-
-void Shop::StillAlive() {
-  Log::i("shop still alive. " + mBeaconId.value_or(""));
-  StartTimer();
-}
-
-void Shop::Lost() {
-  Log::i("shop not found anymore. shop is lost.  " + mBeaconId.value_or(""));
-  // The callback may drop the last owner of this shop; keep what it needs.
-  if (auto onLost = OnLost) onLost(mBeaconId);
-}
-
-void Shop::FetchIconIfNotExist(std::function<void(ImagePtr)> callback) {
+void Shop::FetchIconIfNotExist(std::function<void(torv::platform::ImagePtr)> callback) {
   if (ShopIcon) {
     if (callback) callback(ShopIcon);
     return;
   }
   auto* api = APICaller::Instance();
   if (!api) return;
-  std::weak_ptr<bool> alive = mAlive;
-  api->LoadTexture(IconPath, [this, alive, callback = std::move(callback)](ImagePtr image) {
-    // A screen may have let the shop go while the picture was on its way.
-    if (alive.expired()) return;
+  // A screen may have let the shop go while the picture was on its way.
+  api->LoadTexture(IconPath, mLifetime.Guard([this, callback = std::move(callback)](torv::platform::ImagePtr image) {
     ShopIcon = image;
     if (callback) callback(image);
-  });
+  }));
 }
 
 void Shop::AddDisableList(std::function<void()> onSuccess, std::function<void()> onFail) {
-  ShopRepository::ChangeShopStatus(Id, 2, std::move(onSuccess), std::move(onFail));
+  ShopRepository::ChangeShopStatus(Id, ShopRepository::kDoNotReceive, std::move(onSuccess), std::move(onFail));
 }
 
 void Shop::RequestToEnableReceive(std::function<void()> onSuccess, std::function<void()> onFail) {
-  ShopRepository::ChangeShopStatus(Id, 1, std::move(onSuccess), std::move(onFail));
+  ShopRepository::ChangeShopStatus(Id, ShopRepository::kReceive, std::move(onSuccess), std::move(onFail));
 }
 
 bool Shop::ExistNonReadMessage() const {

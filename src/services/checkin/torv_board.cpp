@@ -1,27 +1,12 @@
 #include "services/checkin/torv_board.h"
 
 #include "api/api_caller.h"
-#include "base/log.h"
 #include "root/gm.h"
 #include "l10n/db_manager_language.h"
 
-TorvBoard::TorvBoard(int id, std::string name) : Machine(id, std::move(name)) {
+TorvBoard::TorvBoard(int id, std::string name)
+    : Machine(id, std::move(name)), BeaconPresence({"TorvBoard still alive. ", "TorvBoard not found anymore. ", " is lost."}) {
   IsOnline = true;
-  StartTimer();
-}
-
-void TorvBoard::StartTimer() {
-  mTimer.Start(TimOutSpan(), [this] { Lost(); });
-}
-
-void TorvBoard::StillAlive() {
-  Log::i("TorvBoard still alive. " + mBeaconId.value_or(""));
-  StartTimer();
-}
-
-void TorvBoard::Lost() {
-  Log::i("TorvBoard not found anymore. " + mBeaconId.value_or("") + " is lost.");
-  if (auto onLost = OnLost) onLost(mBeaconId);
 }
 
 void TorvBoard::LoginAsGuest() {

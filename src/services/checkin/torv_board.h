@@ -5,15 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "model/checkin/beacon_device.h"
-#include "model/checkin/silence_timer.h"
+#include "model/checkin/beacon_presence.h"
 #include "services/checkin/machine.h"
 
-class TorvBoard : public Machine, public IBeaconDevice {
+class TorvBoard : public Machine, public BeaconPresence {
  public:
-  using LostCallback = std::function<void(const std::optional<std::string>& beaconId)>;
-  static constexpr double kTimOutSpanSeconds = 30.0;
-
   // Online from the start; the silence timer starts at once.
   TorvBoard(int id, std::string name);
 
@@ -26,19 +22,6 @@ class TorvBoard : public Machine, public IBeaconDevice {
   MachineType Type() const override { return MachineType::TorvBoard; }
   bool IsOverEntryCount() const override { return false; }
 
-  LostCallback OnLost;
-  const std::optional<std::string>& BeaconId() const override { return mBeaconId; }
-  void BeaconId(std::optional<std::string> beaconId) override { mBeaconId = std::move(beaconId); }
-  double TimOutSpan() const override { return kTimOutSpanSeconds; }
-  void StillAlive() override;
-  void Lost() override;
-  void StartTimer();
-  void StopTimer() { mTimer.Stop(); }
-  bool IsTimerRunning() const { return mTimer.IsRunning(); }
-
  private:
   void Login(const char* loginType, std::function<std::string()> successText);
-
-  std::optional<std::string> mBeaconId;
-  SilenceTimer mTimer;
 };
