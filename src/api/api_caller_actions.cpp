@@ -60,16 +60,7 @@ std::optional<float> ParseFloat(const std::string& text) {
 }
 
 // A Rank member by its exact name; NONE for anything else.
-Rank RankByName(const std::string& text) {
-  static const std::pair<const char*, Rank> kNames[] = {{"NONE", Rank::NONE}, {"SSS", Rank::SSS}, {"SS", Rank::SS},
-                                                        {"S", Rank::S},       {"AA", Rank::AA},   {"A", Rank::A},
-                                                        {"BB", Rank::BB},     {"B", Rank::B},     {"CC", Rank::CC},
-                                                        {"C", Rank::C}};
-  for (const auto& [name, rank] : kNames) {
-    if (text == name) return rank;
-  }
-  return Rank::NONE;
-}
+Rank RankByName(const std::string& text) { return RankExtension::FromName(text).value_or(Rank::NONE); }
 
 }  // namespace
 

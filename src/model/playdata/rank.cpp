@@ -16,9 +16,14 @@ constexpr torv::Color Hex(std::uint32_t rgb) {
 
 }  // namespace
 
-Rank RankExtension::FromString(const std::string& text) {
+std::optional<Rank> RankExtension::FromName(const std::string& text) {
   for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
     if (text == kNames[i]) return static_cast<Rank>(i);
+  return std::nullopt;
+}
+
+Rank RankExtension::FromString(const std::string& text) {
+  if (auto rank = FromName(text)) return *rank;
   Log::e("Unexpected rankString. " + text);
   return Rank::NONE;
 }

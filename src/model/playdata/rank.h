@@ -1,6 +1,7 @@
 #pragma once
 // The overall rank, SSS down to C, and the colour gradation each rank is drawn with.
 
+#include <optional>
 #include <string>
 
 #include "base/color.h"
@@ -14,6 +15,8 @@ struct RankGradation {
 };
 
 struct RankExtension {
+  // By exact member name ("SSS" ... "C", "NONE"); nothing for any other text, and no log.
+  static std::optional<Rank> FromName(const std::string& text);
   // By member name ("SSS" ... "C", "NONE"); anything else logs an error and gives NONE.
   static Rank FromString(const std::string& text);
   // Transparent for NONE and any value that is no rank.

@@ -80,12 +80,16 @@ TEST(RankTest, NamesParseExactlyAndUnknownTextIsNoneWithAnError) {
   for (int i = 0; i < 10; ++i) {
     LogCapture log;
     EXPECT_EQ(RankExtension::FromString(names[i]), static_cast<Rank>(i));
+    EXPECT_EQ(RankExtension::FromName(names[i]), static_cast<Rank>(i));
     EXPECT_TRUE(log.Empty());
   }
   for (const char* bad : {"--", "ss", "", "SSSS", " A"}) {
     LogCapture log;
     EXPECT_EQ(RankExtension::FromString(bad), Rank::NONE) << bad;
     EXPECT_TRUE(log.Has(LogLevel::Error, std::string("Unexpected rankString. ") + bad)) << bad;
+    LogCapture quiet;
+    EXPECT_EQ(RankExtension::FromName(bad), std::nullopt) << bad;  // the quiet form, for records that may name no rank
+    EXPECT_TRUE(quiet.Empty());
   }
   EXPECT_EQ(RankExtension::StringValue(Rank::NONE), "--");
   EXPECT_EQ(RankExtension::StringValue(Rank::AA), "AA");
