@@ -7,6 +7,7 @@
 #include "root/gm.h"
 #include "model/account/country_code.h"
 #include "model/account/friend.h"
+#include "model/social/friend_factory.h"
 #include "model/playdata/rank.h"
 #include "net/session/native_net_manager.h"
 #include "net/session/server_connection_service.h"
@@ -314,17 +315,7 @@ void APICaller::SubscribeToFriendRequestedSent() {
   SubscribePush<torv::records::FriendInviteResponse>(Action::PushNotifications::FriendInvite, [self](const auto& r) {
     auto* c = self.Get();
     if (!c) return;
-    const auto& d = r.data.data;
-    auto fr = std::make_shared<Friend>(d.playerId);
-    fr->TorvId = d.torvId;
-    fr->IconPath = d.imagePass;
-    fr->Name = d.nickname;
-    fr->Status = FriendStatus::Offline;
-    fr->Rank = RankExtension::FromString(d.rank);
-    fr->Rating = static_cast<float>(d.rating);
-    // Taken as the server sends it; a number the app has no member for stays that number.
-    fr->Country = static_cast<CountryCode>(d.countryCode);
-    c->OnFriendRequestedSent.OnNext(fr);
+    c->OnFriendRequestedSent.OnNext(FriendFactory::FromInvitePush(r.data.data));
   });
 }
 

@@ -37,18 +37,31 @@ std::shared_ptr<Friend> FriendFactory::FromFriendResponse(const torv::records::F
   return f;
 }
 
-std::shared_ptr<Friend> FriendFactory::FromReplyPush(const torv::records::FriendReplyPushResponseDataContent& record) {
-  static constexpr const char* kRanks[] = {"NONE", "SSS", "SS", "S", "AA", "A", "BB", "B", "CC", "C"};
-  bool known = false;
-  for (const char* name : kRanks) known = known || record.rank == name;
-  if (!known) return nullptr;
+namespace {
+
+// A player a push names. Pushes keep the country number as the server sends it, known to the
+// app or not; only the list records go through the country table.
+template <class Pushed>
+std::shared_ptr<Friend> FromPush(const Pushed& record, FriendStatus status, Rank rank) {
   auto f = std::make_shared<Friend>(record.playerId);
   f->TorvId = record.torvId;
   f->Name = record.nickname;
   f->IconPath = record.imagePass;
-  f->Status = FriendStatus::PlayTBOfflineInHouse;
-  f->Rank = RankExtension::FromString(record.rank);
+  f->Status = status;
+  f->Rank = rank;
   f->Rating = static_cast<float>(record.rating);
-  f->Country = CountryCodeFactory::FromInt(record.countryCode);
+  f->Country = static_cast<CountryCode>(record.countryCode);
   return f;
+}
+
+}  // namespace
+
+std::shared_ptr<Friend> FriendFactory::FromInvitePush(const torv::records::FriendResponse& record) {
+  return FromPush(record, FriendStatus::Offline, RankExtension::FromString(record.rank));
+}
+
+std::shared_ptr<Friend> FriendFactory::FromReplyPush(const torv::records::FriendReplyPushResponseDataContent& record) {
+  const auto rank = RankExtension::FromName(record.rank);
+  if (!rank) return nullptr;
+  return FromPush(record, FriendStatus::PlayTBOfflineInHouse, *rank);
 }
