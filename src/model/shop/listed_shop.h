@@ -6,7 +6,7 @@
 
 #include "records/shop_records.h"
 
-struct MessageShop {
+struct ListedShop {
   int Id = 0;
   std::string ShopName;
   std::string IconPath;
@@ -15,16 +15,10 @@ struct MessageShop {
 
   bool ExistNonReadMessage() const { return UnreadCount != 0; }
 
-  static MessageShop FromRecord(const torv::records::GetShopMessageListItemResponseDataItem& item) {
+  static ListedShop FromRecord(const torv::records::GetShopMessageListItemResponseDataItem& item) {
     return {item.sysId, item.shopname, item.shopIcon, item.title, item.msgCount};
   }
-  static MessageShop FromRecord(const torv::records::GetDisableShopsResponseDataItem& item) {
+  static ListedShop FromRecord(const torv::records::GetDisableShopsResponseDataItem& item) {
     return {item.sysId, item.shopname, item.shopIcon, "", 0};
   }
-};
-
-// One message of a shop, as read.
-struct MessageOfShop {
-  std::string Title;
-  std::string Content;
 };

@@ -5,7 +5,6 @@
 #include "api/api_caller.h"
 #include "base/log.h"
 #include "services/checkin/check_in_service.h"
-#include "services/checkin/shop.h"
 #include "services/checkin/torv_pro.h"
 
 namespace {
@@ -40,14 +39,7 @@ void ShopRepository::GetShopsWithMessage(std::function<void(ShopList)> callback)
   if (!api) return;
   api->GetShopsWithMessage([callback = std::move(callback)](const torv::records::GetShopMessageListResponse& r) {
     ShopList shops;
-    for (const auto& item : r.data.datas) {
-      auto shop = std::make_shared<Shop>(item.sysId, item.shopname);
-      shop->IconPath = item.shopIcon;
-      ShopMessage message{item.title, std::string(), item.msgCount == 0};
-      shop->MainMessage = message;
-      shop->_messages.push_back(std::move(message));
-      shops.push_back(std::move(shop));
-    }
+    for (const auto& item : r.data.datas) shops.push_back(ListedShop::FromRecord(item));
     if (callback) callback(std::move(shops));
   });
 }
@@ -57,11 +49,7 @@ void ShopRepository::GetDisableShops(std::function<void(ShopList)> callback) {
   if (!api) return;
   api->GetDisableShops([callback = std::move(callback)](const torv::records::GetDisableShopsResponse& r) {
     ShopList shops;
-    for (const auto& item : r.data.datas) {
-      auto shop = std::make_shared<Shop>(item.sysId, item.shopname);
-      shop->IconPath = item.shopIcon;
-      shops.push_back(std::move(shop));
-    }
+    for (const auto& item : r.data.datas) shops.push_back(ListedShop::FromRecord(item));
     if (callback) callback(std::move(shops));
   });
 }
@@ -69,7 +57,10 @@ void ShopRepository::GetDisableShops(std::function<void(ShopList)> callback) {
 void ShopRepository::ChangeShopStatus(int shopId, int status, std::function<void()> onSuccess,
                                       std::function<void()> onFail) {
   auto* api = Api();
-  if (!api) return;
+  if (!api) {
+    if (onFail) onFail();
+    return;
+  }
   api->ChangeShopStatus(shopId, status,
                         [onSuccess = std::move(onSuccess),
                          onFail = std::move(onFail)](const torv::records::ChangeShopReceiveStatusResponse& r) {

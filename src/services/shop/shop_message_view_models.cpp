@@ -2,33 +2,22 @@
 
 #include <utility>
 
-namespace {
-
-template <class F>
-auto WhileAlive(const ViewModelLife& life, F f) {
-  return [weak = std::weak_ptr<int>(life), f = std::move(f)](auto&&... args) {
-    if (weak.lock()) f(std::forward<decltype(args)>(args)...);
-  };
-}
-
-}  // namespace
-
 void ShopListItemViewModel::Load() {
   Name.SetValue(_shop.ShopName);
-  ShopIcons::FetchIfNotExist(_shop.IconPath, WhileAlive(mLife, [this](ShopIconPtr icon) {
+  ShopIcons::FetchIfNotExist(_shop.IconPath, mLifetime.Guard([this](torv::platform::ImagePtr icon) {
                                if (icon) Icon.SetValue(icon);
                              }));
 }
 
 void ShopListViewModel::Load() {
-  ShopMessageSource::GetShopsWithMessage(WhileAlive(mLife, [this](std::vector<MessageShop> shops) {
+  ShopRepository::GetShopsWithMessage(mLifetime.Guard([this](std::vector<ListedShop> shops) {
     for (auto& shop : shops) ShopListItems.Add(std::make_shared<ShopListItemViewModel>(std::move(shop)));
   }));
 }
 
 void ShopMessageListViewModel::Fetch() {
-  ShopMessageSource::GetShopMessages(_shop.Id, WhileAlive(mLife, [this](std::vector<MessageOfShop> messages) {
-                                       const ShopIconPtr icon = ShopIcons::Get(_shop.IconPath);
+  ShopRepository::GetShopMessages(_shop.Id, mLifetime.Guard([this](std::vector<ShopMessage> messages) {
+                                       const torv::platform::ImagePtr icon = ShopIcons::Get(_shop.IconPath);
                                        for (auto& m : messages) {
                                          auto item = std::make_shared<ShopMessageContentItemViewModel>();
                                          item->Title = std::move(m.Title);
@@ -40,18 +29,18 @@ void ShopMessageListViewModel::Fetch() {
                                      }));
 }
 
-ShopMessageItemViewModel::ShopMessageItemViewModel(MessageShop shop)
+ShopMessageItemViewModel::ShopMessageItemViewModel(ListedShop shop)
     : ShopName(shop.ShopName),
       MessageTitle(shop.MainMessageTitle),
       ExistNonReadMessage(shop.ExistNonReadMessage()),
       _shop(std::move(shop)) {
-  ShopIcons::FetchIfNotExist(_shop.IconPath, WhileAlive(mLife, [this](ShopIconPtr icon) {
+  ShopIcons::FetchIfNotExist(_shop.IconPath, mLifetime.Guard([this](torv::platform::ImagePtr icon) {
                                if (icon) Icon.SetValue(icon);
                              }));
 }
 
 void ShopMessageItemViewModel::ToDisableReceiveMessage() {
-  ShopMessageSource::ChangeShopStatus(_shop.Id, ShopMessageSource::kDoNotReceive, WhileAlive(mLife, [this] {
+  ShopRepository::ChangeShopStatus(_shop.Id, ShopRepository::kDoNotReceive, mLifetime.Guard([this] {
                                         if (OnDisableReceiveMessage) OnDisableReceiveMessage();
                                       }),
                                       nullptr);
@@ -62,22 +51,22 @@ std::shared_ptr<ShopMessageListViewModel> ShopMessageItemViewModel::CreateListVi
 }
 
 void MessageSceneViewModel::LoadData() {
-  ShopMessageSource::GetShopsWithMessage(WhileAlive(mLife, [this](std::vector<MessageShop> shops) {
+  ShopRepository::GetShopsWithMessage(mLifetime.Guard([this](std::vector<ListedShop> shops) {
     for (auto& shop : shops) ShopItemViewModels.Add(std::make_shared<ShopMessageItemViewModel>(std::move(shop)));
   }));
 }
 
 void DisableShopListItemViewModel::FetchIconIfNotExist() {
-  ShopIcons::FetchIfNotExist(_model.IconPath, WhileAlive(mLife, [this](ShopIconPtr icon) { OnLoadIcon.OnNext(icon); }));
+  ShopIcons::FetchIfNotExist(_model.IconPath, mLifetime.Guard([this](torv::platform::ImagePtr icon) { OnLoadIcon.OnNext(icon); }));
 }
 
 void DisableShopListItemViewModel::ReleaseDisable() {
-  ShopMessageSource::ChangeShopStatus(_model.Id, ShopMessageSource::kReceive,
-                                      WhileAlive(mLife, [this] { OnToEnable.OnNext(torv::rx::Unit{}); }), nullptr);
+  ShopRepository::ChangeShopStatus(_model.Id, ShopRepository::kReceive,
+                                      mLifetime.Guard([this] { OnToEnable.OnNext(torv::rx::Unit{}); }), nullptr);
 }
 
 void DisableShopListViewModel::Fetch() {
-  ShopMessageSource::GetDisableShops(WhileAlive(mLife, [this](std::vector<MessageShop> shops) {
+  ShopRepository::GetDisableShops(mLifetime.Guard([this](std::vector<ListedShop> shops) {
     _disableShops = std::move(shops);
     OnFetchData.OnNext(torv::rx::Unit{});
   }));

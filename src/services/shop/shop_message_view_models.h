@@ -8,31 +8,33 @@
 #include <string>
 #include <vector>
 
-#include "services/shop/shop_message_source.h"
+#include "platform/image.h"
+#include "services/checkin/shop_repository.h"
+#include "services/shop/shop_icons.h"
+#include "runtime/rx/lifetime.h"
 #include "runtime/rx/reactive_collection.h"
 #include "runtime/rx/reactive_property.h"
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 
 // A view model's replies and icons may arrive after it is gone; they are dropped then.
-using ViewModelLife = std::shared_ptr<int>;
 
 // ---- The coupon menu's shops ----
 
 class ShopListItemViewModel {
  public:
-  explicit ShopListItemViewModel(MessageShop shop) : _shop(std::move(shop)) {}
+  explicit ShopListItemViewModel(ListedShop shop) : _shop(std::move(shop)) {}
   // Shows the name and asks for the icon.
   void Load();
   int ShopId() const { return _shop.Id; }
-  const MessageShop& Shop() const { return _shop; }
+  const ListedShop& Shop() const { return _shop; }
 
-  torv::rx::ReactiveProperty<ShopIconPtr> Icon{ShopIconPtr()};
+  torv::rx::ReactiveProperty<torv::platform::ImagePtr> Icon{torv::platform::ImagePtr()};
   torv::rx::ReactiveProperty<std::string> Name{std::string()};
 
  private:
-  MessageShop _shop;
-  ViewModelLife mLife = std::make_shared<int>(0);
+  ListedShop _shop;
+  torv::rx::Lifetime mLifetime;
 };
 
 class ShopListViewModel {
@@ -44,7 +46,7 @@ class ShopListViewModel {
   torv::rx::ReactiveCollection<std::shared_ptr<ShopListItemViewModel>> ShopListItems;
 
  private:
-  ViewModelLife mLife = std::make_shared<int>(0);
+  torv::rx::Lifetime mLifetime;
 };
 
 // ---- The message screen ----
@@ -52,46 +54,46 @@ class ShopListViewModel {
 class ShopMessageContentItemViewModel {
  public:
   std::string Title, ShopName, Content;
-  ShopIconPtr Icon;  // null when the shop's icon was not loaded yet
+  torv::platform::ImagePtr Icon;  // null when the shop's icon was not loaded yet
 };
 
 class ShopMessageListViewModel {
  public:
-  explicit ShopMessageListViewModel(MessageShop shop) : _shop(std::move(shop)) {}
+  explicit ShopMessageListViewModel(ListedShop shop) : _shop(std::move(shop)) {}
   // Appends the shop's messages in the server's order; the server counts them read.
   void Fetch();
   void RemoveAllMessages() { MessageContentsViewModels.Clear(); }
   int DataCount() const { return MessageContentsViewModels.Count(); }
-  const MessageShop& Shop() const { return _shop; }
+  const ListedShop& Shop() const { return _shop; }
 
   torv::rx::ReactiveCollection<std::shared_ptr<ShopMessageContentItemViewModel>> MessageContentsViewModels;
 
  private:
-  MessageShop _shop;
-  ViewModelLife mLife = std::make_shared<int>(0);
+  ListedShop _shop;
+  torv::rx::Lifetime mLifetime;
 };
 
 class ShopMessageItemViewModel {
  public:
   // Takes name, newest title and unread mark from the shop and asks for its icon.
-  explicit ShopMessageItemViewModel(MessageShop shop);
+  explicit ShopMessageItemViewModel(ListedShop shop);
 
   // Asks the server to stop this shop's messages; OnDisableReceiveMessage after it agreed,
   // nothing after a refusal.
   void ToDisableReceiveMessage();
   std::shared_ptr<ShopMessageListViewModel> CreateListViewModel() const;
   void DeleteMessage() {}
-  const MessageShop& Shop() const { return _shop; }
+  const ListedShop& Shop() const { return _shop; }
 
   std::string ShopName;
   std::string MessageTitle;
   bool ExistNonReadMessage = false;
-  torv::rx::ReactiveProperty<ShopIconPtr> Icon{ShopIconPtr()};
+  torv::rx::ReactiveProperty<torv::platform::ImagePtr> Icon{torv::platform::ImagePtr()};
   std::function<void()> OnDisableReceiveMessage;
 
  private:
-  MessageShop _shop;
-  ViewModelLife mLife = std::make_shared<int>(0);
+  ListedShop _shop;
+  torv::rx::Lifetime mLifetime;
 };
 
 class MessageSceneViewModel {
@@ -103,27 +105,27 @@ class MessageSceneViewModel {
   torv::rx::ReactiveCollection<std::shared_ptr<ShopMessageItemViewModel>> ShopItemViewModels;
 
  private:
-  ViewModelLife mLife = std::make_shared<int>(0);
+  torv::rx::Lifetime mLifetime;
 };
 
 // ---- The hidden shops ----
 
 class DisableShopListItemViewModel {
  public:
-  explicit DisableShopListItemViewModel(MessageShop shop) : _model(std::move(shop)) {}
+  explicit DisableShopListItemViewModel(ListedShop shop) : _model(std::move(shop)) {}
   const std::string& ShopName() const { return _model.ShopName; }
-  const MessageShop& Model() const { return _model; }
+  const ListedShop& Model() const { return _model; }
   // Loads the icon and announces it on OnLoadIcon.
   void FetchIconIfNotExist();
   // Asks the server to send this shop's messages again; OnToEnable after it agreed.
   void ReleaseDisable();
 
-  torv::rx::Subject<ShopIconPtr> OnLoadIcon;
+  torv::rx::Subject<torv::platform::ImagePtr> OnLoadIcon;
   torv::rx::Subject<torv::rx::Unit> OnToEnable;
 
  private:
-  MessageShop _model;
-  ViewModelLife mLife = std::make_shared<int>(0);
+  ListedShop _model;
+  torv::rx::Lifetime mLifetime;
 };
 
 class DisableShopListViewModel {
@@ -137,6 +139,6 @@ class DisableShopListViewModel {
   torv::rx::Subject<torv::rx::Unit> OnFetchData;
 
  private:
-  std::vector<MessageShop> _disableShops;
-  ViewModelLife mLife = std::make_shared<int>(0);
+  std::vector<ListedShop> _disableShops;
+  torv::rx::Lifetime mLifetime;
 };

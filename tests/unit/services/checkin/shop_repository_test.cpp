@@ -122,24 +122,22 @@ TEST_F(ShopRepositoryTest, ShopListsAndMessages) {
       {"sysId":8,"shopIcon":"","shopname":"Cafe","title":"Hello","msgCount":0}]})");
   ASSERT_TRUE(shops);
   ASSERT_EQ(shops->size(), 2u);
-  const Shop& bar = *(*shops)[0];
+  const ListedShop& bar = (*shops)[0];
   EXPECT_EQ(bar.Id, 7);
   EXPECT_EQ(bar.ShopName, "Bullseye Bar");
   EXPECT_EQ(bar.IconPath, "shop/7.png");
-  ASSERT_TRUE(bar.MainMessage);
-  EXPECT_EQ(bar.MainMessage->Title, "Welcome");
-  EXPECT_EQ(bar._messages.size(), 1u);
+  EXPECT_EQ(bar.MainMessageTitle, "Welcome");
   EXPECT_TRUE(bar.ExistNonReadMessage());
-  EXPECT_FALSE((*shops)[1]->ExistNonReadMessage());
-  EXPECT_FALSE(bar.BeaconId());
+  EXPECT_FALSE((*shops)[1].ExistNonReadMessage());
 
   shops.reset();
   ShopRepository::GetDisableShops([&](auto list) { shops = std::move(list); });
   Answer("shopmsg.noreceive.list", R"({"datas":[{"sysId":9,"shopIcon":"i.png","shopname":"Muted"}]})");
   ASSERT_TRUE(shops);
   ASSERT_EQ(shops->size(), 1u);
-  EXPECT_EQ((*shops)[0]->ShopName, "Muted");
-  EXPECT_FALSE((*shops)[0]->MainMessage);
+  EXPECT_EQ((*shops)[0].ShopName, "Muted");
+  EXPECT_EQ((*shops)[0].IconPath, "i.png");
+  EXPECT_TRUE((*shops)[0].MainMessageTitle.empty());
 
   shops.reset();
   ShopRepository::GetShopsWithMessage([&](auto list) { shops = std::move(list); });
