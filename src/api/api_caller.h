@@ -49,7 +49,7 @@ enum class GameKind : int;
 // What the actions need from services above the request queue (the local cache, the card
 // backgrounds); each may be absent, and the action then does without.
 struct ApiServiceHooks {
-  using ImagePtr = std::shared_ptr<const torv::platform::Image>;
+  using ImagePtr = torv::platform::ImagePtr;
   std::function<void(const std::string& mail, const std::string& password, bool guest)> saveLogin;
   std::function<void(int playerId, const PlayData& data)> storePlayDataCache;
   std::function<void(int playerId, const ImagePtr& texture, const std::string& path)> storeCardBackground;
@@ -152,7 +152,7 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
 
   // Downloads a picture from the file server at once (no queue, no indicator). The callback
   // runs when the download is over, with no image after a failure.
-  void LoadTexture(const std::string& path, std::function<void(std::shared_ptr<const torv::platform::Image>)> callback);
+  void LoadTexture(const std::string& path, std::function<void(torv::platform::ImagePtr)> callback);
 
   // The user of a registration reply.
   static std::shared_ptr<User> OnUserRegistered(const Json& d);

@@ -3,6 +3,7 @@
 // to bottom with no padding.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace torv::platform {
@@ -18,5 +19,7 @@ struct Image {
   }
   bool operator==(const Image&) const = default;
 };
+
+using ImagePtr = std::shared_ptr<const Image>;
 
 }  // namespace torv::platform

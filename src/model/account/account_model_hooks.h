@@ -14,7 +14,7 @@
 
 class PlayData;
 
-using ImagePtr = std::shared_ptr<const torv::platform::Image>;
+using torv::platform::ImagePtr;
 
 struct AccountModelHooks {
   // The cached bundle of a player, or null when the cache has none.

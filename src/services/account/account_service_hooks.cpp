@@ -31,7 +31,7 @@ void InstallAccountServiceHooks(APICaller& api) {
 
   auto& model = AccountModelHooks::Installed();
   model.playDataFromCache = [](int playerId) { return CachedDataService::Instance().GetPlayDataFromCache(playerId); };
-  model.fetchPlayerIcon = [](int playerId, const std::string& path, std::function<void(ImagePtr)> done) {
+  model.fetchPlayerIcon = [](int playerId, const std::string& path, std::function<void(torv::platform::ImagePtr)> done) {
     PlayerRepository::FetchIcon(playerId, path, std::move(done));
   };
   model.cardBackground = [](int index) { return CardBackgroundRepository::GetBy(index); };

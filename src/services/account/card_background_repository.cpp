@@ -13,19 +13,19 @@
 
 namespace {
 
-CardBackgroundRepository::ImagePtr Cached(int playerId) {
+torv::platform::ImagePtr Cached(int playerId) {
   auto image = CachedDataService::Instance().GetPlayerCard(playerId);
   return image ? std::make_shared<const torv::platform::Image>(std::move(*image)) : nullptr;
 }
 
 }  // namespace
 
-CardBackgroundRepository::ImagePtr CardBackgroundRepository::GetBy(int index) {
+torv::platform::ImagePtr CardBackgroundRepository::GetBy(int index) {
   return torv::account::ShippedImage("CardBackground/Photo" + std::to_string(index == 0 ? 1 : index));
 }
 
 void CardBackgroundRepository::LoadBackgroundTexture(int playerId, const std::string& path,
-                                                     std::function<void(ImagePtr)> callback) {
+                                                     std::function<void(torv::platform::ImagePtr)> callback) {
   if (auto cached = Cached(playerId)) {
     if (callback) callback(cached);
     const auto storedUrl = CachedDataService::Instance().GetCachedPlayerCardImagePath(playerId);
@@ -35,13 +35,13 @@ void CardBackgroundRepository::LoadBackgroundTexture(int playerId, const std::st
 }
 
 void CardBackgroundRepository::LoadTextureAndCache(int playerId, const std::string& path,
-                                                   std::function<void(ImagePtr)> callback) {
+                                                   std::function<void(torv::platform::ImagePtr)> callback) {
   auto* api = APICaller::Instance();
   if (!api) {
     Log::w("CardBackgroundRepository::LoadTextureAndCache: no request queue");
     return;
   }
-  api->LoadTexture(path, [playerId, path, callback](ImagePtr image) {
+  api->LoadTexture(path, [playerId, path, callback](torv::platform::ImagePtr image) {
     if (!image) {
       Log::e("texture load failed. so set DefaultCardBackground");
       if (callback) callback(GetBy(0));
@@ -56,13 +56,13 @@ void CardBackgroundRepository::LoadTextureAndCache(int playerId, const std::stri
   });
 }
 
-void CardBackgroundRepository::LoadBackgroundIfCached(int playerId, std::function<void(ImagePtr)> callback) {
+void CardBackgroundRepository::LoadBackgroundIfCached(int playerId, std::function<void(torv::platform::ImagePtr)> callback) {
   if (auto cached = Cached(playerId)) {
     if (callback) callback(cached);
   }
 }
 
-void CardBackgroundRepository::StoreTextureToChache(int playerId, const ImagePtr& tex, const std::string& path) {
+void CardBackgroundRepository::StoreTextureToChache(int playerId, const torv::platform::ImagePtr& tex, const std::string& path) {
   if (!tex) return;
   auto& cache = CachedDataService::Instance();
   // As with icons: the path only beside the file it names.

@@ -10,15 +10,14 @@
 
 class CardBackgroundRepository {
  public:
-  using ImagePtr = std::shared_ptr<const torv::platform::Image>;
 
   // The built-in background of a preset number; 0 is the default, the first photo.
-  static ImagePtr GetBy(int index);
+  static torv::platform::ImagePtr GetBy(int index);
   // The cached picture first (when there is one); a download follows unless the cached one
   // is from `path`, so the callback may run twice.
-  static void LoadBackgroundTexture(int playerId, const std::string& path, std::function<void(ImagePtr)> callback);
+  static void LoadBackgroundTexture(int playerId, const std::string& path, std::function<void(torv::platform::ImagePtr)> callback);
   // A failed download gives the default background and caches nothing.
-  static void LoadTextureAndCache(int playerId, const std::string& path, std::function<void(ImagePtr)> callback);
-  static void LoadBackgroundIfCached(int playerId, std::function<void(ImagePtr)> callback);
-  static void StoreTextureToChache(int playerId, const ImagePtr& tex, const std::string& path);
+  static void LoadTextureAndCache(int playerId, const std::string& path, std::function<void(torv::platform::ImagePtr)> callback);
+  static void LoadBackgroundIfCached(int playerId, std::function<void(torv::platform::ImagePtr)> callback);
+  static void StoreTextureToChache(int playerId, const torv::platform::ImagePtr& tex, const std::string& path);
 };

@@ -26,9 +26,9 @@ bool IsBlank(const std::string& text) {
 
 }  // namespace
 
-PlayerRepository::ImagePtr PlayerRepository::DefaultIcon() { return torv::account::ShippedImage("DefaultPlayerIcon"); }
+torv::platform::ImagePtr PlayerRepository::DefaultIcon() { return torv::account::ShippedImage("DefaultPlayerIcon"); }
 
-void PlayerRepository::FetchIcon(int playerId, const std::string& path, std::function<void(ImagePtr)> callback) {
+void PlayerRepository::FetchIcon(int playerId, const std::string& path, std::function<void(torv::platform::ImagePtr)> callback) {
   auto& cache = CachedDataService::Instance();
   auto cached = cache.GetPlayerIcon(playerId);
   if (cached) {
@@ -45,10 +45,10 @@ void PlayerRepository::FetchIcon(int playerId, const std::string& path, std::fun
 }
 
 void PlayerRepository::LoadTextureWithCache(int playerId, const std::string& path,
-                                            std::function<void(ImagePtr)> callback) {
+                                            std::function<void(torv::platform::ImagePtr)> callback) {
   auto* api = Api("PlayerRepository::LoadTextureWithCache");
   if (!api) return;
-  api->LoadTexture(path, [playerId, path, callback](ImagePtr image) {
+  api->LoadTexture(path, [playerId, path, callback](torv::platform::ImagePtr image) {
     if (callback) callback(image);
     if (!image) return;
     auto* common = CommonDataManager::Instance();

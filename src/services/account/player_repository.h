@@ -16,14 +16,13 @@ class TemporaryPlayer;
 
 class PlayerRepository {
  public:
-  using ImagePtr = std::shared_ptr<const torv::platform::Image>;
 
   // The cached icon when it is current (or no path is given), the built-in default icon when
   // nothing is cached and there is no path, otherwise a download.
-  static void FetchIcon(int playerId, const std::string& path, std::function<void(ImagePtr)> callback);
+  static void FetchIcon(int playerId, const std::string& path, std::function<void(torv::platform::ImagePtr)> callback);
   // Downloads and, for a player of the signed-in account, caches the icon labelled with
   // `path`. The callback gets no image when the download failed.
-  static void LoadTextureWithCache(int playerId, const std::string& path, std::function<void(ImagePtr)> callback);
+  static void LoadTextureWithCache(int playerId, const std::string& path, std::function<void(torv::platform::ImagePtr)> callback);
   static void GetCard(int playerId, std::function<void(std::shared_ptr<PlayerCard>)> callback);
   static void Create(const std::string& torvId, const std::string& nickname,
                      std::shared_ptr<TemporaryPlayer> tempPlayer, std::function<void(std::shared_ptr<Player>)> callback);
@@ -37,5 +36,5 @@ class PlayerRepository {
                      std::function<void(std::shared_ptr<Player>, std::shared_ptr<Player>)> callback);
 
   // The built-in icon shown for a player without one.
-  static ImagePtr DefaultIcon();
+  static torv::platform::ImagePtr DefaultIcon();
 };

@@ -10,18 +10,18 @@
 namespace torv::account {
 
 namespace {
-std::map<std::string, std::shared_ptr<const platform::Image>>& Cache() {
-  static std::map<std::string, std::shared_ptr<const platform::Image>> cache;
+std::map<std::string, platform::ImagePtr>& Cache() {
+  static std::map<std::string, platform::ImagePtr> cache;
   return cache;
 }
 const bool kResetRegistered = (runtime::ProcessState::OnReset([] { Cache().clear(); }), true);
 }  // namespace
 
-std::shared_ptr<const platform::Image> ShippedImage(const std::string& resourcePath) {
+platform::ImagePtr ShippedImage(const std::string& resourcePath) {
   (void)kResetRegistered;
   auto& cache = Cache();
   if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
-  std::shared_ptr<const platform::Image> image;
+  platform::ImagePtr image;
   auto bytes = platform::Platform::Files().ReadShippedBytes(resourcePath + ".png");
   if (bytes && !bytes->empty()) {
     std::string error;

@@ -9,6 +9,6 @@
 namespace torv::account {
 
 // The PNG at `resourcePath` + ".png" below the app's assets; null when missing or broken.
-std::shared_ptr<const platform::Image> ShippedImage(const std::string& resourcePath);
+platform::ImagePtr ShippedImage(const std::string& resourcePath);
 
 }  // namespace torv::account

@@ -17,7 +17,6 @@
 #include "runtime/rx/reactive_property.h"
 #include "runtime/rx/subject.h"
 
-using CouponImagePtr = std::shared_ptr<const torv::platform::Image>;
 
 class CouponItemViewModel {
  public:
@@ -36,7 +35,7 @@ class CouponItemViewModel {
   int Id() const { return _id; }
   const CouponPtr& Model() const { return _model; }
   const std::string& GetTitle() const { return Title.Value(); }
-  const CouponImagePtr& GetCouponImage() const { return CouponImage.Value(); }
+  const torv::platform::ImagePtr& GetCouponImage() const { return CouponImage.Value(); }
   ActionType GetActionType() const { return actionType.Value(); }
   std::string ServiceText() const;
 
@@ -52,7 +51,7 @@ class CouponItemViewModel {
   void Dispose();
 
   torv::rx::ReactiveProperty<std::string> Title{std::string()};
-  torv::rx::ReactiveProperty<CouponImagePtr> CouponImage{CouponImagePtr()};
+  torv::rx::ReactiveProperty<torv::platform::ImagePtr> CouponImage{torv::platform::ImagePtr()};
   torv::rx::ReactiveProperty<ActionType> actionType{ActionType::Confirm};
 
  private:
@@ -109,7 +108,7 @@ class RecommendCouponDialogModel {
 
   std::function<void()> onUseCoupon;
   std::function<void()> onUseCouponFailed;
-  torv::rx::Subject<CouponImagePtr> onLoadCouponImage;
+  torv::rx::Subject<torv::platform::ImagePtr> onLoadCouponImage;
 
  private:
   CouponPtr _coupon;

@@ -21,7 +21,7 @@ std::string NotificationMessageReceivedViewModel::NameLine() const {
   return PavoFramework::GM::DBMLan().JoinNameAndText(mSender->Name, "NotificationMessage");
 }
 
-void NotificationMessageReceivedViewModel::LoadIcon(std::function<void(FriendIconPtr)> callback) {
+void NotificationMessageReceivedViewModel::LoadIcon(std::function<void(torv::platform::ImagePtr)> callback) {
   LoadFriendIconIfNotLoaded(mSender, std::move(callback));
 }
 

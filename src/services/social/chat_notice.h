@@ -26,7 +26,7 @@ class NotificationMessageReceivedViewModel {
   // order.
   std::string NameLine() const;
   // The sender's icon, downloaded once and kept on the notice's sender.
-  void LoadIcon(std::function<void(FriendIconPtr)> callback);
+  void LoadIcon(std::function<void(torv::platform::ImagePtr)> callback);
 
  private:
   FriendPtr mSender;

@@ -21,12 +21,12 @@ bool IsBlank(const std::string& text) {
 const torv::Color ChatMessageListItemViewModel::SelfColor{0xae / 255.f, 0xac / 255.f, 0xfd / 255.f, 1.f};
 const torv::Color ChatMessageListItemViewModel::OpponentColor = torv::Color::White();
 
-void MyChatMessageViewModel::LoadIconIfNotLoaded(std::function<void(FriendIconPtr)> callback) {
+void MyChatMessageViewModel::LoadIconIfNotLoaded(std::function<void(torv::platform::ImagePtr)> callback) {
   auto player = CurrentSocialPlayer();
   if (callback) callback(player ? player->Icon.Value() : nullptr);
 }
 
-void OpponentChatMessageViewModel::LoadIconIfNotLoaded(std::function<void(FriendIconPtr)> callback) {
+void OpponentChatMessageViewModel::LoadIconIfNotLoaded(std::function<void(torv::platform::ImagePtr)> callback) {
   auto player = CurrentSocialPlayer();
   auto sender = player ? player->GetFriend(SendPlayerId()) : nullptr;
   if (!sender) return;
@@ -50,7 +50,7 @@ int FriendMessageViewModel::MyId() const {
   return player ? player->Id : 0;
 }
 
-FriendIconPtr FriendMessageViewModel::PlayerIcon() const {
+torv::platform::ImagePtr FriendMessageViewModel::PlayerIcon() const {
   auto player = CurrentSocialPlayer();
   return player ? player->Icon.Value() : nullptr;
 }

@@ -33,7 +33,7 @@ class ChatMessageListItemViewModel {
 
   virtual bool IsOpponent() const = 0;
   virtual torv::Color BaseColor() const = 0;
-  virtual void LoadIconIfNotLoaded(std::function<void(FriendIconPtr)> callback) = 0;
+  virtual void LoadIconIfNotLoaded(std::function<void(torv::platform::ImagePtr)> callback) = 0;
 
   float Height = 0;  // the row's laid-out height, kept by the screen
 
@@ -47,7 +47,7 @@ class MyChatMessageViewModel final : public ChatMessageListItemViewModel {
   bool IsOpponent() const override { return false; }
   torv::Color BaseColor() const override { return SelfColor; }
   // The current player's icon.
-  void LoadIconIfNotLoaded(std::function<void(FriendIconPtr)> callback) override;
+  void LoadIconIfNotLoaded(std::function<void(torv::platform::ImagePtr)> callback) override;
 };
 
 class OpponentChatMessageViewModel final : public ChatMessageListItemViewModel {
@@ -56,7 +56,7 @@ class OpponentChatMessageViewModel final : public ChatMessageListItemViewModel {
   bool IsOpponent() const override { return true; }
   torv::Color BaseColor() const override { return OpponentColor; }
   // The sender's icon when the sender is a friend (downloaded once); nothing otherwise.
-  void LoadIconIfNotLoaded(std::function<void(FriendIconPtr)> callback) override;
+  void LoadIconIfNotLoaded(std::function<void(torv::platform::ImagePtr)> callback) override;
 };
 
 class FriendMessageViewModel {
@@ -79,7 +79,7 @@ class FriendMessageViewModel {
 
   int OpponentId() const { return mOpponentId; }
   int MyId() const;
-  FriendIconPtr PlayerIcon() const;
+  torv::platform::ImagePtr PlayerIcon() const;
 
   torv::rx::ReactiveCollection<Item> Messages;
   torv::rx::ReactiveProperty<std::string> SendMsg{std::string()};
