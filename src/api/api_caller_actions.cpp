@@ -122,7 +122,7 @@ void APICaller::RegisterGuestAccount(const std::string& email, const std::string
         auto* common = CommonDataManager::Instance();
         if (common) common->UpdateUser(r.data.email, r.data.password);
         Call(Services.saveLogin, r.data.email, r.data.password, false);
-        Call(callback, common ? common->User() : nullptr);
+        Call(callback, CommonDataManager::SignedInUser());
       });
 }
 

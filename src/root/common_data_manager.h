@@ -16,6 +16,11 @@ class CommonDataManager : public ComponentSingleton<CommonDataManager> {
   void User(std::shared_ptr<::User> user) { mUser = std::move(user); }
   void SetUser(std::shared_ptr<::User> user) { mUser = std::move(user); }
   void Logout() { mUser.reset(); }
+  // The signed-in user of the running holder; null when there is no holder or nobody is signed in.
+  static std::shared_ptr<::User> SignedInUser() {
+    const CommonDataManager* common = Instance();
+    return common ? common->User() : nullptr;
+  }
 
   // Sets the signed-in user's mail address and password; with nobody signed in there is no
   // one to update and nothing happens.

@@ -46,8 +46,7 @@ NativeNetManager& GM::NM() {
   NativeNetManager& nm = object.AddComponent<NativeNetManager>();
   nm.SetAppHooks({
       .currentPlayerId = []() -> std::int64_t {
-        const CommonDataManager* common = CommonDataManager::Instance();
-        const auto user = common ? common->User() : nullptr;
+        const auto user = CommonDataManager::SignedInUser();
         return user ? user->CurrentPlayerId() : 0;
       },
       .signedInPlayer = [](const NativeNetManager::Json& player) {
@@ -55,8 +54,7 @@ NativeNetManager& GM::NM() {
       },
       .accountTorvId = []() -> std::string { return ApplicationIsQuitting() ? std::string() : DBM().Account.torvId; },
       .currentPlayerTorvId = []() -> std::string {
-        const CommonDataManager* common = CommonDataManager::Instance();
-        const auto user = common ? common->User() : nullptr;
+        const auto user = CommonDataManager::SignedInUser();
         const auto player = user ? user->CurrentPlayer() : nullptr;
         return player ? player->TorvId : std::string();
       },

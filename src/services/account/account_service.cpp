@@ -29,14 +29,9 @@ std::unique_ptr<AccountService>& Slot() {
 
 const bool kResetRegistered = (torv::runtime::ProcessState::OnReset([] { Slot().reset(); }), true);
 
-std::shared_ptr<User> SessionUser() {
-  auto* common = CommonDataManager::Instance();
-  return common ? common->User() : nullptr;
-}
-
 // Whether `user` is still the one signed in: a reply or a timer that outlives its sign-in
 // (signed out, or someone else signed in meanwhile) must not touch the new state.
-bool StillSignedIn(const std::shared_ptr<User>& user) { return user && SessionUser() == user; }
+bool StillSignedIn(const std::shared_ptr<User>& user) { return user && CommonDataManager::SignedInUser() == user; }
 
 // The pauses after registration are real seconds: a faster or slower game clock does not
 // change how long the server needs to settle a new account.

@@ -39,8 +39,7 @@ void InstallAccountServiceHooks(APICaller& api) {
     if (auto* queue = APICaller::Instance()) queue->SwitchMasterPlayer(playerId, std::move(done));
   };
   model.sessionCountryCode = [] {
-    auto* common = CommonDataManager::Instance();
-    auto user = common ? common->User() : nullptr;
+    auto user = CommonDataManager::SignedInUser();
     return user ? user->CountryCode : CountryCode::None;
   };
 }

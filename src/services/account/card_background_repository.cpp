@@ -48,8 +48,7 @@ void CardBackgroundRepository::LoadTextureAndCache(int playerId, const std::stri
       return;
     }
     if (callback) callback(image);
-    auto* common = CommonDataManager::Instance();
-    auto user = common ? common->User() : nullptr;
+    auto user = CommonDataManager::SignedInUser();
     auto player = user ? user->FindPlayer(playerId) : nullptr;
     // Labelled with the path it came from, as icons are.
     if (player) StoreTextureToChache(playerId, image, path);

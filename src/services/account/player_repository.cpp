@@ -51,8 +51,7 @@ void PlayerRepository::LoadTextureWithCache(int playerId, const std::string& pat
   api->LoadTexture(path, [playerId, path, callback](torv::platform::ImagePtr image) {
     if (callback) callback(image);
     if (!image) return;
-    auto* common = CommonDataManager::Instance();
-    auto user = common ? common->User() : nullptr;
+    auto user = CommonDataManager::SignedInUser();
     auto player = user ? user->FindPlayer(playerId) : nullptr;
     if (!player) return;  // a friend's icon is not kept
     auto& cache = CachedDataService::Instance();

@@ -148,15 +148,14 @@ void CheckInService::ShopCheckInByQRCode(const std::string& shopQrId, std::funct
     return;
   }
   auto* api = APICaller::Instance();
-  auto* common = CommonDataManager::Instance();
-  auto user = common ? common->User() : nullptr;
+  auto user = CommonDataManager::SignedInUser();
   auto player = user ? user->CurrentPlayer() : nullptr;
   if (!api || !player) {
     Log::w("QR shop check-in: nobody is signed in");
     return;
   }
   Log::i("ShopId:" + shopQrId);
-  common->ShopQRcodeId.SetValue(shopQrId);
+  CommonDataManager::Instance()->ShopQRcodeId.SetValue(shopQrId);  // there is a user, so a holder
   api->ShopCheckInByShopId(player->TorvId, shopQrId, [callback](const torv::records::ShopResponse& r) {
     auto* common = CommonDataManager::Instance();
     // A reply that names no shop checks in to nothing; the machine entry itself went through.
@@ -164,7 +163,7 @@ void CheckInService::ShopCheckInByQRCode(const std::string& shopQrId, std::funct
       auto& preferences = torv::platform::Platform::Preferences();
       preferences.SetString(Conster::GameSettings::QR_SHOP_CHECK_IN_ID, common ? common->ShopQRcodeId.Value() : "");
       CheckInService::Instance().CheckInShop(r.data.shopId, r.data.shopName, std::nullopt);
-      if (auto user = common ? common->User() : nullptr) user->LogInShopCount.OnNext(user->LogInShopCount.Value() + 1);
+      if (auto user = CommonDataManager::SignedInUser()) user->LogInShopCount.OnNext(user->LogInShopCount.Value() + 1);
       preferences.SetBool("BackQR", true);
       preferences.Save();
     } else {

@@ -24,8 +24,7 @@ std::shared_ptr<TorvPro> TorvPro::Shared() {
 
 void TorvPro::LoginAsGuest() {
   auto* api = APICaller::Instance();
-  auto* common = CommonDataManager::Instance();
-  auto user = common ? common->User() : nullptr;
+  auto user = CommonDataManager::SignedInUser();
   auto player = user ? user->CurrentPlayer() : nullptr;
   if (!api || !player) {
     Log::w("machine login: nobody is signed in");

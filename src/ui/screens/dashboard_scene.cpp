@@ -40,8 +40,7 @@ void Call(const F& f, A&&... args) {
 }
 
 std::shared_ptr<User> SignedInUser() {
-  auto* common = CommonDataManager::Instance();
-  return common ? common->User() : nullptr;
+  return CommonDataManager::SignedInUser();
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ void DashboardSceneViewModel::OnVersionStatus(const std::string& status) {
 }
 
 void DashboardSceneViewModel::ChatMessageReceived(int senderPlayerId) {
-  auto* common = CommonDataManager::Instance();
-  auto user = common ? common->User() : nullptr;
+  auto user = CommonDataManager::SignedInUser();
   auto player = user ? user->CurrentPlayer() : nullptr;
   auto sender = player ? player->GetFriend(senderPlayerId) : nullptr;
   if (!sender) {

@@ -74,8 +74,7 @@ void DashboardView::Awake() {
 void DashboardView::FollowCurrentPlayer() {
   _playerUpdatedSubscribe.Dispose();
   mFriendCountSubscribe.Dispose();
-  auto* common = CommonDataManager::Instance();
-  auto user = common ? common->User() : nullptr;
+  auto user = CommonDataManager::SignedInUser();
   auto player = user ? user->CurrentPlayer() : nullptr;
   if (!player) return;
   _playerUpdatedSubscribe = player->Updated->Subscribe([this](const rx::Unit&) { SetValues(); });
