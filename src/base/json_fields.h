@@ -275,7 +275,88 @@ void ReadInto(const J& json, R& out) {
   std::apply([&](const auto&... field) { (ReadField(json, out, field, list.record), ...); }, list.fields);
 }
 
+// What ReadComplete takes as a value of T: its own JSON type only (no numbers as text, no
+// whole floats for integers), every element of an array, every field of a record. For a value
+// inside, `where` gets the path below this one and what is wrong there ("[2].s is missing").
+template <Record R, class J>
+bool IsComplete(const J& json, std::string& where);
+
+inline std::string Below(std::string_view at, const std::string& inner) {
+  if (inner.empty()) return std::string(at) + " has the wrong type";
+  return std::string(at) + (inner.front() == '[' ? "" : ".") + inner;
+}
+
+template <class T, class J>
+bool HasExactType(const J& v, TextFrom text, std::string& where) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return v.is_boolean();
+  } else if constexpr (std::is_integral_v<T>) {
+    return v.is_number_integer();
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return v.is_number();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return v.is_string() || text == TextFrom::Any || (text == TextFrom::Number && v.is_number());
+  } else if constexpr (IsOptional<T>::value) {
+    return v.is_null() || HasExactType<typename T::value_type>(v, text, where);
+  } else if constexpr (IsVector<T>::value) {
+    if (!v.is_array()) return false;
+    std::size_t index = 0;
+    for (const auto& element : v) {
+      std::string inner;
+      if (!HasExactType<typename T::value_type>(element, text, inner)) {
+        where = Below("[" + std::to_string(index) + "]", inner);
+        return false;
+      }
+      ++index;
+    }
+    return true;
+  } else {
+    return v.is_object() && IsComplete<T>(v, where);
+  }
+}
+
+template <Record R, class J>
+bool IsComplete(const J& json, std::string& where) {
+  static constexpr auto list = R::Fields();
+  bool complete = true;
+  std::apply(
+      [&](const auto&... field) {
+        auto check = [&](const auto& f) {
+          if (!complete) return;
+          using T = std::remove_cvref_t<decltype(std::declval<R&>().*f.member)>;
+          auto it = json.find(f.key);
+          const bool present = it != json.end() && (!it->is_null() || IsOptional<T>::value);
+          std::string inner;
+          if (present && HasExactType<T>(*it, f.text, inner)) return;
+          where = present ? Below(f.key, inner) : std::string(f.key) + " is missing";
+          complete = false;
+        };
+        (check(field), ...);
+      },
+      list.fields);
+  return complete;
+}
+
 }  // namespace detail
+
+// The record read from a JSON object the app wrote itself, where nothing may be left out:
+// every listed field present and of its own JSON type, all the way down. Nothing (and no log)
+// when the value is no object or any field is not so; `why` then names the first such field.
+// A number too large for its field is read as Read reads it.
+template <Record R, class J>
+std::optional<R> ReadComplete(const J& json, std::string* why = nullptr) {
+  std::string where = "not an object";
+  if (json.is_object()) {
+    where.clear();
+    if (detail::IsComplete<R>(json, where)) {
+      std::optional<R> out(std::in_place);
+      detail::ReadInto(json, *out);
+      return out;
+    }
+  }
+  if (why) *why = where;
+  return std::nullopt;
+}
 
 // The record read from a JSON object. Null gives the default record quietly; any other
 // value that is not an object gives it with a warning.

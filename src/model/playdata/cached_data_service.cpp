@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "base/json_fields.h"
 #include "base/log.h"
 #include "model/playdata/play_data.h"
 #include "model/playdata/statistics.h"
@@ -125,53 +126,60 @@ struct Damaged {
   std::string why;
 };
 
-const Json& Field(const Json& object, const char* key) {
-  auto it = object.find(key);
-  if (it == object.end()) throw Damaged{std::string("no ") + key};
-  return *it;
-}
-
-float FloatField(const Json& object, const char* key) {
-  const Json& v = Field(object, key);
-  if (!v.is_number()) throw Damaged{std::string(key) + " is not a number"};
-  return v.get<float>();
-}
-
-double DoubleField(const Json& object, const char* key) {
-  const Json& v = Field(object, key);
-  if (!v.is_number()) throw Damaged{std::string(key) + " is not a number"};
-  return v.get<double>();
-}
-
-int IntField(const Json& object, const char* key) {
-  const Json& v = Field(object, key);
-  if (!v.is_number_integer()) throw Damaged{std::string(key) + " is not a whole number"};
-  return v.get<int>();
-}
-
-const Json& ObjectField(const Json& object, const char* key) {
-  const Json& v = Field(object, key);
-  if (!v.is_object()) throw Damaged{std::string(key) + " is not a record"};
-  return v;
-}
-
-const Json& ListField(const Json& object, const char* key) {
-  const Json& v = Field(object, key);
-  if (!v.is_array()) throw Damaged{std::string(key) + " is not a list"};
-  return v;
-}
-
-std::vector<float> Floats(const Json& list, const char* key) {
-  std::vector<float> out;
-  for (const Json& v : list) {
-    if (!v.is_number()) throw Damaged{std::string(key) + " holds something that is not a number"};
-    out.push_back(v.get<float>());
+// The stored snapshot, field by field as SnapshotJson writes it. Every field must be there.
+struct StoredAward {
+  int awardType = 0;
+  int count = 0;
+  TORV_FIELDS(StoredAward, TORV_F(awardType), TORV_F(count))
+};
+struct StoredZeroOne {
+  float bull30Rate = 0, dBull30Rate = 0, lowTon30Rate = 0, hatTrick30Rate = 0, hatTry30Rate = 0;
+  float bull5Rate = 0, dBull5Rate = 0, lowTon5Rate = 0, hatTrick5Rate = 0, hatTry5Rate = 0;
+  TORV_FIELDS(StoredZeroOne, TORV_F(bull30Rate), TORV_F(dBull30Rate), TORV_F(lowTon30Rate), TORV_F(hatTrick30Rate),
+              TORV_F(hatTry30Rate), TORV_F(bull5Rate), TORV_F(dBull5Rate), TORV_F(lowTon5Rate), TORV_F(hatTrick5Rate),
+              TORV_F(hatTry5Rate))
+};
+struct StoredCricket {
+  float tripleRateLatest5 = 0, tripleRateLatest30 = 0, keepRateLatest5 = 0, keepRateLatest30 = 0;
+  float mark9 = 0, mark8 = 0, mark7 = 0, mark6 = 0, mark5 = 0, mark4 = 0, mark3 = 0, mark2 = 0, mark1 = 0, noMark = 0;
+  TORV_FIELDS(StoredCricket, TORV_F(tripleRateLatest5), TORV_F(tripleRateLatest30), TORV_F(keepRateLatest5),
+              TORV_F(keepRateLatest30), TORV_F(mark9), TORV_F(mark8), TORV_F(mark7), TORV_F(mark6), TORV_F(mark5),
+              TORV_F(mark4), TORV_F(mark3), TORV_F(mark2), TORV_F(mark1), TORV_F(noMark))
+};
+struct StoredRank {
+  float score80 = 0, score100 = 0;
+  std::string rank;
+  TORV_FIELDS(StoredRank, TORV_F(score80), TORV_F(score100), TORV_F(rank))
+};
+struct StoredHistory {
+  std::string gameKind;  // any value: one that names no game kind skips only this history
+  float maxScore = 0, averageScore = 0;
+  std::vector<float> score;
+  static constexpr auto Fields() {
+    return torv::fields::Of<StoredHistory>("StoredHistory", torv::fields::AnyText("gameKind", &StoredHistory::gameKind),
+                                           torv::fields::F("maxScore", &StoredHistory::maxScore),
+                                           torv::fields::F("averageScore", &StoredHistory::averageScore),
+                                           torv::fields::F("score", &StoredHistory::score));
   }
-  return out;
-}
+};
+struct StoredPlayData {
+  int totalHitBullCount = 0, totalHitDBullCount = 0;
+  double zeroOne80PPR = 0, cr80MPR = 0, zeroOne100PPD = 0, cr100MPR = 0;
+  float countUpMax = 0, crCountUpMax = 0, halfItMax = 0, nextRank = 0, zeroOnePlayCount = 0, crPlayCount = 0;
+  std::vector<float> ppr100History, ppr80History, mpr80History, mpr100History;
+  std::vector<StoredAward> award;
+  StoredZeroOne zeroOneAnalysis;
+  StoredCricket cricketAnalysis;
+  StoredRank rank;
+  std::vector<StoredHistory> scoreHistory;
+  TORV_FIELDS(StoredPlayData, TORV_F(totalHitBullCount), TORV_F(totalHitDBullCount), TORV_F(zeroOne80PPR),
+              TORV_F(cr80MPR), TORV_F(zeroOne100PPD), TORV_F(cr100MPR), TORV_F(countUpMax), TORV_F(crCountUpMax),
+              TORV_F(halfItMax), TORV_F(nextRank), TORV_F(zeroOnePlayCount), TORV_F(crPlayCount),
+              TORV_F(ppr100History), TORV_F(ppr80History), TORV_F(mpr80History), TORV_F(mpr100History),
+              TORV_F(award), TORV_F(zeroOneAnalysis), TORV_F(cricketAnalysis), TORV_F(rank), TORV_F(scoreHistory))
+};
 
-PlayData::History HistoryField(const Json& object, const char* key) {
-  const std::vector<float> values = Floats(ListField(object, key), key);
+PlayData::History HistoryOf(const std::vector<float>& values, const char* key) {
   if (values.size() < PlayData::HISTORY_COUNT) {
     throw Damaged{std::string(key) + " holds " + std::to_string(values.size()) + " of " +
                   std::to_string(PlayData::HISTORY_COUNT) + " games"};
@@ -182,76 +190,69 @@ PlayData::History HistoryField(const Json& object, const char* key) {
 }
 
 std::shared_ptr<PlayData> FromCache(const Json& c) {
+  std::string why;
+  const std::optional<StoredPlayData> stored = torv::fields::ReadComplete<StoredPlayData>(c, &why);
+  if (!stored) throw Damaged{why};
+  const StoredPlayData& s = *stored;
   auto p = std::make_shared<PlayData>();
-  p->TotalHitBullCount = IntField(c, "totalHitBullCount");
-  p->TotalHitDBullCount = IntField(c, "totalHitDBullCount");
-  p->ZeroOne80PPR = DoubleField(c, "zeroOne80PPR");
-  p->CR80MPR = DoubleField(c, "cr80MPR");
-  p->ZeroOne100PPD = DoubleField(c, "zeroOne100PPD");
-  p->CR100MPR = DoubleField(c, "cr100MPR");
-  p->CountUpMax = FloatField(c, "countUpMax");
-  p->CRCountUpMax = FloatField(c, "crCountUpMax");
-  p->HalfItMax = FloatField(c, "halfItMax");
-  p->NextRank = FloatField(c, "nextRank");
-  p->ZeroOnePlayCount = FloatField(c, "zeroOnePlayCount");
-  p->CRPlayCount = FloatField(c, "crPlayCount");
-  p->RestoreHistories(HistoryField(c, "ppr100History"), HistoryField(c, "ppr80History"),
-                      HistoryField(c, "mpr80History"), HistoryField(c, "mpr100History"));
+  p->TotalHitBullCount = s.totalHitBullCount;
+  p->TotalHitDBullCount = s.totalHitDBullCount;
+  p->ZeroOne80PPR = s.zeroOne80PPR;
+  p->CR80MPR = s.cr80MPR;
+  p->ZeroOne100PPD = s.zeroOne100PPD;
+  p->CR100MPR = s.cr100MPR;
+  p->CountUpMax = s.countUpMax;
+  p->CRCountUpMax = s.crCountUpMax;
+  p->HalfItMax = s.halfItMax;
+  p->NextRank = s.nextRank;
+  p->ZeroOnePlayCount = s.zeroOnePlayCount;
+  p->CRPlayCount = s.crPlayCount;
+  p->RestoreHistories(HistoryOf(s.ppr100History, "ppr100History"), HistoryOf(s.ppr80History, "ppr80History"),
+                      HistoryOf(s.mpr80History, "mpr80History"), HistoryOf(s.mpr100History, "mpr100History"));
+  for (const StoredAward& a : s.award) p->Award.SetValue(static_cast<AwardType>(a.awardType), a.count);
 
-  for (const Json& a : ListField(c, "award")) {
-    if (!a.is_object()) throw Damaged{"an award is not a record"};
-    p->Award.SetValue(static_cast<AwardType>(IntField(a, "awardType")), IntField(a, "count"));
-  }
-
-  const Json& z = ObjectField(c, "zeroOneAnalysis");
+  const StoredZeroOne& z = s.zeroOneAnalysis;
   ZeroOneAnalysis& za = p->Analysis01;
-  za.Bull30Rate = FloatField(z, "bull30Rate");
-  za.DBull30Rate = FloatField(z, "dBull30Rate");
-  za.LowTon30Rate = FloatField(z, "lowTon30Rate");
-  za.HatTrick30Rate = FloatField(z, "hatTrick30Rate");
-  za.HatTry30Rate = FloatField(z, "hatTry30Rate");
-  za.Bull5Rate = FloatField(z, "bull5Rate");
-  za.DBull5Rate = FloatField(z, "dBull5Rate");
-  za.LowTon5Rate = FloatField(z, "lowTon5Rate");
-  za.HatTrick5Rate = FloatField(z, "hatTrick5Rate");
-  za.HatTry5Rate = FloatField(z, "hatTry5Rate");
+  za.Bull30Rate = z.bull30Rate;
+  za.DBull30Rate = z.dBull30Rate;
+  za.LowTon30Rate = z.lowTon30Rate;
+  za.HatTrick30Rate = z.hatTrick30Rate;
+  za.HatTry30Rate = z.hatTry30Rate;
+  za.Bull5Rate = z.bull5Rate;
+  za.DBull5Rate = z.dBull5Rate;
+  za.LowTon5Rate = z.lowTon5Rate;
+  za.HatTrick5Rate = z.hatTrick5Rate;
+  za.HatTry5Rate = z.hatTry5Rate;
 
-  const Json& cr = ObjectField(c, "cricketAnalysis");
+  const StoredCricket& cr = s.cricketAnalysis;
   CricketAnalysis& ca = p->AnalysisCr;
-  ca.TripleRateLatest5 = FloatField(cr, "tripleRateLatest5");
-  ca.TripleRateLatest30 = FloatField(cr, "tripleRateLatest30");
-  ca.KeepRateLatest5 = FloatField(cr, "keepRateLatest5");
-  ca.KeepRateLatest30 = FloatField(cr, "keepRateLatest30");
-  ca.Mark9 = FloatField(cr, "mark9");
-  ca.Mark8 = FloatField(cr, "mark8");
-  ca.Mark7 = FloatField(cr, "mark7");
-  ca.Mark6 = FloatField(cr, "mark6");
-  ca.Mark5 = FloatField(cr, "mark5");
-  ca.Mark4 = FloatField(cr, "mark4");
-  ca.Mark3 = FloatField(cr, "mark3");
-  ca.Mark2 = FloatField(cr, "mark2");
-  ca.Mark1 = FloatField(cr, "mark1");
-  ca.NoMark = FloatField(cr, "noMark");
+  ca.TripleRateLatest5 = cr.tripleRateLatest5;
+  ca.TripleRateLatest30 = cr.tripleRateLatest30;
+  ca.KeepRateLatest5 = cr.keepRateLatest5;
+  ca.KeepRateLatest30 = cr.keepRateLatest30;
+  ca.Mark9 = cr.mark9;
+  ca.Mark8 = cr.mark8;
+  ca.Mark7 = cr.mark7;
+  ca.Mark6 = cr.mark6;
+  ca.Mark5 = cr.mark5;
+  ca.Mark4 = cr.mark4;
+  ca.Mark3 = cr.mark3;
+  ca.Mark2 = cr.mark2;
+  ca.Mark1 = cr.mark1;
+  ca.NoMark = cr.noMark;
 
-  const Json& rank = ObjectField(c, "rank");
-  const Json& rankText = Field(rank, "rank");
-  if (!rankText.is_string()) throw Damaged{"the rank is not a text"};
-  p->RatingRank.SetValue(
-      TotallyRatingRank(FloatField(rank, "score80"), FloatField(rank, "score100"), rankText.get<std::string>()));
+  p->RatingRank.SetValue(TotallyRatingRank(s.rank.score80, s.rank.score100, s.rank.rank));
 
-  for (const Json& h : ListField(c, "scoreHistory")) {
-    if (!h.is_object()) throw Damaged{"a score history is not a record"};
-    const Json& kindText = Field(h, "gameKind");
-    const auto kind = kindText.is_string() ? GameKindExtension::FromMemberName(kindText.get<std::string>()) : std::nullopt;
+  for (const StoredHistory& h : s.scoreHistory) {
+    const auto kind = GameKindExtension::FromMemberName(h.gameKind);
     if (!kind) {
       Log::e("unexpected game kind.");
       continue;
     }
-    const std::vector<float> scores = Floats(ListField(h, "score"), "score");
-    if (scores.size() > static_cast<std::size_t>(GameScoreHistory::MAX_COUNT)) {
+    if (h.score.size() > static_cast<std::size_t>(GameScoreHistory::MAX_COUNT)) {
       throw Damaged{"a score history holds more than " + std::to_string(GameScoreHistory::MAX_COUNT) + " games"};
     }
-    p->SetScore(*kind, FloatField(h, "maxScore"), FloatField(h, "averageScore"), scores);
+    p->SetScore(*kind, h.maxScore, h.averageScore, h.score);
   }
   return p;
 }

@@ -171,4 +171,49 @@ TEST(JsonFieldsTest, ReadsThePlainJsonTypeToo) {
   EXPECT_EQ(s.items[0].n, 2);
 }
 
+// What the app stored itself is read whole or not at all.
+TEST(JsonFieldsTest, ReadCompleteTakesOnlyARecordWithEveryFieldOfItsOwnType) {
+  const Json whole = Json::parse(R"({
+    "i": 3, "big": 4, "f": 1.5, "d": 2, "b": false, "text": "t", "id": 42, "any": [1],
+    "inner": {"n": 1, "s": "y"}, "ints": [1, 2], "items": [{"n": 5, "s": "z"}], "maybe": null, "section": null})");
+  LogCapture log;
+  std::string why;
+  const auto read = torv::fields::ReadComplete<Sample>(whole, &why);
+  ASSERT_TRUE(read) << why;
+  EXPECT_EQ(read->i, 3);
+  EXPECT_EQ(read->id, "42");
+  EXPECT_EQ(read->any, "[1]");
+  EXPECT_EQ(read->items[0].s, "z");
+  EXPECT_FALSE(read->maybe);
+
+  const struct {
+    const char* key;
+    Json value;  // null: the key is removed
+    const char* why;
+  } cases[] = {
+      {"i", nullptr, "i is missing"},
+      {"i", "3", "i has the wrong type"},
+      {"i", 3.0, "i has the wrong type"},
+      {"f", "1.5", "f has the wrong type"},
+      {"text", 5, "text has the wrong type"},
+      {"inner", Json{{"n", 1}}, "inner.s is missing"},
+      {"ints", Json::array({1, "2"}), "ints[1] has the wrong type"},
+      {"items", Json::array({Json{{"n", 1}, {"s", 2}}}), "items[0].s has the wrong type"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Json broken = whole;
+    if (c.value.is_null()) {
+      broken.erase(c.key);
+    } else {
+      broken[c.key] = c.value;
+    }
+    std::string reason;
+    EXPECT_FALSE(torv::fields::ReadComplete<Sample>(broken, &reason));
+    EXPECT_EQ(reason, c.why);
+  }
+  EXPECT_FALSE(torv::fields::ReadComplete<Sample>(Json::array()));
+  EXPECT_TRUE(log.Empty());
+}
+
 }  // namespace
