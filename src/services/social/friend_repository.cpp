@@ -14,6 +14,12 @@ std::shared_ptr<Player> CurrentSocialPlayer() {
   return common->User()->CurrentPlayer();
 }
 
+FriendPtr CurrentFriendAt(int index) {
+  auto player = CurrentSocialPlayer();
+  if (!player || index < 0 || index >= player->FriendList->Count()) return nullptr;
+  return (*player->FriendList)[index];
+}
+
 namespace {
 
 void ByEnvelope(int ret, const std::function<void()>& onSuccess, const std::function<void()>& onFailed) {

@@ -32,3 +32,5 @@ struct FriendRepository {
 
 // The signed-in user's current player; null when nobody is signed in.
 std::shared_ptr<Player> CurrentSocialPlayer();
+// The current player's loaded friend at index; null outside the list or when nobody is signed in.
+FriendPtr CurrentFriendAt(int index);
