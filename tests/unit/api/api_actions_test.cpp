@@ -19,7 +19,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
-#include "support/app_world.h"
+#include "support/connected_queue_test.h"
 #include "support/fake_socket_worker.h"
 #include "support/test_phone.h"
 #include "support/test_deployment.h"
@@ -29,41 +29,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 using torv::test::FakeSocketWorker;
 
-torv::platform::MemoryPreferences& Prefs() { return torv::test::TestPreferences(); }
-torv::test::TestDevice& TheDevice() { return torv::test::TestPhoneDevice(); }
 
-class APIActionsTest : public torv::test::AppWorldTest {
+class APIActionsTest : public torv::test::ConnectedQueueTest {
  protected:
-  void SetUp() override {
-    Prefs().DeleteAll();
-    torv::platform::Platform::Install(&Prefs(), nullptr, &TheDevice());
-    settings = torv::test::InstallTestDeployment();
-    common = &rt->CreateObject("CommonDataManager").AddComponent<CommonDataManager>();
-    auto user = std::make_shared<User>();
-    auto player = std::make_shared<Player>(12);
-    player->TorvId = "PLAYER12";
-    user->AddPlayer(player);
-    user->SetCurrentPlayerId(12);
-    common->SetUser(user);
-    PavoFramework::GM::DBM().Account.torvId = "ACCOUNT1";
-    nm = &PavoFramework::GM::NM();
-    workers = std::make_unique<torv::test::FakeSocketWorkers>(*nm);
-    api = &rt->CreateObject("APICaller").AddComponent<APICaller>();
-    torv::net::TBServerEntity route;
-    route.ip = "192.0.2.7";
-    route.port = 4000;
-    route.tag = "route02";
-    nm->InitOnlineScocket(route);
-    worker = workers->Latest();
-    worker->Accept();
-    rt->Advance(0.1);
-  }
-  void TearDown() override {
-    nm->Dispose();
-    world.End();
-    torv::DeploymentSettings::Uninstall();
-  }
-
   // The last request: its name, acting player and parameters.
   std::tuple<std::string, std::int64_t, Json> LastSent() const {
     const auto& sent = worker->SentInstructions();
@@ -71,14 +39,6 @@ class APIActionsTest : public torv::test::AppWorldTest {
     const auto& e = *sent.back().envelope;
     return {e.name, e.id, e.params.is_null() ? Json::object() : e.params};
   }
-
-  torv::DeploymentSettings settings;
-  torv::runtime::Runtime* rt = &world.runtime;
-  CommonDataManager* common = nullptr;
-  NativeNetManager* nm = nullptr;
-  APICaller* api = nullptr;
-  std::unique_ptr<torv::test::FakeSocketWorkers> workers;
-  FakeSocketWorker* worker = nullptr;
 };
 
 TEST_F(APIActionsTest, EachActionSendsItsDataAndHandsItsReplyOn) {

@@ -17,7 +17,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
-#include "support/app_world.h"
+#include "support/connected_queue_test.h"
 #include "support/fake_socket_worker.h"
 #include "support/test_phone.h"
 #include "support/test_deployment.h"
@@ -27,8 +27,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using torv::test::FakeSocketWorker;
 
-torv::platform::MemoryPreferences& Prefs() { return torv::test::TestPreferences(); }
-torv::test::TestDevice& Device() { return torv::test::TestPhoneDevice(); }
 
 // What the screens would show, as a list of lines.
 class RecordingReactions : public torv::api::IApiReactions {
@@ -52,35 +50,12 @@ class RecordingReactions : public torv::api::IApiReactions {
   void QuitApp() override { ++quits; }
 };
 
-class APICallerTest : public torv::test::AppWorldTest {
+class APICallerTest : public torv::test::ConnectedQueueTest {
  protected:
   void SetUp() override {
-    Prefs().DeleteAll();
-    torv::platform::Platform::Install(&Prefs(), nullptr, &Device());
-    settings = torv::test::InstallTestDeployment();
-    common = &rt->CreateObject("CommonDataManager").AddComponent<CommonDataManager>();
-    nm = &PavoFramework::GM::NM();
-    workers = std::make_unique<torv::test::FakeSocketWorkers>(*nm);
-    api = &rt->CreateObject("APICaller").AddComponent<APICaller>();
+    StartQueue();
     api->SetReactions(&reactions);
     Log::EnableLog = true;
-  }
-  void TearDown() override {
-    nm->Dispose();
-    world.End();
-    torv::DeploymentSettings::Uninstall();
-  }
-
-  FakeSocketWorker& Connect() {
-    torv::net::TBServerEntity route;
-    route.ip = "192.0.2.7";
-    route.port = 4000;
-    route.tag = "route02";
-    nm->InitOnlineScocket(route);
-    auto& worker = *workers->Latest();
-    worker.Accept();
-    rt->Advance(0.1);
-    return worker;
   }
 
   // A request whose reply is recorded with its tag.
@@ -110,13 +85,6 @@ class APICallerTest : public torv::test::AppWorldTest {
     return sends;
   }
 
-  torv::DeploymentSettings settings;
-  std::shared_ptr<torv::runtime::ManualClock> clock = world.clock;
-  torv::runtime::Runtime* rt = &world.runtime;
-  CommonDataManager* common = nullptr;
-  NativeNetManager* nm = nullptr;
-  APICaller* api = nullptr;
-  std::unique_ptr<torv::test::FakeSocketWorkers> workers;
   RecordingReactions reactions;
   std::vector<std::string> answered;
 };

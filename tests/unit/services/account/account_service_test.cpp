@@ -21,7 +21,7 @@
 #include "platform/local_file_system.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
-#include "support/app_world.h"
+#include "support/connected_queue_test.h"
 #include "support/fake_socket_worker.h"
 #include "support/memory_secure_store.h"
 #include "support/test_deployment.h"
@@ -61,29 +61,16 @@ class Reactions : public torv::api::IApiReactions {
   void QuitApp() override {}
 };
 
-class AccountServiceTest : public torv::test::AppWorldTest {
+class AccountServiceTest : public torv::test::ConnectedQueueTest {
  protected:
   void SetUp() override {
-    torv::test::TestPreferences().DeleteAll();
     files = std::make_unique<torv::platform::LocalFileSystem>((folder.Path() / "data").string(),
                                                              std::string(TORV_SOURCE_DIR) + "/assets");
-    Platform::Install(&torv::test::TestPreferences(), files.get(), &torv::test::TestPhoneDevice());
+    StartQueue(files.get());
     Platform::InstallSecureStore(&keychain);
-    settings = torv::test::InstallTestDeployment();
-    common = &rt->CreateObject("CommonDataManager").AddComponent<CommonDataManager>();
-    nm = &PavoFramework::GM::NM();
-    workers = std::make_unique<torv::test::FakeSocketWorkers>(*nm);
-    api = &rt->CreateObject("APICaller").AddComponent<APICaller>();
     api->SetReactions(&reactions);
     InstallAccountServiceHooks(*api);
-    torv::net::TBServerEntity route;
-    route.ip = "192.0.2.7";
-    route.port = 4000;
-    route.tag = "route02";
-    nm->InitOnlineScocket(route);
-    worker = workers->Latest();
-    worker->Accept();
-    rt->Advance(0.1);
+    Connect();
 
     service = &AccountService::Instance();
     service->onLogin.Subscribe([this](std::shared_ptr<User> u) {
@@ -99,9 +86,7 @@ class AccountServiceTest : public torv::test::AppWorldTest {
   }
   void TearDown() override {
     subscriptions.Dispose();
-    nm->Dispose();
-    world.End();
-    torv::DeploymentSettings::Uninstall();
+    ConnectedQueueTest::TearDown();
   }
 
   // The worker goes once the session lets a disposed one go; nothing is sent after that.
@@ -146,15 +131,7 @@ class AccountServiceTest : public torv::test::AppWorldTest {
   platform_test::TempFolder folder;
   std::unique_ptr<torv::platform::LocalFileSystem> files;
   torv::test::MemorySecureStore keychain;
-  torv::DeploymentSettings settings;
-  std::shared_ptr<torv::runtime::ManualClock> clock = world.clock;
-  torv::runtime::Runtime* rt = &world.runtime;
-  CommonDataManager* common = nullptr;
-  NativeNetManager* nm = nullptr;
-  APICaller* api = nullptr;
   Reactions reactions;
-  std::unique_ptr<torv::test::FakeSocketWorkers> workers;
-  FakeSocketWorker* worker = nullptr;
   AccountService* service = nullptr;
   torv::rx::CompositeDisposable subscriptions;
   std::vector<std::shared_ptr<User>> logins;

@@ -9,64 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "api/api_caller.h"
-#include "root/common_data_manager.h"
-#include "root/gm.h"
-#include "model/account/player.h"
-#include "model/account/user.h"
 #include "services/checkin/check_in_service.h"
 #include "services/checkin/shop.h"
 #include "services/checkin/torv_pro.h"
-#include "platform/platform.h"
-#include "support/app_world.h"
-#include "support/fake_socket_worker.h"
-#include "support/test_deployment.h"
-#include "support/test_phone.h"
+#include "support/connected_queue_test.h"
 
 namespace {
 
-class ShopRepositoryTest : public torv::test::AppWorldTest {
+class ShopRepositoryTest : public torv::test::ConnectedQueueTest {
  protected:
-  void SetUp() override {
-    torv::test::TestPreferences().DeleteAll();
-    torv::platform::Platform::Install(&torv::test::TestPreferences(), nullptr, &torv::test::TestPhoneDevice());
-    settings = torv::test::InstallTestDeployment();
-    auto* common = &rt->CreateObject("CommonDataManager").AddComponent<CommonDataManager>();
-    auto user = std::make_shared<User>();
-    auto player = std::make_shared<Player>(12);
-    player->TorvId = "PLAYER12";
-    user->AddPlayer(player);
-    user->SetCurrentPlayerId(12);
-    common->SetUser(user);
-    nm = &PavoFramework::GM::NM();
-    workers = std::make_unique<torv::test::FakeSocketWorkers>(*nm);
-    rt->CreateObject("APICaller").AddComponent<APICaller>();
-    torv::net::TBServerEntity route;
-    route.ip = "192.0.2.7";
-    route.port = 4000;
-    route.tag = "route02";
-    nm->InitOnlineScocket(route);
-    worker = workers->Latest();
-    worker->Accept();
-    rt->Advance(0.1);
-  }
-  void TearDown() override {
-    nm->Dispose();
-    world.End();
-    torv::DeploymentSettings::Uninstall();
-  }
   // Lets the queue send, then answers the action with this "data".
   void Answer(const std::string& action, const std::string& data, int ret = 1) {
     rt->Advance(0.5);
     worker->Push(action + ".back", R"({"ret":)" + std::to_string(ret) + R"(,"data":)" + data + "}");
     rt->Advance(0.1);
   }
-
-  torv::DeploymentSettings settings;
-  torv::runtime::Runtime* rt = &world.runtime;
-  NativeNetManager* nm = nullptr;
-  std::unique_ptr<torv::test::FakeSocketWorkers> workers;
-  torv::test::FakeSocketWorker* worker = nullptr;
 };
 
 TEST_F(ShopRepositoryTest, MachinesTakeTheirStatesFromTheReplyExactly) {
