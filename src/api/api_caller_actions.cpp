@@ -280,12 +280,12 @@ void APICaller::ForgetPassword(const std::string& mail, Callback callback) {
 }
 
 void APICaller::LoadTexture(const std::string& path,
-                            std::function<void(std::shared_ptr<const torv::platform::Image>)> callback) {
+                            std::function<void(torv::platform::ImagePtr)> callback) {
   NativeNetManager* nm = Session();
   if (!nm) return;
   // Runs on this long-lived object, so a screen that goes meanwhile does not cut it short;
   // the callback's owner must check that it is still there.
-  StartSequence(nm->LoadTexture(path, [callback](std::shared_ptr<const torv::platform::Image> image) {
+  StartSequence(nm->LoadTexture(path, [callback](torv::platform::ImagePtr image) {
     if (callback) callback(std::move(image));
   }));
 }
