@@ -131,4 +131,13 @@ TEST_F(ShopRepositoryTest, MutingAndReleasingAShopGoByTheRepliesRet) {
             (torv::test::FakeSocketWorker::Json{{"shopId", 7}, {"status", 1}}));
 }
 
+// A status change that cannot go out is a failure the screen hears of, not silence.
+TEST(ShopRepositoryWithoutQueueTest, AStatusChangeWithNoRequestQueueFails) {
+  torv::test::AppWorld world;
+  std::string outcome;
+  ShopRepository::ChangeShopStatus(7, ShopRepository::kDoNotReceive, [&] { outcome = "ok"; }, [&] { outcome = "fail"; });
+  EXPECT_EQ(outcome, "fail");
+  ShopRepository::ChangeShopStatus(7, ShopRepository::kReceive, nullptr, nullptr);  // nothing to tell
+}
+
 }  // namespace
