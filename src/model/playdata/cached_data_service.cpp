@@ -152,11 +152,15 @@ struct StoredRank {
   TORV_FIELDS(StoredRank, TORV_F(score80), TORV_F(score100), TORV_F(rank))
 };
 struct StoredHistory {
-  std::string gameKind;  // any value: one that names no game kind skips only this history
+  // Any value, null too: one that names no game kind skips only this history.
+  std::optional<std::string> gameKind;
   float maxScore = 0, averageScore = 0;
   std::vector<float> score;
   static constexpr auto Fields() {
-    return torv::fields::Of<StoredHistory>("StoredHistory", torv::fields::AnyText("gameKind", &StoredHistory::gameKind),
+    using torv::fields::TextFrom;
+    return torv::fields::Of<StoredHistory>("StoredHistory",
+                                           torv::fields::Field<StoredHistory, std::optional<std::string>>{
+                                               "gameKind", &StoredHistory::gameKind, TextFrom::Any},
                                            torv::fields::F("maxScore", &StoredHistory::maxScore),
                                            torv::fields::F("averageScore", &StoredHistory::averageScore),
                                            torv::fields::F("score", &StoredHistory::score));
@@ -244,7 +248,7 @@ std::shared_ptr<PlayData> FromCache(const Json& c) {
   p->RatingRank.SetValue(TotallyRatingRank(s.rank.score80, s.rank.score100, s.rank.rank));
 
   for (const StoredHistory& h : s.scoreHistory) {
-    const auto kind = GameKindExtension::FromMemberName(h.gameKind);
+    const auto kind = h.gameKind ? GameKindExtension::FromMemberName(*h.gameKind) : std::nullopt;
     if (!kind) {
       Log::e("unexpected game kind.");
       continue;

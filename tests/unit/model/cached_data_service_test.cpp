@@ -353,17 +353,21 @@ TEST_F(CachedDataServiceTest, AnUnknownGameKindSkipsOnlyThatHistory) {
   PlayData good;
   Fill(good, 2);
   cache.StorePlayDataCache(7, good);
-  Json j = StoredJson(CachedDataService::KEY_PlayData);
-  j["playDatas"][0]["playData"]["scoreHistory"][0]["gameKind"] = "COUNT UP";
-  prefs->SetString(CachedDataService::KEY_PlayData, j.dump());
-  LogCapture log;
-  auto read = cache.GetPlayDataFromCache(7);
-  ASSERT_TRUE(read);
-  EXPECT_EQ(read->Histories()[0].MaxScore, 0.f);
-  EXPECT_EQ(read->Histories()[1].MaxScore, good.Histories()[1].MaxScore);
-  bool logged = false;
-  for (const auto& line : log.Lines()) logged |= line.level == LogLevel::Error && line.text == "unexpected game kind.";
-  EXPECT_TRUE(logged);
+  const Json intact = StoredJson(CachedDataService::KEY_PlayData);
+  for (const Json& kind : {Json("COUNT UP"), Json(5), Json(nullptr)}) {
+    SCOPED_TRACE(kind.dump());
+    Json j = intact;
+    j["playDatas"][0]["playData"]["scoreHistory"][0]["gameKind"] = kind;
+    prefs->SetString(CachedDataService::KEY_PlayData, j.dump());
+    LogCapture log;
+    auto read = cache.GetPlayDataFromCache(7);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Histories()[0].MaxScore, 0.f);
+    EXPECT_EQ(read->Histories()[1].MaxScore, good.Histories()[1].MaxScore);
+    bool logged = false;
+    for (const auto& line : log.Lines()) logged |= line.level == LogLevel::Error && line.text == "unexpected game kind.";
+    EXPECT_TRUE(logged);
+  }
 }
 
 // A snapshot store killed part-way leaves the last complete one readable: a child process
