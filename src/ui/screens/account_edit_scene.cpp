@@ -113,6 +113,11 @@ void AccountEditScene::Awake() {
     });
   }).AddTo(mDisposables);
   mViewModel->onCreateAccount.Subscribe([this](const rx::Unit&) {
+    // The dialog outlives this screen: it says what was done over the screen that follows.
+    const char* done = mKind == Kind::GuestRegistration ? "GuestUpgraded"
+                       : mKind == Kind::MailAddress     ? "MailAddressChanged"
+                                                        : "PasswordChanged";
+    ShowAccountOutcome(ViewState::LookupText(done));
     if (platform::Platform::Preferences().GetBool(kEditAccountKey, false)) {
       OpenDashBoard();
     } else {

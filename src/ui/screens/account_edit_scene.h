@@ -6,7 +6,8 @@
 //
 // The button is one tap: it stays disabled while the request runs and comes back when the
 // request queue's failure dialog or an error dialog is confirmed; every error shows, repeats
-// included. The stored "EditAccount" choice says where a success goes: an edit returns to
+// included. A success is said in a dialog ("GuestUpgraded", "MailAddressChanged",
+// "PasswordChanged"); the stored "EditAccount" choice says where it goes: an edit returns to
 // the dashboard, an upgrade opens the first player's editing first.
 //
 // Drawn by the shell from its ViewState (component "AccountEditScene", layer Scene). Fields:
@@ -18,7 +19,7 @@
 //   currentLabel      text  label of the value that stays (localized)
 //   mailEditable      bool  the mail address field is shown
 //   passwordEditable  bool  the password and confirmation fields are shown
-//   currentValue      text  the stored mail address, or the stored password as stars, or ""
+//   currentValue      text  the stored mail address, or a fixed mask for the password, or ""
 //   createText        text  label of the send button (localized)
 //   buttonsEnabled    bool  the send button can be pressed
 // Actions: "editMailAddress"(text), "editPassword"(text), "editConfirmPassword"(text), "create".
