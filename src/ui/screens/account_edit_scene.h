@@ -31,6 +31,7 @@
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 #include "runtime/component.h"
+#include "ui/screens/account_screen.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {
@@ -61,13 +62,12 @@ class GuestAccountRegistrationSceneViewModel {
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
-class AccountEditScene : public runtime::Component {
+class AccountEditScene : public AccountScreen {
  public:
   enum class Kind { GuestRegistration, MailAddress, Password };
 
   explicit AccountEditScene(Kind kind);
 
-  ViewState& View() { return mView; }
   GuestAccountRegistrationSceneViewModel& Model() { return *mViewModel; }
   Kind GetKind() const { return mKind; }
 
@@ -76,24 +76,17 @@ class AccountEditScene : public runtime::Component {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Start() override;
   void OnDestroy() override;
 
  private:
   void Create();
   void EnableButtons();
-  void Back();
 
   Kind mKind;
-  ViewState mView{"AccountEditScene"};
-  LocalizedField mTitle;
   Field<bool> mButtonsEnabled;
   Field<std::string> mCurrentValue;
   std::unique_ptr<GuestAccountRegistrationSceneViewModel> mViewModel;
   rx::CompositeDisposable mDisposables;
-  bool mLeaving = false;
 };
 
 class GuestAccountRegistrationScene : public AccountEditScene {
