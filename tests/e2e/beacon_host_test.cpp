@@ -14,21 +14,13 @@
 namespace torv::e2e {
 namespace {
 
-class BeaconHostTest : public ::testing::Test {
+class BeaconHostTest : public AppTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.dir.isValid());
-    server = std::make_unique<DevServerProcess>(folder.dir.path());
-    ASSERT_TRUE(server->Started()) << server->Output().toStdString();
-  }
   void TearDown() override {
-    if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
+    AppTest::TearDown();
     qunsetenv("TORVCARD_BEACONS");
   }
-  void Start() {
-    app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath());
-    ASSERT_TRUE(app->Running());
-  }
+  void Start() { StartApp(false); }
   // Until the app's log holds the text this many times, for at most a few seconds.
   bool LogShows(const QString& text, int times = 1) {
     QDeadlineTimer deadline(15000);
@@ -45,10 +37,7 @@ class BeaconHostTest : public ::testing::Test {
     file.write(text);
   }
 
-  RunFolder folder;
   QString beacons = folder.Path("beacons.txt");
-  std::unique_ptr<DevServerProcess> server;
-  std::unique_ptr<AppProcess> app;
 };
 
 TEST_F(BeaconHostTest, WithoutARadioTheAppSaysSoOnceAndGoesOn) {

@@ -23,28 +23,13 @@ QJsonObject RecordedPlayData() {
 
 QString TwoDecimals(double value) { return QString::number(value, 'f', 2); }
 
-class DashboardNumbersTest : public ::testing::Test {
+class DashboardNumbersTest : public AppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.dir.isValid());
-    server = std::make_unique<DevServerProcess>(folder.dir.path());
-    ASSERT_TRUE(server->Started()) << server->Output().toStdString();
-    app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath());
-    ASSERT_TRUE(app->Running());
-    ASSERT_TRUE(app->WaitFor("EntranceScene"));
+    AppTest::SetUp();
+    if (!HasFatalFailure()) StartApp();
   }
-  void TearDown() override {
-    if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
-  }
-  bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0) {
-    return app->WaitFor(view, field, value, seconds);
-  }
-  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
-  QString Shown(const QString& field) { return app->Get("DashboardView", field).value("value").toString(); }
-
-  RunFolder folder;
-  std::unique_ptr<DevServerProcess> server;
-  std::unique_ptr<AppProcess> app;
+  QString Shown(const QString& field) { return Value("DashboardView", field).toString(); }
 };
 
 TEST_F(DashboardNumbersTest, TheDemoPlayersNumbersAfterSignInAndTheOtherPlayersAfterASwitch) {
