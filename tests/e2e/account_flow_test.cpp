@@ -79,5 +79,41 @@ TEST_F(AccountFlowTest, AMistypedPasswordShowsTheServersMessageAndTheButtonComes
   EXPECT_EQ(app->Quit(), 0);
 }
 
+// What a person saw end silently: the reset-mail request, and a change of mail address after
+// which the account panel went on showing the old one.
+TEST_F(AccountFlowTest, TheResetMailAndAMailChangeSayTheyAreDoneAndThePanelShowsTheNewAddress) {
+  ASSERT_TRUE(Tap("EntranceScene", "login"));
+  ASSERT_TRUE(app->WaitFor("LoginScene"));
+  ASSERT_TRUE(Tap("LoginScene", "forgetPassword"));
+  ASSERT_TRUE(app->WaitFor("ForgetPasswordView"));
+  ASSERT_TRUE(Tap("ForgetPasswordView", "editMailAddress", {server->DemoMail()}));
+  ASSERT_TRUE(Tap("ForgetPasswordView", "send"));
+  ASSERT_TRUE(WaitFor("Dialog", "message", "We sent you an email to reset your password."));
+  EXPECT_FALSE(app->Drawn("ForgetPasswordView"));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", false));
+
+  ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {server->DemoMail()}));
+  ASSERT_TRUE(Tap("LoginScene", "editPassword", {server->DemoPassword()}));
+  ASSERT_TRUE(Tap("LoginScene", "login"));
+  ASSERT_TRUE(WaitFor("Header", "menuVisible", true));
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  EXPECT_EQ(Value("UserMenu", "passwordStars").toString(), "********");
+  EXPECT_NE(Value("UserMenu", "usageStartDate").toString(), "-");
+  ASSERT_TRUE(Tap("UserMenu", "editMailAddress"));
+  ASSERT_TRUE(app->WaitFor("AccountEditScene"));
+  const QString renamed = "renamed.player@torvcard.test";
+  ASSERT_TRUE(Tap("AccountEditScene", "editMailAddress", {renamed}));
+  ASSERT_TRUE(Tap("AccountEditScene", "create"));
+  ASSERT_TRUE(WaitFor("Dialog", "message", "Your email address has been changed."));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(WaitFor("Header", "menuVisible", true));
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  EXPECT_EQ(Value("UserMenu", "mailAddress").toString(), renamed);
+  EXPECT_EQ(app->Quit(), 0);
+}
+
 }  // namespace
 }  // namespace torv::e2e

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include "e2e/app_driver.h"
 
@@ -82,9 +84,16 @@ TEST_F(ShopWalkTest, WalkingOutKeepsTheTabsAndWalkingInAgainRecommendsNothingNew
 
   WriteBeacons(kDemoShop);
   ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kShopName, 20.0)) << app->Errors().toStdString();
-  // The barrier: the dashboard has looked at this check-in's coupons and decided.
+  // The barriers: the dashboard has looked at this check-in's coupons and decided, and a
+  // player switch has come back through the same request queue, after the coupon text a
+  // recommendation would have fetched.
   ASSERT_TRUE(WaitFor("DashBoardScene", "recommendationDecided", true, 20.0)) << app->Errors().toStdString();
-  ASSERT_TRUE(app->Drawn("Dialog"));
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  const QJsonArray players = app->Send({{"op", "rows"}, {"view", "UserMenu"}, {"list", "players"}}).value("rows").toArray();
+  ASSERT_GE(players.size(), 2);
+  ASSERT_TRUE(Tap("UserMenu", "switchPlayer", {players[1].toObject().value("playerId").toDouble()}));
+  ASSERT_TRUE(WaitFor("UserMenu", "iconsEnabled", true));
   EXPECT_TRUE(Value("Dialog", "message").toString() != recommendation || !Value("Dialog", "visible").toBool());
   EXPECT_EQ(app->Quit(), 0);
 }
