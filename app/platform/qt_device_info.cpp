@@ -84,15 +84,17 @@ bool QtDeviceInfo::IsNetReachable() const {
   return info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
-void QtDeviceInfo::OpenURL(const std::string& url) {
+bool QtDeviceInfo::OpenURL(const std::string& url) {
   QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
   const QString scheme = parsed.scheme().toLower();
   if (!parsed.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
       parsed.host().isEmpty()) {
     Log::w("refused to open an address that is not a web page");
-    return;
+    return false;
   }
-  if (!mOpener(parsed)) Log::w("the browser could not be opened");
+  if (mOpener(parsed)) return true;
+  Log::w("the browser could not be opened");
+  return false;
 }
 
 QUrl QtDeviceInfo::MailUrl(const std::string& to, const std::string& subject, const std::string& body) {
@@ -109,13 +111,15 @@ QUrl QtDeviceInfo::MailUrl(const std::string& to, const std::string& subject, co
   return url;
 }
 
-void QtDeviceInfo::ComposeMail(const std::string& to, const std::string& subject, const std::string& body) {
+bool QtDeviceInfo::ComposeMail(const std::string& to, const std::string& subject, const std::string& body) {
   // An address with query or header characters would smuggle its own fields into the mail.
   if (to.find_first_of("?&#\r\n") != std::string::npos) {
     Log::w("refused to compose a mail to a malformed address");
-    return;
+    return false;
   }
-  if (!mOpener(MailUrl(to, subject, body))) Log::w("the mail program could not be opened");
+  if (mOpener(MailUrl(to, subject, body))) return true;
+  Log::w("the mail program could not be opened");
+  return false;
 }
 
 }  // namespace torv::shell

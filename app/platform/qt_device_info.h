@@ -28,8 +28,8 @@ class QtDeviceInfo : public platform::IDeviceInfo {
 
   // Only web addresses are opened; any other scheme (file:, a custom handler ...) is refused
   // with a warning, since the address may come from the server or a settings file.
-  void OpenURL(const std::string& url) override;
-  void ComposeMail(const std::string& to, const std::string& subject, const std::string& body) override;
+  bool OpenURL(const std::string& url) override;
+  bool ComposeMail(const std::string& to, const std::string& subject, const std::string& body) override;
 
   // The language of a locale name such as "ja_JP", "zh_TW", "pt-BR".
   static platform::SystemLanguage LanguageOf(const QString& localeName);

@@ -18,7 +18,8 @@ Log::Sink& CurrentSink() {
 
 void DefaultSink(torv::LogLevel level, const std::string& line) {
   const char* tag = level == torv::LogLevel::Info ? "I" : level == torv::LogLevel::Warning ? "W" : "E";
-  std::fprintf(stderr, "[%s] %s\n", tag, line.c_str());
+  // A terminal shows mark-up as it is: the console gets the text alone.
+  std::fprintf(stderr, "[%s] %s\n", tag, Log::PlainText(line).c_str());
 }
 
 }  // namespace
@@ -59,6 +60,34 @@ std::string Log::ColorMarkup(const std::string& text, const torv::Color& color) 
     return first + "<" + "<color=" + name + ">" + inner + "</color>" + rest;
   }
   return "<color=" + name + ">" + text + "</color>";
+}
+
+std::string Log::PlainText(const std::string& line) {
+  static constexpr std::string_view kOpen = "<color=";
+  static constexpr std::string_view kClose = "</color>";
+  std::string plain;
+  plain.reserve(line.size());
+  for (std::size_t at = 0; at < line.size();) {
+    const std::string_view rest = std::string_view(line).substr(at);
+    if (rest.starts_with(kClose)) {
+      at += kClose.size();
+      continue;
+    }
+    if (rest.starts_with(kOpen)) {
+      const std::size_t end = rest.find('>');
+      // A colour name is letters only; anything else is the message's own text.
+      const std::string_view name = end == std::string_view::npos ? rest : rest.substr(kOpen.size(), end - kOpen.size());
+      const bool letters = end != std::string_view::npos &&
+                           name.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
+      if (letters) {
+        at += end + 1;
+        continue;
+      }
+    }
+    plain += line[at];
+    ++at;
+  }
+  return plain;
 }
 
 void Log::SetSink(Sink sink) {

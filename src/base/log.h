@@ -68,7 +68,13 @@ class Log {
   // "black", "green", "red", "yellow", "blue", "white", "cyan" or "" for another colour.
   static std::string ColorName(const torv::Color& color);
 
-  // Replaces the console sink (stderr by default); an empty sink restores the default.
+  // The line without its colour mark-up ("<color=…>" and "</color>"), as a console shows it;
+  // any other text in angle brackets stays.
+  static std::string PlainText(const std::string& line);
+
+  // Replaces the console sink (stderr by default); an empty sink restores the default. A sink
+  // gets the line with its mark-up (a screen that renders colours wants it); the default
+  // console sink writes it plain.
   // Tests use it to capture lines.
   static void SetSink(Sink sink);
 

@@ -30,8 +30,10 @@ class IDeviceInfo {
   virtual std::string PlatformName() const = 0;  // "Android", "IPhonePlayer", "Desktop"
   virtual std::string AppVersion() const = 0;    // "1.2.3"
 
-  virtual void OpenURL(const std::string& url) = 0;
-  virtual void ComposeMail(const std::string& to, const std::string& subject, const std::string& body) = 0;
+  // Each hands the address to the device's browser or mail program; false when none took it
+  // (none installed, or an address refused), so the screen can say so.
+  virtual bool OpenURL(const std::string& url) = 0;
+  virtual bool ComposeMail(const std::string& to, const std::string& subject, const std::string& body) = 0;
 };
 
 }  // namespace torv::platform

@@ -43,6 +43,23 @@ void Dialog::Update() {
 std::string Dialog::Show(std::string message, std::optional<std::string> positiveMessage,
                          std::optional<std::string> negativeMessage, std::function<void()> positiveAction,
                          std::function<void()> negativeAction, bool enableClose) {
+  // One dialog per condition: a failure reported again while its dialog is up or waiting (a
+  // connection that keeps failing, a reply that arrives twice) would otherwise stack copies
+  // that each need a tap. The caller gets the id of the one already there.
+  auto same = [&](const std::string& m, const std::optional<std::string>& p, const std::optional<std::string>& n,
+                  bool c) { return m == message && p == positiveMessage && n == negativeMessage && c == enableClose; };
+  // The shown one's own button action may ask for it again (a retry that fails at once): it
+  // is closing, so that one is queued anew.
+  if (_showed && !mActing && same(mShown.Message, mShown.PositiveMessage, mShown.NegativeMessage, mShown.EnableClose)) {
+    Log::i("Dialog already shown: " + message);
+    return _showedId;
+  }
+  for (const auto& queued : _queue) {
+    if (same(queued.Message, queued.PositiveMessage, queued.NegativeMessage, queued.EnableClose)) {
+      Log::i("Dialog already waiting: " + message);
+      return queued.Id;
+    }
+  }
   std::string id = NewGuid();
   _queue.push_back(DialogQueueItem{id, std::move(message), std::move(positiveMessage), std::move(negativeMessage),
                                    std::move(positiveAction), std::move(negativeAction), enableClose});
@@ -56,6 +73,7 @@ void Dialog::ShowDialog(const std::string& id, const std::string& message,
   Log::i("Show Dialog id:" + id + " message:" + message);
   _showed = true;
   _showedId = id;
+  mShown = DialogQueueItem{id, message, positiveMessage, negativeMessage, {}, {}, enableClose};
   mCloseOnBackground.Set(enableClose);
 
   DialogQueueItem item{id, message, positiveMessage, negativeMessage, std::move(positiveAction),
@@ -83,17 +101,24 @@ void Dialog::OnShowStarted(const DialogQueueItem& item) {
   mPositiveText.Set(item.PositiveMessage.value_or(""));
   mPositiveClick = [this, id, action = item.PositveAction] {
     if (!_showed || _showedId != id) return;
-    if (action) action();
+    RunClosing(action);
     Hide(id);
   };
   mNegativeVisible.Set(item.NegativeMessage.has_value());
   mNegativeText.Set(item.NegativeMessage.value_or(""));
   mNegativeClick = [this, id, action = item.NegativeAction] {
     if (!_showed || _showedId != id) return;
-    if (action) action();
+    RunClosing(action);
     Hide(id);
   };
   mBackgroundVisible.Set(true);
+}
+
+void Dialog::RunClosing(const std::function<void()>& action) {
+  if (!action) return;
+  mActing = true;
+  action();
+  mActing = false;
 }
 
 void Dialog::Hide(const std::string& id) {

@@ -52,7 +52,9 @@ class Dialog : public ComponentSingleton<Dialog> {
 
   Dialog();
 
-  // Queues a dialog and returns its id (a new GUID). A button runs its action, then closes
+  // Queues a dialog and returns its id (a new GUID). A dialog with the same message, buttons
+  // and closing as one already shown or waiting is not queued again: its id is returned. A
+  // button runs its action, then closes
   // the dialog; with enableClose a tap outside closes it too. With no buttons and no
   // enableClose the dialog stays until Hide.
   std::string Show(std::string message, std::optional<std::string> positiveMessage = std::nullopt,
@@ -82,6 +84,7 @@ class Dialog : public ComponentSingleton<Dialog> {
 
  private:
   void OnShowStarted(const DialogQueueItem& item);
+  void RunClosing(const std::function<void()>& action);
   void OnPositive();
   void OnNegative();
   void OnBackground();
@@ -102,6 +105,8 @@ class Dialog : public ComponentSingleton<Dialog> {
   std::function<void()> mNegativeClick;
 
   std::deque<DialogQueueItem> _queue;
+  DialogQueueItem mShown;  // the texts of the shown dialog (its actions live in the clicks)
+  bool mActing = false;    // a button's action of the shown dialog is running
   bool _showed = false;
   std::string _showedId = kFirstShowId;
 };

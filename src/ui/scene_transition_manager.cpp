@@ -1,7 +1,6 @@
 #include "ui/scene_transition_manager.h"
 
 #include "base/conster.h"
-#include "base/exceptions.h"
 #include "base/log.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
@@ -11,8 +10,13 @@ namespace torv::ui {
 runtime::Sequence SceneTransitionManager::To(SceneName sceneName, bool stackPreviousScene) {
   runtime::Runtime& rt = GetRuntime();
   const std::string name = ToString(sceneName);
-  // Checked before touching the history, so a failed transition leaves no stray entry.
-  if (!rt.HasScene(name)) throw runtime::SceneNotFoundError(name);
+  // Checked before touching the history, so a failed transition leaves no stray entry. A
+  // screen that is not built yet must not take the app down with it: the tap is logged and
+  // the player stays where they are.
+  if (!rt.HasScene(name)) {
+    Log::e("scene not registered: " + name + "; staying on " + rt.ActiveScene());
+    return {};
+  }
   if (stackPreviousScene) _previousSceneNameQueue.push_back(rt.ActiveScene());
   rt.LoadScene(name);
   // The runtime loads at the end of the frame: this one when called inside it, else the next.
@@ -40,7 +44,12 @@ void SceneTransitionManager::ToPrevious() {
   const std::string name = _previousSceneNameQueue.back();
   _previousSceneNameQueue.pop_back();
   const auto scene = ParseSceneName(name);
-  if (!scene) throw InvalidArgumentException("invalid scene name. " + name);
+  if (!scene) {
+    // The start screen is no SceneName (it is never returned to): the entry is dropped and
+    // the current scene stays, rather than ending the process on a back tap.
+    Log::e("invalid scene name. " + name);
+    return;
+  }
   StartSequence(To(*scene, false));
 }
 

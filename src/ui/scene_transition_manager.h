@@ -41,13 +41,14 @@ class SceneTransitionManager : public ComponentSingleton<SceneTransitionManager>
 
   // Pushes the active scene (when asked) and starts loading the scene; the returned step ends
   // once the load is done. Awaiting it is optional: the load happens either way. An
-  // unregistered scene throws runtime::SceneNotFoundError and leaves the history as it was.
+  // unregistered scene is logged and ignored: the history stays as it was and the returned
+  // step is already done.
   runtime::Sequence To(SceneName sceneName, bool stackPreviousScene);
   // The same without a step to wait on.
   void ToSync(SceneName sceneName, bool stackPreviousScene);
 
   // Goes back to the scene on top of the history without pushing. With an empty history it
-  // only logs; a name that is no SceneName throws InvalidArgumentException.
+  // only logs; a name that is no SceneName is logged, dropped from the history and ignored.
   void ToPrevious();
 
   // Hands one value to the next scene; the first pop of the key takes it (empty when absent).

@@ -38,181 +38,26 @@
 // Main thread only.
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "base/color.h"
 #include "runtime/rx/disposable.h"
 #include "runtime/rx/lifetime.h"
+#include "ui/image_handle.h"
+#include "ui/item_list.h"
+#include "ui/view_directory.h"
+#include "ui/view_row.h"
+#include "ui/view_schema.h"
+#include "ui/view_value.h"
 
 namespace torv::ui {
-
-// Decoded or encoded picture data an image field can carry.
-struct ImageData {
-  std::vector<std::uint8_t> encoded;  // PNG (or any format the shell decodes), or empty
-  int width = 0;                      // raw RGBA8 pixels when `encoded` is empty
-  int height = 0;
-  std::vector<std::uint8_t> rgba;     // width * height * 4 bytes, rows top to bottom
-};
-
-// An image as a value: nothing, a file shipped with the app (by its name below the assets
-// folder, e.g. "Logo.png"), or picture data in memory. Copies share the data. Two handles
-// are equal when they name the same shipped file or share the same data, so setting a field
-// to the same picture again is not a change.
-class ImageHandle {
- public:
-  ImageHandle() = default;
-  static ImageHandle Shipped(std::string relativeName);
-  static ImageHandle FromEncoded(std::vector<std::uint8_t> bytes);
-  static ImageHandle FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
-
-  bool Empty() const { return mId.empty(); }
-  // Unique per picture: "shipped/<name>" or "mem/<n>"; the shell builds its URL from it.
-  const std::string& Id() const { return mId; }
-  bool IsShipped() const { return !mShippedName.empty(); }
-  const std::string& ShippedName() const { return mShippedName; }
-  // The data of an in-memory picture, null for a shipped file or no image.
-  const std::shared_ptr<const ImageData>& Data() const { return mData; }
-
-  friend bool operator==(const ImageHandle& a, const ImageHandle& b) { return a.mId == b.mId; }
-
- private:
-  std::string mId;
-  std::string mShippedName;
-  std::shared_ptr<const ImageData> mData;
-};
-
-// Series: points for a chart, in the order they are drawn. List: only for a list's column
-// whose cells are lists themselves (a chat day with its messages).
-enum class FieldKind { Text, Number, Bool, Image, Color, Localized, Series, List };
-
-// One point of a series. The shell hands a series to QML as an array of points (.x, .y).
-struct Point {
-  double x = 0.0;
-  double y = 0.0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-using Series = std::vector<Point>;
-
-// A column of a list: a name and a kind, or a name and the columns of the list each of its
-// cells holds (its kind is then List).
-struct Column {
-  Column(std::string columnName, FieldKind columnKind) : name(std::move(columnName)), kind(columnKind) {}
-  Column(std::string columnName, std::vector<Column> listColumns)
-      : name(std::move(columnName)), kind(FieldKind::List), columns(std::move(listColumns)) {}
-
-  std::string name;
-  FieldKind kind;
-  std::vector<Column> columns;  // List columns only
-
-  friend bool operator==(const Column&, const Column&) = default;
-};
-
-class NestedRows;
-
-// A field's or cell's value. Localized values read as their looked-up text.
-using Value = std::variant<std::string, double, bool, ImageHandle, Color, Series, NestedRows>;
-using Args = std::vector<Value>;
-
-// The list one cell of a List column holds: read-only, shared by copies. Two values are equal
-// when they share the same rows.
-class NestedRows {
- public:
-  NestedRows() = default;
-  int Size() const;
-  const std::vector<Column>& Columns() const;
-  int ColumnIndex(std::string_view column) const;  // -1 when there is none
-  Value At(int row, int column) const;
-  Value Get(int row, std::string_view column) const;
-  std::string KeyAt(int row, std::string_view column) const;  // Localized cells only
-
-  friend bool operator==(const NestedRows& a, const NestedRows& b) { return a.mData == b.mData; }
-
-  // Made by the lists, whose source alone knows what Data holds.
-  struct Data;
-  explicit NestedRows(std::shared_ptr<const Data> data) : mData(std::move(data)) {}
-
- private:
-  std::shared_ptr<const Data> mData;
-};
-
-// The value of a Localized column in a list row: the key, looked up when read.
-struct LocalizedText {
-  explicit LocalizedText(std::string languageKey) : key(std::move(languageKey)) {}
-  std::string key;
-};
-
-class Row;
-
-// The rows given for one cell of a List column, checked against that column's columns.
-struct RowsCell {
-  std::vector<Row> rows;
-};
-
-// Named cells of one list row; cells left out take their column's empty value
-// ("", 0, false, no image, transparent, no points, no rows). A Localized cell is given as
-// LocalizedText, a List cell as the rows it holds.
-class Row {
- public:
-  using Cell = std::pair<std::string, std::variant<Value, LocalizedText, RowsCell>>;
-  Row() = default;
-  Row(std::initializer_list<Cell> cells) : mCells(cells) {}
-  Row& Add(std::string name, Value value);
-  Row& Add(std::string name, LocalizedText text);
-  Row& Add(std::string name, std::vector<Row> rows);
-  const std::vector<Cell>& Cells() const { return mCells; }
-
- private:
-  std::vector<Cell> mCells;
-};
-
-// Where on screen a published state is drawn; later layers are drawn above earlier ones.
-enum class ViewLayer { Scene, Header, Overlay, Popup, Toast, Dialog, Loading };
-
-// What an action's argument may be. Int takes a whole number in int's range (QML hands every
-// number over as a double).
-enum class ArgKind { Text, Number, Int, Bool, Color };
-
-// What a state lets QML bind to and call.
-struct FieldSchema {
-  std::string name;
-  FieldKind kind;
-  bool editable = false;
-  friend bool operator==(const FieldSchema&, const FieldSchema&) = default;
-};
-struct ActionSchema {
-  std::string name;
-  std::vector<ArgKind> args;
-  friend bool operator==(const ActionSchema&, const ActionSchema&) = default;
-};
-struct ViewSchema {
-  std::string component;
-  ViewLayer layer = ViewLayer::Scene;
-  std::vector<FieldSchema> fields;  // in declaration order
-  std::vector<Column> lists;        // each list as a List column: its name and its columns
-  std::vector<ActionSchema> actions;
-
-  const FieldSchema* FindField(std::string_view name) const;
-  const Column* FindList(std::string_view name) const;
-  const ActionSchema* FindAction(std::string_view name) const;
-  friend bool operator==(const ViewSchema&, const ViewSchema&) = default;
-};
-
-const char* KindName(FieldKind kind);
-const char* KindName(ArgKind kind);
-// "(int, text)", "()"
-std::string DescribeArgs(const std::vector<ArgKind>& kinds);
-std::string DescribeArgs(const Args& args);
 
 class ViewState;
 
@@ -259,46 +104,6 @@ class LocalizedField {
   LocalizedField(ViewState* state, std::size_t index) : mState(state), mIndex(index) {}
   ViewState* mState = nullptr;
   std::size_t mIndex = 0;
-};
-
-// A named list of rows with fixed columns; the shell shows it as one list model whose roles
-// are the column names. A List column's cells show as list models of their own.
-class ItemList {
- public:
-  const std::string& Name() const { return mName; }
-  const std::vector<Column>& Columns() const { return mColumns; }
-  int ColumnIndex(std::string_view column) const;  // -1 when there is none
-  int Size() const { return static_cast<int>(mRows.size()); }
-
-  // A cell by row and column index or name; Localized cells read as their text.
-  Value At(int row, int column) const;
-  Value Get(int row, std::string_view column) const;
-  std::string KeyAt(int row, std::string_view column) const;  // Localized cells only
-
-  void Reset(const std::vector<Row>& rows);
-  void Insert(int index, const Row& row);  // index == Size() appends
-  void Append(const Row& row) { Insert(Size(), row); }
-  void Remove(int index, int count = 1);
-  void Clear();
-  // Replaces the named cells of one row (others keep their values).
-  void Update(int index, const Row& cells);
-
-  // How cells are kept, here and in the lists a cell holds.
-  struct Cell {
-    Value value;
-    std::string key;  // Localized cells
-  };
-
- private:
-  friend class ViewState;
-  ItemList(ViewState* owner, std::string name, std::vector<Column> columns);
-  void CheckRow(int index, const char* what) const;
-  void RefreshLocalized();
-
-  ViewState* mOwner;
-  std::string mName;
-  std::vector<Column> mColumns;
-  std::vector<std::vector<Cell>> mRows;
 };
 
 namespace detail {
@@ -452,28 +257,6 @@ class ViewState {
   bool mPublished = false;
   bool mShapeFixed = false;  // first published: the shell has mirrored the declarations
 };
-
-// The published states, which the shell draws. Ordered by layer, then by publish time.
-class ViewDirectory {
- public:
-  using Observer = std::function<void(ViewState& state, bool published)>;
-  static std::vector<ViewState*> Published();
-  // Told of every Publish (true) and Withdraw (false) until the handle is disposed.
-  [[nodiscard]] static rx::Disposable Subscribe(Observer observer);
-
- private:
-  friend class ViewState;
-  static void Add(ViewState& state);
-  static void Remove(ViewState& state);
-};
-
-// The empty value of a kind: "", 0, false, no image, transparent, no points, no rows.
-Value EmptyValue(FieldKind kind);
-// Whether a value fits a kind (a Localized field holds text). A list of rows fits a List
-// column only through the column, which knows the rows' columns.
-bool Fits(const Value& value, FieldKind kind);
-// Whether a value may be passed for an argument of this kind.
-bool Fits(const Value& value, ArgKind kind);
 
 template <class T>
 T Field<T>::Get() const {

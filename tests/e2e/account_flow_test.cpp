@@ -11,26 +11,12 @@
 namespace torv::e2e {
 namespace {
 
-class AccountFlowTest : public ::testing::Test {
+class AccountFlowTest : public AppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.dir.isValid());
-    server = std::make_unique<DevServerProcess>(folder.dir.path());
-    ASSERT_TRUE(server->Started()) << server->Output().toStdString();
-    ASSERT_FALSE(server->DemoPassword().isEmpty());
-    app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath());
-    ASSERT_TRUE(app->Running());
-    ASSERT_TRUE(app->WaitFor("EntranceScene"));
+    AppTest::SetUp();
+    if (!HasFatalFailure()) StartApp();
   }
-  void TearDown() override {
-    if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
-  }
-
-  bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0) {
-    return app->WaitFor(view, field, value, seconds);
-  }
-  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
-  QJsonValue Value(const QString& view, const QString& field) { return app->Value(view, field); }
 
   void OpenSignIn(const QString& password) {
     ASSERT_TRUE(Tap("EntranceScene", "login"));
@@ -38,10 +24,6 @@ class AccountFlowTest : public ::testing::Test {
     ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {server->DemoMail()}));
     ASSERT_TRUE(Tap("LoginScene", "editPassword", {password}));
   }
-
-  RunFolder folder;
-  std::unique_ptr<DevServerProcess> server;
-  std::unique_ptr<AppProcess> app;
 };
 
 TEST_F(AccountFlowTest, TheDemoAccountSignsInSwitchesPlayerAndSignsOut) {
@@ -49,7 +31,7 @@ TEST_F(AccountFlowTest, TheDemoAccountSignsInSwitchesPlayerAndSignsOut) {
   ASSERT_TRUE(Tap("LoginScene", "login"));
   // The signed-in frame: the header with the menu button, the sign-in screen gone.
   ASSERT_TRUE(WaitFor("Header", "menuVisible", true));
-  EXPECT_FALSE(app->WaitFor("LoginScene", 0.2));
+  EXPECT_FALSE(app->Drawn("LoginScene"));
 
   ASSERT_TRUE(Tap("Header", "menu"));
   ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
@@ -74,7 +56,7 @@ TEST_F(AccountFlowTest, TheDemoAccountSignsInSwitchesPlayerAndSignsOut) {
   ASSERT_TRUE(Tap("Dialog", "positive"));
   ASSERT_TRUE(WaitFor("EntranceScene", "loginEnabled", true));
   ASSERT_TRUE(WaitFor("Header", "visible", false));
-  EXPECT_FALSE(app->WaitFor("UserMenu", 0.2));
+  EXPECT_FALSE(app->Drawn("UserMenu"));
 
   EXPECT_EQ(app->Quit(), 0);
 }
@@ -94,6 +76,42 @@ TEST_F(AccountFlowTest, AMistypedPasswordShowsTheServersMessageAndTheButtonComes
   ASSERT_TRUE(Tap("Dialog", "positive"));
   ASSERT_TRUE(WaitFor("LoginScene", "loginEnabled", true));
   EXPECT_FALSE(Value("Header", "menuVisible").toBool());
+  EXPECT_EQ(app->Quit(), 0);
+}
+
+// What a person saw end silently: the reset-mail request, and a change of mail address after
+// which the account panel went on showing the old one.
+TEST_F(AccountFlowTest, TheResetMailAndAMailChangeSayTheyAreDoneAndThePanelShowsTheNewAddress) {
+  ASSERT_TRUE(Tap("EntranceScene", "login"));
+  ASSERT_TRUE(app->WaitFor("LoginScene"));
+  ASSERT_TRUE(Tap("LoginScene", "forgetPassword"));
+  ASSERT_TRUE(app->WaitFor("ForgetPasswordView"));
+  ASSERT_TRUE(Tap("ForgetPasswordView", "editMailAddress", {server->DemoMail()}));
+  ASSERT_TRUE(Tap("ForgetPasswordView", "send"));
+  ASSERT_TRUE(WaitFor("Dialog", "message", "We sent you an email to reset your password."));
+  EXPECT_FALSE(app->Drawn("ForgetPasswordView"));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", false));
+
+  ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {server->DemoMail()}));
+  ASSERT_TRUE(Tap("LoginScene", "editPassword", {server->DemoPassword()}));
+  ASSERT_TRUE(Tap("LoginScene", "login"));
+  ASSERT_TRUE(WaitFor("Header", "menuVisible", true));
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  EXPECT_EQ(Value("UserMenu", "passwordStars").toString(), "********");
+  EXPECT_NE(Value("UserMenu", "usageStartDate").toString(), "-");
+  ASSERT_TRUE(Tap("UserMenu", "editMailAddress"));
+  ASSERT_TRUE(app->WaitFor("AccountEditScene"));
+  const QString renamed = "renamed.player@torvcard.test";
+  ASSERT_TRUE(Tap("AccountEditScene", "editMailAddress", {renamed}));
+  ASSERT_TRUE(Tap("AccountEditScene", "create"));
+  ASSERT_TRUE(WaitFor("Dialog", "message", "Your email address has been changed."));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(WaitFor("Header", "menuVisible", true));
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  EXPECT_EQ(Value("UserMenu", "mailAddress").toString(), renamed);
   EXPECT_EQ(app->Quit(), 0);
 }
 

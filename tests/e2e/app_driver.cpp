@@ -1,5 +1,7 @@
 #include "e2e/app_driver.h"
 
+#include <cstdio>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -245,6 +247,30 @@ int AppProcess::Quit() {
   Send({{"op", "quit"}});
   if (!mProcess.waitForFinished(15000)) return -1;
   return mProcess.exitStatus() == QProcess::NormalExit ? mProcess.exitCode() : -1;
+}
+
+bool AppProcess::Drawn(const QString& view) {
+  const QJsonObject answer = Send({{"op", "shown"}});
+  return answer.value("shown").toArray().contains(view);
+}
+
+void AppTest::SetUp() {
+  ASSERT_TRUE(folder.dir.isValid());
+  server = std::make_unique<DevServerProcess>(folder.dir.path());
+  ASSERT_TRUE(server->Started()) << server->Output().toStdString();
+  ASSERT_FALSE(server->DemoPassword().isEmpty());
+}
+
+void AppTest::TearDown() {
+  if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
+}
+
+void AppTest::StartApp(bool untilEntrance, const KeyringSession* keyring) {
+  app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath(), keyring);
+  ASSERT_TRUE(app->Running());
+  if (untilEntrance) {
+    ASSERT_TRUE(app->WaitFor("EntranceScene"));
+  }
 }
 
 QString AppProcess::Errors() {

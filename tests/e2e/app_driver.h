@@ -4,6 +4,8 @@
 // --drive channel (the same bridge QML uses). Each run gets its own folder, deployment
 // settings with a fresh key and salt, database and app data.
 
+#include <gtest/gtest.h>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -68,6 +70,10 @@ class AppProcess {
   bool WaitFor(const QString& view, double seconds = 15.0);
   // Until the view is drawn with the field at this value (bounded).
   bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0);
+  // Whether the view is drawn now. The question goes through the drive channel, which the
+  // app answers between frames after everything it was already doing: use it once the event
+  // that would have drawn (or withdrawn) the view is known to have happened, not a wait.
+  bool Drawn(const QString& view);
   // Invokes a declared action; false when the app refused it.
   bool Tap(const QString& view, const QString& action, const QJsonArray& args = {});
   QJsonValue Value(const QString& view, const QString& field);
@@ -94,6 +100,29 @@ void StoreSignInAsEarlierInstall(const QString& dataDir, const QString& mail, co
 struct RunFolder {
   QTemporaryDir dir;
   QString Path(const QString& name) const { return dir.filePath(name); }
+};
+
+// The frame of most end-to-end tests: a run folder and a devserver with the demo seed in it
+// (SetUp), the app started against it when the test says (StartApp), and the app's standard
+// error printed when the test failed.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the app (with the keyring as its keychain, if given); with `untilEntrance`, until
+  // the entrance screen is drawn, as a fresh install starts.
+  void StartApp(bool untilEntrance = true, const KeyringSession* keyring = nullptr);
+
+  bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0) {
+    return app->WaitFor(view, field, value, seconds);
+  }
+  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
+  QJsonValue Value(const QString& view, const QString& field) { return app->Value(view, field); }
+
+  RunFolder folder;
+  std::unique_ptr<DevServerProcess> server;
+  std::unique_ptr<AppProcess> app;
 };
 
 }  // namespace torv::e2e

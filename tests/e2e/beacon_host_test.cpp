@@ -1,33 +1,26 @@
 // The real app's beacon hosts: on a machine without a radio it says so once and goes on,
 // and given a beacon file it reports the file's beacons to the app every round, an empty
-// report once the file is emptied.
+// report once the file is emptied; the console names a report when it changes.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include "e2e/app_driver.h"
 
 namespace torv::e2e {
 namespace {
 
-class BeaconHostTest : public ::testing::Test {
+class BeaconHostTest : public AppTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.dir.isValid());
-    server = std::make_unique<DevServerProcess>(folder.dir.path());
-    ASSERT_TRUE(server->Started()) << server->Output().toStdString();
-  }
   void TearDown() override {
-    if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
+    AppTest::TearDown();
     qunsetenv("TORVCARD_BEACONS");
   }
-  void Start() {
-    app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath());
-    ASSERT_TRUE(app->Running());
-  }
+  void Start() { StartApp(false); }
   // Until the app's log holds the text this many times, for at most a few seconds.
   bool LogShows(const QString& text, int times = 1) {
     QDeadlineTimer deadline(15000);
@@ -44,10 +37,7 @@ class BeaconHostTest : public ::testing::Test {
     file.write(text);
   }
 
-  RunFolder folder;
   QString beacons = folder.Path("beacons.txt");
-  std::unique_ptr<DevServerProcess> server;
-  std::unique_ptr<AppProcess> app;
 };
 
 TEST_F(BeaconHostTest, WithoutARadioTheAppSaysSoOnceAndGoesOn) {
@@ -67,10 +57,19 @@ TEST_F(BeaconHostTest, ABeaconFileIsWhatIsInRange) {
   qputenv("TORVCARD_BEACONS", beacons.toUtf8());
   Start();
   ASSERT_TRUE(app->WaitFor("EntranceScene"));
-  ASSERT_TRUE(LogShows("Beacon detected. 8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70,101,10", 2));
+  const QString shop = "Beacon detected. 8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70,101,10";
+  ASSERT_TRUE(LogShows(shop));
   EXPECT_TRUE(app->Errors().contains("ID:1000101"));
+  // The file is read every second; the log tells changes only. A second beacon is the
+  // barrier: once its report is logged, rounds with the first report alone have gone by.
+  QThread::msleep(2500);  // a few reading rounds of the unchanged file
+  WriteBeacons("8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 303 21\n");
+  ASSERT_TRUE(LogShows(shop + ",8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70,303,21"));
+  EXPECT_EQ(app->Errors().count(shop + "\n"), 1) << app->Errors().toStdString();
   WriteBeacons("");
   EXPECT_TRUE(LogShows("detect beacons with empty."));
+  // The console gets no colour mark-up.
+  EXPECT_FALSE(app->Errors().contains("<color=")) << app->Errors().toStdString();
   // The radio was left alone.
   EXPECT_FALSE(app->Errors().contains("beacon ranging off:"));
   EXPECT_EQ(app->Quit(), 0);

@@ -23,28 +23,13 @@ QJsonObject RecordedPlayData() {
 
 QString TwoDecimals(double value) { return QString::number(value, 'f', 2); }
 
-class DashboardNumbersTest : public ::testing::Test {
+class DashboardNumbersTest : public AppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.dir.isValid());
-    server = std::make_unique<DevServerProcess>(folder.dir.path());
-    ASSERT_TRUE(server->Started()) << server->Output().toStdString();
-    app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath());
-    ASSERT_TRUE(app->Running());
-    ASSERT_TRUE(app->WaitFor("EntranceScene"));
+    AppTest::SetUp();
+    if (!HasFatalFailure()) StartApp();
   }
-  void TearDown() override {
-    if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
-  }
-  bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0) {
-    return app->WaitFor(view, field, value, seconds);
-  }
-  bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
-  QString Shown(const QString& field) { return app->Get("DashboardView", field).value("value").toString(); }
-
-  RunFolder folder;
-  std::unique_ptr<DevServerProcess> server;
-  std::unique_ptr<AppProcess> app;
+  QString Shown(const QString& field) { return Value("DashboardView", field).toString(); }
 };
 
 TEST_F(DashboardNumbersTest, TheDemoPlayersNumbersAfterSignInAndTheOtherPlayersAfterASwitch) {
@@ -72,6 +57,15 @@ TEST_F(DashboardNumbersTest, TheDemoPlayersNumbersAfterSignInAndTheOtherPlayersA
   EXPECT_EQ(Shown("bullCount"), QString::number(games.value("sbull").toInt()));
   EXPECT_EQ(Shown("dBullCount"), QString::number(games.value("dbull").toInt()));
   EXPECT_EQ(Shown("onlinePlays"), QString::number(data.value("totalOlgame").toInt()));
+
+  // The friend list is not built yet: its row is not drawn, and a tap that still arrives (or
+  // the header's message button, whose screen is missing too) leaves the app running.
+  EXPECT_FALSE(app->Value("DashboardView", "friendsShown").toBool());
+  EXPECT_TRUE(Tap("DashboardView", "heart"));
+  EXPECT_TRUE(Tap("Header", "message"));
+  EXPECT_TRUE(app->Send({{"op", "shown"}}).value("ok").toBool()) << "the app ended on the tap";
+  EXPECT_TRUE(app->Running());
+  EXPECT_TRUE(app->WaitFor("DashboardView"));
 
   // Another player of the account, from the user menu: the dashboard follows at once.
   ASSERT_TRUE(Tap("Header", "menu"));

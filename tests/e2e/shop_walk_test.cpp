@@ -1,58 +1,102 @@
 // Walking into the demo shop with the real app on a machine without a radio: a stored
 // sign-in brings the dashboard, the demo shop's beacon is in the beacon file, and the
 // dashboard names the shop the player is now checked in to, the footer gains its coupon tab
-// and the shop's recommended coupon is offered.
+// and the shop's recommended coupon is offered. Walking out by emptying the file checks out;
+// what came with the first check-in stays.
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include "e2e/app_driver.h"
 
 namespace torv::e2e {
 namespace {
 
-// inRangeAtStart: the beacon is in the file before the app starts (the player opens the app
-// inside the shop), else it appears once the dashboard is up (the player walks in).
-void WalkIn(bool inRangeAtStart) {
-  RunFolder folder;
-  ASSERT_TRUE(folder.dir.isValid());
-  KeyringSession keyring(folder.Path("session"));
-  ASSERT_TRUE(keyring.Started()) << keyring.Problem().toStdString();
-  DevServerProcess server(folder.dir.path());
-  ASSERT_TRUE(server.Started()) << server.Output().toStdString();
+const QByteArray kDemoShop = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n";
+const QString kShopName = "Bullseye Bar Shibuya";
 
-  StoreSignInAsEarlierInstall(folder.Path("app"), server.DemoMail(), server.DemoPassword());
-  const QString beacons = folder.Path("beacons.txt");
-  const QByteArray demoShop = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n";
-  {
-    QFile file(beacons);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    if (inRangeAtStart) file.write(demoShop);
+class ShopWalkTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    if (HasFatalFailure()) return;
+    keyring = std::make_unique<KeyringSession>(folder.Path("session"));
+    ASSERT_TRUE(keyring->Started()) << keyring->Problem().toStdString();
+    StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
   }
-  qputenv("TORVCARD_BEACONS", beacons.toUtf8());
-  AppProcess app(folder.dir.path(), server.DeploymentPath(), &keyring);
-  qunsetenv("TORVCARD_BEACONS");
-  ASSERT_TRUE(app.Running());
-  ASSERT_TRUE(app.WaitFor("DashBoardScene", 20.0)) << app.Errors().toStdString();
-
-  if (!inRangeAtStart) {
+  // The app signed in by itself on the dashboard, the beacon file holding `inRange`.
+  void StartSignedIn(const QByteArray& inRange) {
+    WriteBeacons(inRange);
+    qputenv("TORVCARD_BEACONS", beacons.toUtf8());
+    StartApp(false, keyring.get());
+    qunsetenv("TORVCARD_BEACONS");
+    ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0)) << app->Errors().toStdString();
+  }
+  void WriteBeacons(const QByteArray& text) {
     QFile file(beacons);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(demoShop);
+    file.write(text);
   }
-  EXPECT_TRUE(app.WaitFor("DashBoardScene", "shopName", "Bullseye Bar Shibuya", 20.0)) << app.Errors().toStdString();
-  // The coupon tab comes with the check-in, and the shop's recommended coupon is offered.
-  EXPECT_TRUE(app.WaitFor("Footer", "couponVisible", true, 5.0));
-  EXPECT_TRUE(app.WaitFor("Dialog", "visible", true, 10.0));
-  EXPECT_FALSE(app.Value("Dialog", "message").toString().isEmpty());
-  EXPECT_EQ(app.Quit(), 0);
+  // Checked in: the shop named, the coupon tab there and the shop's recommended coupon
+  // offered; returns the recommendation's text.
+  QString ExpectCheckedInWithRecommendation() {
+    EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", kShopName, 20.0)) << app->Errors().toStdString();
+    EXPECT_TRUE(WaitFor("Footer", "couponVisible", true, 5.0));
+    EXPECT_TRUE(WaitFor("Dialog", "visible", true, 10.0));
+    const QString message = Value("Dialog", "message").toString();
+    EXPECT_FALSE(message.isEmpty());
+    return message;
+  }
+
+  std::unique_ptr<KeyringSession> keyring;
+  QString beacons = folder.Path("beacons.txt");
+};
+
+TEST_F(ShopWalkTest, WalkingInWithTheDashboardOpenChecksThePlayerIn) {
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn(""));
+  WriteBeacons(kDemoShop);
+  ExpectCheckedInWithRecommendation();
+  EXPECT_EQ(app->Quit(), 0);
 }
 
-TEST(ShopWalkTest, WalkingInWithTheDashboardOpenChecksThePlayerIn) { WalkIn(false); }
+TEST_F(ShopWalkTest, OpeningTheAppInsideTheShopChecksThePlayerIn) {
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn(kDemoShop));
+  ExpectCheckedInWithRecommendation();
+  EXPECT_EQ(app->Quit(), 0);
+}
 
-TEST(ShopWalkTest, OpeningTheAppInsideTheShopChecksThePlayerIn) { WalkIn(true); }
+// Emptying the beacon file checks out at once (an empty report clears what was detected);
+// the coupon tab and the message button stay. Walking in again the same day checks in again
+// without the recommendation a second time.
+TEST_F(ShopWalkTest, WalkingOutKeepsTheTabsAndWalkingInAgainRecommendsNothingNew) {
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn(kDemoShop));
+  const QString recommendation = ExpectCheckedInWithRecommendation();
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
+
+  WriteBeacons("");
+  EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", "", 5.0)) << app->Errors().toStdString();
+  EXPECT_TRUE(Value("Footer", "couponVisible").toBool());
+  EXPECT_TRUE(Value("Header", "messageVisible").toBool());
+
+  WriteBeacons(kDemoShop);
+  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kShopName, 20.0)) << app->Errors().toStdString();
+  // The barriers: the dashboard has looked at this check-in's coupons and decided, and a
+  // player switch has come back through the same request queue, after the coupon text a
+  // recommendation would have fetched.
+  ASSERT_TRUE(WaitFor("DashBoardScene", "recommendationDecided", true, 20.0)) << app->Errors().toStdString();
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  const QJsonArray players = app->Send({{"op", "rows"}, {"view", "UserMenu"}, {"list", "players"}}).value("rows").toArray();
+  ASSERT_GE(players.size(), 2);
+  ASSERT_TRUE(Tap("UserMenu", "switchPlayer", {players[1].toObject().value("playerId").toDouble()}));
+  ASSERT_TRUE(WaitFor("UserMenu", "iconsEnabled", true));
+  EXPECT_TRUE(Value("Dialog", "message").toString() != recommendation || !Value("Dialog", "visible").toBool());
+  EXPECT_EQ(app->Quit(), 0);
+}
 
 }  // namespace
 }  // namespace torv::e2e

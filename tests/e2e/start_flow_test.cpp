@@ -13,22 +13,12 @@
 namespace torv::e2e {
 namespace {
 
-class StartFlowTest : public ::testing::Test {
+class StartFlowTest : public AppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.dir.isValid());
-    server = std::make_unique<DevServerProcess>(folder.dir.path());
-    ASSERT_TRUE(server->Started()) << server->Output().toStdString();
-    app = std::make_unique<AppProcess>(folder.dir.path(), server->DeploymentPath());
-    ASSERT_TRUE(app->Running());
+    AppTest::SetUp();
+    if (!HasFatalFailure()) StartApp(false);
   }
-  void TearDown() override {
-    if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
-  }
-
-  RunFolder folder;
-  std::unique_ptr<DevServerProcess> server;
-  std::unique_ptr<AppProcess> app;
 };
 
 TEST_F(StartFlowTest, AFreshInstallOpensTheEntranceAndItsButtonsLeadOnAndBack) {
@@ -74,7 +64,7 @@ TEST_F(StartFlowTest, ACallTheScreenDoesNotDeclareIsRefusedWithAWarning) {
   const QJsonObject wrongArguments = app->Invoke("EntranceScene", "login", {QJsonValue(3)});
   EXPECT_FALSE(wrongArguments.value("ok").toBool());
   // Still the same screen, still answering.
-  EXPECT_TRUE(app->WaitFor("EntranceScene", 1.0));
+  EXPECT_TRUE(app->Drawn("EntranceScene"));
   EXPECT_EQ(app->Quit(), 0);
   const QString errors = app->Errors();
   EXPECT_TRUE(errors.contains("signInWithoutPassword")) << errors.toStdString();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,22 @@ class AccountScreensTest : public SessionFixture {
     return View(component).Invoke(action, args);
   }
   bool DialogShown() { return Flag("Dialog", "visible") && !TextOf("Dialog", "message").empty(); }
+  // Waits for the dialog, checks its message and confirms it.
+  void ExpectDialogAndConfirm(const std::string& key) {
+    ASSERT_TRUE(PumpUntil([&] { return DialogShown(); })) << "no dialog for " << key;
+    EXPECT_EQ(TextOf("Dialog", "message"), ui::ViewState::LookupText(key));
+    ASSERT_TRUE(Tap("Dialog", "positive"));
+    ASSERT_TRUE(PumpUntil([&] { return !DialogShown(); }));
+  }
+  // The user menu's account panel, opened from the header, and what it shows.
+  std::map<std::string, std::string> AccountPanel() {
+    std::map<std::string, std::string> shown;
+    if (!Tap("Header", "menu") || !PumpUntil([&] { return Shown("UserMenu") != nullptr; })) return shown;
+    for (const char* field : {"mailAddress", "passwordStars", "usageStartDate"}) shown[field] = TextOf("UserMenu", field);
+    Tap("UserMenu", "close");
+    PumpUntil([&] { return Shown("UserMenu") == nullptr; });
+    return shown;
+  }
 
   void OpenLoginAndType(const std::string& mail, const std::string& password) {
     ASSERT_TRUE(Tap("EntranceScene", "login"));
@@ -148,7 +165,7 @@ TEST_F(AccountScreensTest, DemoSignInOpensTheDashboardAndTheMenuSwitchesPlayersA
 
   // The account panel shows the password only as stars.
   ASSERT_TRUE(Tap("UserMenu", "account"));
-  EXPECT_EQ(TextOf("UserMenu", "passwordStars"), std::string(demo.password.size(), '*'));
+  EXPECT_EQ(TextOf("UserMenu", "passwordStars"), "********");
   EXPECT_EQ(TextOf("UserMenu", "mailAddress"), demo.mail);
 
   // Sign-out asks first; cancelling keeps everything.
@@ -227,12 +244,32 @@ TEST_F(AccountScreensTest, AGuestStartsUpgradesAndThenChangesItsPassword) {
     ASSERT_TRUE(PumpUntil([&] { return !DialogShown(); }));
   }
 
-  // Without the player editor in this app, the upgrade goes on to the dashboard.
+  // Without the player editor in this app, the upgrade goes on to the dashboard, saying so.
   ASSERT_TRUE(Tap("AccountEditScene", "editConfirmPassword", {std::string("first-secret-1")}));
   ASSERT_TRUE(Tap("AccountEditScene", "create"));
   ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
+  ExpectDialogAndConfirm("GuestUpgraded");
   EXPECT_FALSE(::User::IsGuest());
   EXPECT_EQ(SignedIn()->MailAddress(), mail);
+  // The account panel shows the new account; its password as a mask that tells no length.
+  auto panel = AccountPanel();
+  EXPECT_EQ(panel["mailAddress"], mail);
+  EXPECT_EQ(panel["passwordStars"], "********");
+  EXPECT_NE(panel["usageStartDate"], "-");
+  EXPECT_FALSE(panel["usageStartDate"].empty());
+
+  // A new mail address: said, and shown by the panel at once.
+  const std::string newMail = "renamed.guest@torvcard.test";
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("UserMenu") != nullptr; }));
+  ASSERT_TRUE(Tap("UserMenu", "editMailAddress"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("AccountEditScene") != nullptr; }));
+  EXPECT_EQ(TextOf("AccountEditScene", "currentValue"), mail);
+  ASSERT_TRUE(Tap("AccountEditScene", "editMailAddress", {newMail}));
+  ASSERT_TRUE(Tap("AccountEditScene", "create"));
+  ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
+  ExpectDialogAndConfirm("MailAddressChanged");
+  EXPECT_EQ(AccountPanel()["mailAddress"], newMail);
 
   // The password edit sends the stored mail address with the new password.
   ASSERT_TRUE(Tap("Header", "menu"));
@@ -240,17 +277,19 @@ TEST_F(AccountScreensTest, AGuestStartsUpgradesAndThenChangesItsPassword) {
   ASSERT_TRUE(Tap("UserMenu", "editPassword"));
   ASSERT_TRUE(PumpUntil([&] { return Shown("AccountEditScene") != nullptr; }));
   EXPECT_TRUE(prefs.GetBool(ui::AccountEditScene::kEditAccountKey, false));
-  EXPECT_EQ(TextOf("AccountEditScene", "currentValue"), std::string(14, '*'));
+  EXPECT_EQ(TextOf("AccountEditScene", "currentValue"), "********");
   EXPECT_FALSE(Flag("AccountEditScene", "mailEditable"));
   ASSERT_TRUE(Tap("AccountEditScene", "editPassword", {std::string("second-secret")}));
   ASSERT_TRUE(Tap("AccountEditScene", "editConfirmPassword", {std::string("second-secret")}));
   ASSERT_TRUE(Tap("AccountEditScene", "create"));
   ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
-  EXPECT_EQ(SignedIn()->MailAddress(), mail);
+  ExpectDialogAndConfirm("PasswordChanged");
+  EXPECT_EQ(SignedIn()->MailAddress(), newMail);
   EXPECT_EQ(SignedIn()->Password(), "second-secret");
+  EXPECT_EQ(AccountPanel()["passwordStars"], "********");
 
   // The server took it: a fresh sign-in with the new password works.
-  Json reply = SignIn(mail, "second-secret");
+  Json reply = SignIn(newMail, "second-secret");
   EXPECT_TRUE(reply.is_object());
 }
 
@@ -278,6 +317,35 @@ TEST_F(AccountScreensTest, TheSignInFormChecksItsFieldsAndShowsTheSameMistakeOnc
     EXPECT_FALSE(DialogShown());
   }
   EXPECT_EQ(SentCount("user.login"), 0);
+}
+
+// The reset-mail panel on the sign-in screen tells how the request went: the mail is on its
+// way (and the panel closes), or what went wrong (and the panel stays for another try).
+TEST_F(AccountScreensTest, TheResetMailPanelSaysTheMailIsSentOrWhatWentWrong) {
+  ASSERT_TRUE(Tap("EntranceScene", "login"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("LoginScene") != nullptr; }));
+  ASSERT_TRUE(Tap("LoginScene", "forgetPassword"));
+  ASSERT_NE(Shown("ForgetPasswordView"), nullptr);
+  ASSERT_TRUE(Tap("ForgetPasswordView", "editMailAddress", {demo.mail}));
+  ASSERT_TRUE(Tap("ForgetPasswordView", "send"));
+  ExpectDialogAndConfirm("ResetMailSent");
+  EXPECT_EQ(Shown("ForgetPasswordView"), nullptr);
+
+  // The web API out of reach (nothing listens there): the error, and the button is back.
+  DeploymentSettings away = settings;
+  away.apiBaseAddress = "http://127.0.0.1:9/Torvboard/inter/";
+  DeploymentSettings::Install(away);
+  ASSERT_TRUE(Tap("LoginScene", "forgetPassword"));
+  ASSERT_TRUE(Tap("ForgetPasswordView", "send"));
+  EXPECT_FALSE(Flag("ForgetPasswordView", "sendEnabled"));
+  ASSERT_TRUE(PumpUntil([&] { return DialogShown(); }, std::chrono::seconds(20)));
+  const std::string message = TextOf("Dialog", "message");
+  EXPECT_TRUE(message == ui::ViewState::LookupText("MNetWrokError") ||
+              message == ui::ViewState::LookupText("MNextWorkTimeOut"))
+      << message;
+  EXPECT_NE(Shown("ForgetPasswordView"), nullptr);
+  EXPECT_TRUE(Flag("ForgetPasswordView", "sendEnabled"));
+  DeploymentSettings::Install(settings);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ class FixedDevice : public platform::IDeviceInfo {
   bool IsNetReachable() const override { return true; }
   std::string PlatformName() const override { return "Desktop"; }
   std::string AppVersion() const override { return "1.0.0"; }
-  void OpenURL(const std::string&) override {}
-  void ComposeMail(const std::string&, const std::string&, const std::string&) override {}
+  bool OpenURL(const std::string&) override { return true; }
+  bool ComposeMail(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 // What the request queue would do with the pushes, as a list of calls.

@@ -117,26 +117,39 @@ TEST_F(StartFlowTest, ARefusedStoredSignInOpensTheSignInScreenWithTheServersMess
   EXPECT_NE(DialogMessage(), ui::UiLanguage().CheckLanguageData("server_connect_error"));
 }
 
-TEST_F(StartFlowTest, AnUnreachableServerShowsTheConnectionErrorAfterTheFifthFailure) {
+// After the fifth failed attempt the person gets one dialog with a way out, Retry or Quit;
+// failing again brings that one dialog back (never a stack of them), and a Retry once the
+// server is back signs in and opens the dashboard.
+TEST_F(StartFlowTest, AnUnreachableServerOffersRetryOrQuitOnceAndARetryThatConnectsSignsIn) {
   const auto demo = server->SeedDemo();
   StoreSignIn(demo.mail, demo.password);
   server->StopSocketListener();
   Launch();
 
   const std::string error = ui::UiLanguage().CheckLanguageData("server_connect_error");
-  const bool failed = PumpUntil([&] { return Count("failed") > 0; }, std::chrono::seconds(60));
-  ASSERT_TRUE(failed);
+  auto* dialog = ui::Dialog::Instance();
+  auto expectOneWayOut = [&] {
+    ASSERT_TRUE(PumpUntil([&] { return DialogMessage() == error; }, std::chrono::seconds(60)));
+    PassTime(1.0);  // room for a second copy to queue
+    EXPECT_EQ(dialog->QueuedCount(), 0u);
+    EXPECT_TRUE(std::get<bool>(dialog->View().Get("positiveVisible")));
+    EXPECT_TRUE(std::get<bool>(dialog->View().Get("negativeVisible")));
+    EXPECT_EQ(rt->ActiveScene(), ui::kFirstSceneName);
+  };
+  expectOneWayOut();
   EXPECT_GE(sockets.Attempts(), 5);
-  EXPECT_EQ(rt->ActiveScene(), ui::kFirstSceneName);
-  // The start screen's dialog and the request queue's retry dialog both come for it.
-  bool seen = false;
-  ASSERT_TRUE(PumpUntil([&] {
-    if (DialogMessage() == error) seen = true;
-    return seen;
-  }));
-  // One of them has no buttons and stays: the start screen's own.
-  EXPECT_EQ(ui::Dialog::Instance()->QueuedCount(), 1u);
   EXPECT_FALSE(AccountService::Instance().IsLogin());
+
+  // Retry with the server still away: five more attempts, and again one dialog.
+  const int failures = Count("failed");
+  dialog->View().Invoke("positive");
+  ASSERT_TRUE(PumpUntil([&] { return Count("failed") > failures; }, std::chrono::seconds(60)));
+  expectOneWayOut();
+
+  server->StartSocketListener();
+  dialog->View().Invoke("positive");
+  ASSERT_TRUE(ReachesScene(ui::SceneName::DashBoardScene)) << "still on " << rt->ActiveScene();
+  EXPECT_TRUE(AccountService::Instance().IsLogin());
 }
 
 }  // namespace

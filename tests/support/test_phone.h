@@ -21,8 +21,8 @@ class TestDevice : public platform::IDeviceInfo {
   platform::NetworkReachability Reachability() const override { return reachability; }
   std::string PlatformName() const override { return "Desktop"; }
   std::string AppVersion() const override { return "1.0.0"; }
-  void OpenURL(const std::string&) override {}
-  void ComposeMail(const std::string&, const std::string&, const std::string&) override {}
+  bool OpenURL(const std::string&) override { return true; }
+  bool ComposeMail(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 inline platform::MemoryPreferences& TestPreferences() {

@@ -59,12 +59,19 @@ TEST(QtDeviceInfoTest, OpensOnlyWebAddresses) {
   test::LogCapture log;
   for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "torvcard://login", "http:///nohost",
                               "not a url", ""}) {
-    device.OpenURL(refused);
+    EXPECT_FALSE(device.OpenURL(refused)) << refused;
   }
-  device.OpenURL("https://example.invalid/Torvboard/privacy");
+  EXPECT_TRUE(device.OpenURL("https://example.invalid/Torvboard/privacy"));
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].toString(), "https://example.invalid/Torvboard/privacy");
   EXPECT_EQ(log.Count(LogLevel::Warning, "refused to open"), 6);
+}
+
+TEST(QtDeviceInfoTest, SaysWhenNoProgramTookTheAddress) {
+  QTemporaryDir data;
+  QtDeviceInfo device(data.path(), "1.0.0", [](const QUrl&) { return false; });  // no browser, no mail program
+  EXPECT_FALSE(device.OpenURL("https://example.invalid/Torvboard/privacy"));
+  EXPECT_FALSE(device.ComposeMail("support@example.invalid", "s", "b"));
 }
 
 TEST(QtDeviceInfoTest, ComposesAMailWhosePartsCannotAddFields) {
@@ -74,8 +81,8 @@ TEST(QtDeviceInfoTest, ComposesAMailWhosePartsCannotAddFields) {
     opened << url;
     return true;
   });
-  device.ComposeMail("support@example.invalid", "Card & stats?", "Line one\nbody=evil&cc=x@y 日本語");
-  device.ComposeMail("a@b.example?cc=someone@else.example", "s", "b");  // refused
+  EXPECT_TRUE(device.ComposeMail("support@example.invalid", "Card & stats?", "Line one\nbody=evil&cc=x@y 日本語"));
+  EXPECT_FALSE(device.ComposeMail("a@b.example?cc=someone@else.example", "s", "b"));  // refused
   ASSERT_EQ(opened.size(), 1);
   const QUrl& mail = opened[0];
   EXPECT_EQ(mail.scheme(), "mailto");

@@ -197,6 +197,7 @@ Item {
         Rectangle {
             id: heartButton
             objectName: "heartButton"
+            visible: root.view.friendsShown
             width: parent.width
             height: 56
             radius: Theme.radiusMedium

@@ -37,16 +37,22 @@ void BeaconCore::OnScanBeacon_Success(const std::string& msg) {
 }
 
 void BeaconCore::HandleReport(const std::string& msg) {
-  Log::i("Beacon detected. " + msg);
+  // The host reports every ranging round, also before sign-in: the console hears of a report
+  // only when it differs from the one before.
+  const bool changed = mLastReport != msg;
+  mLastReport = msg;
+  if (changed) Log::i("Beacon detected. " + msg);
   BeaconReport report = BeaconReport::Parse(msg);
   if (report.empty) {
-    Log::i("detect beacons with empty.");
+    if (changed) Log::i("detect beacons with empty.");
     DetectBeacons.Clear();
     return;
   }
   if (report.malformed) return;
-  for (int i = 0; i < report.unreadable; ++i) Log::e("minor can't parse to int.");
-  for (const auto& beacon : report.beacons) Log::i(beacon.ToString());
+  if (changed) {
+    for (int i = 0; i < report.unreadable; ++i) Log::e("minor can't parse to int.");
+    for (const auto& beacon : report.beacons) Log::i(beacon.ToString());
+  }
   for (const auto& beacon : report.beacons) {
     if (DetectBeacons.Contains(beacon)) {
       if (auto& sink = Sink()) sink(beacon);

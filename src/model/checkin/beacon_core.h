@@ -4,6 +4,8 @@
 // all at once when a report says nothing is in range. A beacon already present that shows
 // up again is passed to the still-alive sink, which keeps its check-in from expiring.
 
+#include <optional>
+#include <string>
 #include <functional>
 #include <string>
 
@@ -44,4 +46,6 @@ class BeaconCore : public ComponentSingleton<BeaconCore> {
   void HandleReport(const std::string& msg);
 
   torv::platform::IBeacon* mBeacon = nullptr;
+  // The last report, so the log tells changes, not every ranging round.
+  std::optional<std::string> mLastReport;
 };

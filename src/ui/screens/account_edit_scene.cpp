@@ -59,11 +59,14 @@ void GuestAccountRegistrationSceneViewModel::CreateAccount() {
       {});
 }
 
-AccountEditScene::AccountEditScene(Kind kind) : mKind(kind) {
-  const char* title = kind == Kind::GuestRegistration ? "EditAccount"
-                      : kind == Kind::MailAddress     ? "EditMailAddress"
-                                                      : "EditPassword";
-  mTitle = mView.DeclareLocalized("title", title);
+namespace {
+const char* TitleKey(AccountEditScene::Kind kind) {
+  using Kind = AccountEditScene::Kind;
+  return kind == Kind::GuestRegistration ? "EditAccount" : kind == Kind::MailAddress ? "EditMailAddress" : "EditPassword";
+}
+}  // namespace
+
+AccountEditScene::AccountEditScene(Kind kind) : AccountScreen("AccountEditScene", TitleKey(kind)), mKind(kind) {
   auto lead = mView.DeclareLocalized("lead", "EditAccountLead");
   if (kind == Kind::MailAddress) lead.SetKey("EditMailAddressLead");
   if (kind == Kind::Password) lead.SetKey("EditPasswordLead");
@@ -86,15 +89,6 @@ AccountEditScene::AccountEditScene(Kind kind) : mKind(kind) {
   mViewModel = std::make_unique<GuestAccountRegistrationSceneViewModel>();
 }
 
-void AccountEditScene::OnEnable() { mView.Publish(); }
-void AccountEditScene::OnDisable() { mView.Withdraw(); }
-
-void AccountEditScene::Start() {
-  ShowAccountHeader(mTitle.Text(), [self = GetRef<AccountEditScene>()] {
-    if (auto* screen = self.Get()) screen->Back();
-  });
-}
-
 void AccountEditScene::Awake() {
   // Wired before the screen is first drawn, so the first tap already finds it all.
   if (mKind == Kind::MailAddress) {
@@ -113,6 +107,11 @@ void AccountEditScene::Awake() {
     });
   }).AddTo(mDisposables);
   mViewModel->onCreateAccount.Subscribe([this](const rx::Unit&) {
+    // The dialog outlives this screen: it says what was done over the screen that follows.
+    const char* done = mKind == Kind::GuestRegistration ? "GuestUpgraded"
+                       : mKind == Kind::MailAddress     ? "MailAddressChanged"
+                                                        : "PasswordChanged";
+    ShowAccountOutcome(ViewState::LookupText(done));
     if (platform::Platform::Preferences().GetBool(kEditAccountKey, false)) {
       OpenDashBoard();
     } else {
@@ -134,11 +133,5 @@ void AccountEditScene::Create() {
 }
 
 void AccountEditScene::EnableButtons() { mButtonsEnabled.Set(true); }
-
-void AccountEditScene::Back() {
-  if (mLeaving) return;
-  mLeaving = true;
-  LeaveToPrevious();
-}
 
 }  // namespace torv::ui

@@ -6,7 +6,8 @@
 //
 // The button is one tap: it stays disabled while the request runs and comes back when the
 // request queue's failure dialog or an error dialog is confirmed; every error shows, repeats
-// included. The stored "EditAccount" choice says where a success goes: an edit returns to
+// included. A success is said in a dialog ("GuestUpgraded", "MailAddressChanged",
+// "PasswordChanged"); the stored "EditAccount" choice says where it goes: an edit returns to
 // the dashboard, an upgrade opens the first player's editing first.
 //
 // Drawn by the shell from its ViewState (component "AccountEditScene", layer Scene). Fields:
@@ -18,7 +19,7 @@
 //   currentLabel      text  label of the value that stays (localized)
 //   mailEditable      bool  the mail address field is shown
 //   passwordEditable  bool  the password and confirmation fields are shown
-//   currentValue      text  the stored mail address, or the stored password as stars, or ""
+//   currentValue      text  the stored mail address, or a fixed mask for the password, or ""
 //   createText        text  label of the send button (localized)
 //   buttonsEnabled    bool  the send button can be pressed
 // Actions: "editMailAddress"(text), "editPassword"(text), "editConfirmPassword"(text), "create".
@@ -31,6 +32,7 @@
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 #include "runtime/component.h"
+#include "ui/screens/account_screen.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {
@@ -61,13 +63,12 @@ class GuestAccountRegistrationSceneViewModel {
   rx::Lifetime mLifetime;
 };
 
-class AccountEditScene : public runtime::Component {
+class AccountEditScene : public AccountScreen {
  public:
   enum class Kind { GuestRegistration, MailAddress, Password };
 
   explicit AccountEditScene(Kind kind);
 
-  ViewState& View() { return mView; }
   GuestAccountRegistrationSceneViewModel& Model() { return *mViewModel; }
   Kind GetKind() const { return mKind; }
 
@@ -76,24 +77,17 @@ class AccountEditScene : public runtime::Component {
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Start() override;
   void OnDestroy() override;
 
  private:
   void Create();
   void EnableButtons();
-  void Back();
 
   Kind mKind;
-  ViewState mView{"AccountEditScene"};
-  LocalizedField mTitle;
   Field<bool> mButtonsEnabled;
   Field<std::string> mCurrentValue;
   std::unique_ptr<GuestAccountRegistrationSceneViewModel> mViewModel;
   rx::CompositeDisposable mDisposables;
-  bool mLeaving = false;
 };
 
 class GuestAccountRegistrationScene : public AccountEditScene {

@@ -61,14 +61,10 @@ void OpenDashBoard(bool sync) {
     Log::e("no scene transition manager; the dashboard cannot open");
     return;
   }
-  try {
-    if (sync) {
-      transitions->ToDashBoardSync();
-    } else {
-      transitions->ToDashBoard();
-    }
-  } catch (const runtime::SceneNotFoundError& error) {
-    Log::e(std::string("the dashboard cannot open: ") + error.what());
+  if (sync) {
+    transitions->ToDashBoardSync();
+  } else {
+    transitions->ToDashBoard();
   }
 }
 
@@ -105,11 +101,14 @@ void LeaveToPrevious() {
 }
 
 std::string PasswordStars(const std::string& password) {
-  std::string stars;
-  for (unsigned char c : password) {
-    if ((c & 0xC0) != 0x80) stars += '*';  // continuation bytes belong to the character before
+  if (password.empty()) return {};
+  return std::string(8, '*');
+}
+
+void ShowAccountOutcome(const std::string& text, std::function<void()> onOk) {
+  if (auto* dialog = Dialog::Instance()) {
+    (void)dialog->Show(text, std::string("OK"), std::nullopt, std::move(onOk), {}, true);
   }
-  return stars;
 }
 
 }  // namespace torv::ui

@@ -45,8 +45,12 @@ void ShowAccountHeader(const std::string& title, std::function<void()> back);
 // Hides the header and goes back to the previous screen.
 void LeaveToPrevious();
 
-// One "*" per character of the password (a character, not a byte: a password may hold any
-// text).
+// The password as shown: a mask of fixed length, so the screen does not tell how long it is;
+// empty when there is no password.
 std::string PasswordStars(const std::string& password);
+
+// The outcome dialog of the account screens: the text and "OK"; `onOk` runs when it is
+// confirmed.
+void ShowAccountOutcome(const std::string& text, std::function<void()> onOk = {});
 
 }  // namespace torv::ui

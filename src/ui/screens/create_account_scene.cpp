@@ -74,8 +74,7 @@ void CreateAccountSceneModel::CreateLater() {
       {});
 }
 
-CreateAccountScene::CreateAccountScene() {
-  mTitle = mView.DeclareLocalized("title", "SignUp");
+CreateAccountScene::CreateAccountScene() : AccountScreen("CreateAccountScene", "SignUp") {
   mView.DeclareLocalized("mailLabel", "MailAddress");
   mView.DeclareLocalized("passwordLabel", "Password");
   mView.DeclareLocalized("confirmLabel", "PasswordConfirm");
@@ -90,15 +89,6 @@ CreateAccountScene::CreateAccountScene() {
   mViewModel = std::make_unique<CreateAccountSceneModel>(enabled);
 }
 
-void CreateAccountScene::OnEnable() { mView.Publish(); }
-void CreateAccountScene::OnDisable() { mView.Withdraw(); }
-
-void CreateAccountScene::Start() {
-  ShowAccountHeader(mTitle.Text(), [self = GetRef<CreateAccountScene>()] {
-    if (auto* screen = self.Get()) screen->Back();
-  });
-}
-
 void CreateAccountScene::Awake() {
   mViewModel->onCreateAccount.Subscribe([this](const rx::Unit&) { OpenFirstPlayerEditThenDashBoard(*this); })
       .AddTo(mDisposables);
@@ -108,12 +98,6 @@ void CreateAccountScene::Awake() {
 void CreateAccountScene::OnDestroy() {
   mDisposables.Dispose();
   mViewModel.reset();
-}
-
-void CreateAccountScene::Back() {
-  if (mLeaving) return;
-  mLeaving = true;
-  LeaveToPrevious();
 }
 
 }  // namespace torv::ui

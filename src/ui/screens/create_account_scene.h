@@ -25,6 +25,7 @@
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 #include "runtime/component.h"
+#include "ui/screens/account_screen.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {
@@ -60,28 +61,19 @@ class CreateAccountSceneModel {
   rx::Lifetime mLifetime;
 };
 
-class CreateAccountScene : public runtime::Component {
+class CreateAccountScene : public AccountScreen {
  public:
   CreateAccountScene();
 
-  ViewState& View() { return mView; }
   CreateAccountSceneModel& Model() { return *mViewModel; }
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Start() override;
   void OnDestroy() override;
 
  private:
-  void Back();
-
-  ViewState mView{"CreateAccountScene"};
-  LocalizedField mTitle;
   std::unique_ptr<CreateAccountSceneModel> mViewModel;
   rx::CompositeDisposable mDisposables;
-  bool mLeaving = false;
 };
 
 }  // namespace torv::ui

@@ -1,6 +1,8 @@
 #include "ui/screens/dashboard_scene.h"
 
 #include <charconv>
+#include <chrono>
+#include <ctime>
 
 #include "api/api_caller.h"
 #include "base/exceptions.h"
@@ -57,12 +59,42 @@ std::optional<std::size_t> PickRecommendedCoupon(const std::vector<Recommendable
   return best;
 }
 
+namespace {
+std::string LocalDate(std::chrono::system_clock::time_point when) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+  return day;
+}
+}  // namespace
+
+bool TakeFirstRecommendationOfTheDay(int playerId, int couponId, std::chrono::system_clock::time_point now) {
+  auto& preferences = platform::Platform::Preferences();
+  const std::string today = LocalDate(now);
+  const std::string entry = std::to_string(playerId) + "/" + std::to_string(couponId) + "/" + today;
+  // Only today's entries matter; earlier days are dropped, so the list stays small.
+  std::vector<std::string> kept;
+  bool shown = false;
+  for (auto& item : preferences.GetStringArray(kRecommendedCouponsKey)) {
+    if (item.size() < today.size() || item.compare(item.size() - today.size(), today.size(), today) != 0) continue;
+    if (item == entry) shown = true;
+    kept.push_back(std::move(item));
+  }
+  if (!shown) kept.push_back(entry);
+  preferences.SetStringArray(kRecommendedCouponsKey, kept);
+  preferences.Save();
+  return !shown;
+}
+
 DashBoardScene::DashBoardScene() {
   _MessagePush = mView.DeclareBool("messagePushVisible", false);
   mMessagePushText = mView.DeclareLocalized("messagePushText", "NotificationMessage");
   _entryButton = mView.DeclareBool("entryOpen", false);
   mEntryText = mView.DeclareLocalized("entryText", "ShopPlay");
   mShopName = mView.DeclareText("shopName");
+  mRecommendationDecided = mView.DeclareBool("recommendationDecided", false);
   mView.DeclareAction("toggleEntry", [this] { _entryButton.Set(!_entryButton.Get()); });
 }
 
@@ -175,6 +207,7 @@ void DashBoardScene::CheckInToShop(const std::string& beaconId) {
   const runtime::Ref<DashBoardScene> self = GetRef<DashBoardScene>();
   api->GetShopByBeacon(player->TorvId, beaconId, [self, beaconId](const records::ShopResponse& shop) {
     Call(DashboardHooks::Installed().checkInShop, shop.data.shopId, shop.data.shopName, beaconId);
+    if (auto* scene = self.Get()) scene->mRecommendationDecided.Set(false);
     if (auto* dm = DialogManager::Instance()) {
       dm->ShowShopCheckInDialog(shop.data.shopName, [self] {
         if (auto* scene = self.Get()) scene->FetchRecommendCouponAndShow();
@@ -223,11 +256,27 @@ void DashBoardScene::ShowCheckOutDialog(const std::string& shopName) {
 void DashBoardScene::FetchRecommendCouponAndShow() {
   const auto& hooks = DashboardHooks::Installed();
   if (!hooks.fetchCoupons || !_viewModel) return;
-  hooks.fetchCoupons(_viewModel->ShopId(), [](std::vector<RecommendableCoupon> coupons) {
+  mRecommendationDecided.Set(false);
+  hooks.fetchCoupons(_viewModel->ShopId(), [self = GetRef<DashBoardScene>()](std::vector<RecommendableCoupon> coupons) {
+    struct Decided {
+      runtime::Ref<DashBoardScene> scene;
+      ~Decided() {
+        if (auto* s = scene.Get()) s->mRecommendationDecided.Set(true);
+      }
+    } decided{self};
     if (coupons.empty()) return;
     const auto pick = PickRecommendedCoupon(coupons);
     if (!pick) {
       Log::i("Latest Coupon has not find.");
+      return;
+    }
+    // Walking in and out of the shop all evening must not bring the same pop-up each time:
+    // a coupon is recommended to a player once a day.
+    auto user = SignedInUser();
+    auto player = user ? user->CurrentPlayer() : nullptr;
+    const int playerId = player ? player->Id : 0;
+    if (!TakeFirstRecommendationOfTheDay(playerId, coupons[*pick].id, std::chrono::system_clock::now())) {
+      Log::i("the recommended coupon was shown today already");
       return;
     }
     Call(DashboardHooks::Installed().showRecommendCoupon, coupons[*pick]);

@@ -1,7 +1,8 @@
 #pragma once
 // The home screen after sign-in. Besides the statistics panel (DashboardView, on the same
 // object) it turns the beacons the phone sees into shop and home-board check-ins and
-// check-outs, shows their messages, recommends a coupon after a shop check-in, asks once per
+// check-outs, shows their messages, recommends a coupon after a shop check-in (each coupon
+// once a day per player, however often the player walks in), asks once per
 // visit whether this build must be upgraded, and marks incoming chat messages.
 //
 // Drawn by the shell from its ViewState (component "DashBoardScene", layer Overlay, above the
@@ -11,8 +12,11 @@
 //   entryOpen           bool  the machine-entry panel is open
 //   entryText           text  label of the entry toggle (localized)
 //   shopName            text  the shop checked in to, "" when none
+//   recommendationDecided  bool  the coupons of the last check-in were looked at and the
+//                               recommendation shown or left out (false while that runs)
 // Actions: "toggleEntry".
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -66,9 +70,16 @@ class DashBoardScene : public runtime::Component {
   Field<bool> _MessagePush;
   Field<bool> _entryButton;
   Field<std::string> mShopName;
+  Field<bool> mRecommendationDecided;
   LocalizedField mMessagePushText;
   LocalizedField mEntryText;
 };
+
+// Whether the recommendation of this coupon to this player is the first of the local day; the
+// first call records it in the preferences under kRecommendedCouponsKey ("player/coupon/date"
+// entries, only today's kept), so later visits that day show nothing.
+inline constexpr const char* kRecommendedCouponsKey = "RecommendedCouponsShown";
+bool TakeFirstRecommendationOfTheDay(int playerId, int couponId, std::chrono::system_clock::time_point now);
 
 // The coupon to recommend: among those with uses left, the one that expires last (the first
 // of equals); none when no coupon has uses left.

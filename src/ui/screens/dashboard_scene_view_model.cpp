@@ -9,6 +9,7 @@
 #include "root/gm.h"
 #include "model/account/app_version.h"
 #include "model/account/friend.h"
+#include "ui/screens/outside_apps.h"
 #include "model/account/player.h"
 #include "model/account/user.h"
 #include "net/session/native_net_manager.h"
@@ -54,7 +55,7 @@ void DashboardSceneViewModel::OnVersionStatus(const std::string& status) {
       Log::w("no store page in the deployment settings");
       return;
     }
-    platform::Platform::Device().OpenURL(page);
+    (void)OpenWebPage(page);
   };
   std::function<void()> negative;
   std::string negativeText;

@@ -1,11 +1,14 @@
 #include "ui/screens/dashboard_view.h"
 
 #include "api/api_caller.h"
+#include "base/log.h"
 #include "root/common_data_manager.h"
 #include "model/account/friend.h"
 #include "model/account/player.h"
 #include "model/account/user.h"
 #include "model/playdata/player_data_changed_observer.h"
+#include "runtime/runtime.h"
+#include "ui/scene_name.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/header.h"
 
@@ -41,7 +44,12 @@ DashboardView::DashboardView() {
   mView.DeclareText("onlineLabel", "ONLINE");
   mView.DeclareText("friendsLabel", "FRIENDS");
   mView.DeclareText("heartLabel", "FRIEND REQUESTS");
+  _friendsShown = mView.DeclareBool("friendsShown", false);
   mView.DeclareAction("heart", [this] { OnClickHeart(); });
+}
+
+bool DashboardView::FriendScreenExists() const {
+  return GetRuntime().HasScene(ToString(SceneName::FriendScene));
 }
 
 void DashboardView::Awake() {
@@ -101,6 +109,8 @@ void DashboardView::Start() {
 void DashboardView::OnEnable() {
   if (auto* header = Header::Instance()) header->Show("DASHBOARD", LeftControlType::Menu, RightControlType::Message);
   if (!_viewModel) _viewModel = std::make_unique<DashboardViewModel>();
+  // Until the friend list is built the row would be a control that does nothing.
+  _friendsShown.Set(FriendScreenExists());
   mView.Publish();
 }
 
@@ -134,6 +144,12 @@ void DashboardView::SetValues() {
 void DashboardView::PlayHeartBeatingAnimation() { _HeartBeatAnimator.Set(_HeartBeatAnimator.Get() + 1); }
 
 void DashboardView::OnClickHeart() {
+  // The row is hidden then, but an action can still arrive (assistive technology, the drive
+  // channel): it stays inert.
+  if (!FriendScreenExists()) {
+    Log::i("the friend screen is not built yet; the friends row is inert");
+    return;
+  }
   if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToFriendScene();
 }
 

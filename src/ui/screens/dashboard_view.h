@@ -16,6 +16,8 @@
 //   onlinePlays           text    online games played
 //   friendCount           text    friends
 //   heartBeats            number  one more per friend request received (the heart plays)
+//   friendsShown          bool    the friends row (and its heart) is drawn: only once the
+//                                 friend screen exists; until then the row is hidden and inert
 //   ratingLabel, nextRankLabel, pprLabel, mprLabel, countUpLabel, crCountUpLabel, halfItLabel,
 //   bullLabel, dBullLabel, onlineLabel, friendsLabel, heartLabel   text  captions
 // Actions: "heart" (opens the friend screen).
@@ -53,6 +55,7 @@ class DashboardView : public runtime::Component {
 
  private:
   void FollowCurrentPlayer();
+  bool FriendScreenExists() const;
   runtime::Sequence LoadDataLater();
 
   std::unique_ptr<DashboardViewModel> _viewModel;
@@ -76,6 +79,7 @@ class DashboardView : public runtime::Component {
   Field<std::string> _onlinePlayCountText;
   Field<std::string> _friendCountText;
   Field<double> _HeartBeatAnimator;
+  Field<bool> _friendsShown;
 };
 
 }  // namespace torv::ui

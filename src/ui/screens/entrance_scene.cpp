@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/header.h"
+#include "ui/screens/outside_apps.h"
 
 namespace torv::ui {
 
@@ -47,20 +48,8 @@ void EntranceScene::OnLogin() {
   if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToLogin();
 }
 
-void EntranceScene::OnPrivacyPolicy() {
-  if (!_PrivacypolicyButton.Get()) return;
-  _PrivacypolicyButton.Set(false);
-  std::string address = Conster::Net::PRIVACYPOLICY();
-  if (address.empty()) {
-    Log::w("no privacy-policy address in the deployment settings");
-    _PrivacypolicyButton.Set(true);
-    return;
-  }
-  platform::Platform::Device().OpenURL(address);
-}
-
-void EntranceScene::OnApplicationFocus(bool focused) {
-  if (focused) _PrivacypolicyButton.Set(true);
-}
+// Stays usable: a desktop browser opens beside the app and the window may never lose focus,
+// so waiting for focus to come back would leave a dead button.
+void EntranceScene::OnPrivacyPolicy() { OpenPrivacyPolicy(); }
 
 }  // namespace torv::ui

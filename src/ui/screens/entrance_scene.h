@@ -1,8 +1,8 @@
 #pragma once
 // The entrance screen, for a phone without a stored sign-in: create an account, sign in, or
-// read the privacy policy. Each button takes one tap: it disables itself, so a double tap
-// opens its screen once. The privacy-policy button comes back when the app regains focus,
-// that is when the user returns from the browser.
+// read the privacy policy. The two screen buttons take one tap: each disables itself, so a
+// double tap opens its screen once. The privacy-policy button opens the page in the browser
+// on every tap (a dialog says so when no browser can open it).
 //
 // Drawn by the shell from its ViewState (component "EntranceScene", layer Scene). Fields:
 //   logo                  image  the app's logo
@@ -15,7 +15,7 @@
 //   privacyPolicyText     text   label of the privacy-policy button (localized)
 //   createAccountEnabled  bool
 //   loginEnabled          bool
-//   privacyPolicyEnabled  bool
+//   privacyPolicyEnabled  bool   always true
 // Actions: "createAccount", "login", "privacyPolicy".
 
 #include "runtime/component.h"
@@ -28,8 +28,6 @@ class EntranceScene : public runtime::Component {
   EntranceScene();
 
   ViewState& View() { return mView; }
-
-  void OnApplicationFocus(bool focused) override;
 
  protected:
   void OnEnable() override;

@@ -4,6 +4,9 @@
 #include <cctype>
 
 #include "api/api_caller.h"
+#include "net/session/native_net_manager.h"
+#include "root/gm.h"
+#include "runtime/runtime.h"
 #include "services/account/account_service.h"
 #include "ui/screens/account_form.h"
 
@@ -55,12 +58,26 @@ void ForgetPasswordView::Send() {
         })
         .AddTo(mRequest);
   }
+  // The reset request goes over HTTP; its failures (time-out, network, the server's refusal)
+  // arrive as the session's work error, with a language key or the server's own text.
+  torv::runtime::Runtime::Guard("reset mail errors", [&] {
+    PavoFramework::GM::NM()
+        .OnNetWorkError.Add([this, alive](const std::string& text) {
+          if (!alive.Alive() || !mSending) return;
+          mSending = false;
+          mSendEnabled.Set(!IsBlank(mMail));
+          ShowAccountError(ViewState::LookupText(text));
+        })
+        .AddTo(mRequest);
+  });
   const std::string mail = mMail;
   WithConnection(
       mRequest,
       [this, alive, mail] {
         AccountService::Instance().ForgetPassword(mail, [this, alive] {
-          if (alive.Alive()) Hide();
+          if (!alive.Alive()) return;
+          Hide();
+          ShowAccountOutcome(ViewState::LookupText("ResetMailSent"));
         });
       },
       [this, alive] {

@@ -1,7 +1,8 @@
 #pragma once
 // The panel on the sign-in screen that asks the server to mail a password reset. Sending
-// takes one tap; the panel closes once the server has accepted, and the button comes back when
-// the request queue's failure dialog is confirmed.
+// takes one tap; once the server has accepted, the panel closes and a dialog says the mail is
+// on its way; a failure (no connection, a time-out, the server's refusal) is shown in a
+// dialog and the button comes back.
 //
 // Drawn by the shell from its ViewState (component "ForgetPasswordView", layer Overlay),
 // published while the panel is open. Fields:

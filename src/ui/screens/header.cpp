@@ -3,6 +3,8 @@
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
+#include "services/checkin/check_in_service.h"
+#include "model/account/user.h"
 #include "runtime/scene_object.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/user_menu_view.h"
@@ -28,13 +30,7 @@ Header::Header() {
     ShowPlayerSwitchMenu();
   });
   mView.DeclareAction("message", [] {
-    if (auto* transitions = SceneTransitionManager::Instance()) {
-      try {
-        transitions->ToMessage();
-      } catch (const runtime::SceneNotFoundError& error) {
-        Log::e(std::string("the message screen cannot open: ") + error.what());
-      }
-    }
+    if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToMessage();
   });
   mView.DeclareAction("qr", [] { Log::i("the header's QR reader arrives with the QR entry"); });
 }
@@ -55,6 +51,16 @@ void Header::Awake() {
     user->LogInShopCount.Subscribe([this](const int& count) {
       if (count > 0) SetHaveCheckedInBefore(true);
     }).AddTo(mCheckIns);
+    // A check-in during this run makes the account one that has checked in, as the server
+    // now counts it: what comes with that (this button, the footer's coupon tab) stays after
+    // the player walks out, and on screens built later.
+    std::weak_ptr<User> weak = user;
+    CheckInService::Instance()
+        .ShopCheckedIn.Subscribe([weak](const std::shared_ptr<Shop>& shop) {
+          auto signedIn = weak.lock();
+          if (shop && signedIn && signedIn->LogInShopCount.Value() == 0) signedIn->LogInShopCount.OnNext(1);
+        })
+        .AddTo(mCheckIns);
   };
   if (account.IsLogin()) {
     if (auto* data = CommonDataManager::Instance()) follow(data->User());

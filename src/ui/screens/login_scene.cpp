@@ -65,8 +65,7 @@ void LoginSceneViewModel::RequestLogin() {
 
 void LoginSceneViewModel::CanLogin() { mEnableLogin.Set(true); }
 
-LoginScene::LoginScene() {
-  mTitle = mView.DeclareLocalized("title", "Login");
+LoginScene::LoginScene() : AccountScreen("LoginScene", "Login") {
   mView.DeclareLocalized("mailLabel", "MailAddress");
   mView.DeclareLocalized("passwordLabel", "Password");
   mView.DeclareLocalized("loginText", "Login");
@@ -81,28 +80,15 @@ LoginScene::LoginScene() {
   mView.DeclareAction("forgetPassword", [this] { mForgetPassword->Show(); });
 }
 
-void LoginScene::OnEnable() { mView.Publish(); }
 void LoginScene::OnDisable() {
   if (mForgetPassword) mForgetPassword->Hide();
-  mView.Withdraw();
-}
-
-void LoginScene::Start() {
-  ShowAccountHeader(mTitle.Text(), [self = GetRef<LoginScene>()] {
-    if (auto* screen = self.Get()) screen->Back();
-  });
+  AccountScreen::OnDisable();
 }
 
 void LoginScene::OnDestroy() {
   // The request's waits end with the screen, and with them its hold on the failure dialog.
   mViewModel.reset();
   mForgetPassword.reset();
-}
-
-void LoginScene::Back() {
-  if (mLeaving) return;
-  mLeaving = true;
-  LeaveToPrevious();
 }
 
 }  // namespace torv::ui

@@ -22,6 +22,7 @@
 #include "runtime/rx/disposable.h"
 #include "runtime/rx/lifetime.h"
 #include "runtime/component.h"
+#include "ui/screens/account_screen.h"
 #include "ui/screens/forget_password_view.h"
 #include "ui/view_state.h"
 
@@ -54,28 +55,20 @@ class LoginSceneViewModel {
   rx::Lifetime mLifetime;
 };
 
-class LoginScene : public runtime::Component {
+class LoginScene : public AccountScreen {
  public:
   LoginScene();
 
-  ViewState& View() { return mView; }
   LoginSceneViewModel& Model() { return *mViewModel; }
   ForgetPasswordView& ForgetPassword() { return *mForgetPassword; }
 
  protected:
-  void OnEnable() override;
   void OnDisable() override;
-  void Start() override;
   void OnDestroy() override;
 
  private:
-  void Back();
-
-  ViewState mView{"LoginScene"};
-  LocalizedField mTitle;
   std::unique_ptr<LoginSceneViewModel> mViewModel;
   std::unique_ptr<ForgetPasswordView> mForgetPassword;
-  bool mLeaving = false;
 };
 
 }  // namespace torv::ui

@@ -11,7 +11,6 @@
 #include "net/session/server_connection_service.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
-#include "ui/dialog.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/ui_language.h"
 
@@ -116,13 +115,14 @@ void SplashScene::OnLogoShown() {
         if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToDashBoard();
       })
       .AddTo(Object());
+  // The request queue answers the last failed connection attempt with its Retry / Quit
+  // dialog; a dialog of our own in front of it, with no way out, would be a dead end. A
+  // retry that connects signs in: the stored sign-in's wait for a connection is still there.
   ServerConnectionService::Instance()
-      .OnConnectedFailed.First()
-      .Subscribe([](const rx::Unit&) {
-        if (auto* dialog = Dialog::Instance()) {
-          dialog->Show(UiLanguage().CheckLanguageData("server_connect_error"), std::nullopt, std::nullopt, {}, {}, false);
-        }
-      })
+      .OnConnectedFailed.Subscribe([this](const rx::Unit&) { mSigningIn.Set(false); })
+      .AddTo(Object());
+  ServerConnectionService::Instance()
+      .OnConnected.Subscribe([this](const rx::Unit&) { mSigningIn.Set(true); })
       .AddTo(Object());
   // A stored sign-in the server no longer accepts (the password was changed elsewhere, the
   // account is gone) would otherwise leave the person on the start screen for good: the

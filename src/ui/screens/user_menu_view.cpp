@@ -18,6 +18,7 @@
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/account_edit_scene.h"
 #include "ui/screens/account_form.h"
+#include "ui/screens/outside_apps.h"
 
 namespace torv::ui {
 
@@ -49,6 +50,24 @@ std::string ContactMailBody(const std::string& model, const std::string& os, con
   if (torvId != "-1" && userId != "-1") body += "\n " + torvId + " / " + userId;
   body += "\n" + std::string(44, '-') + "\n\n";
   return body;
+}
+
+std::chrono::system_clock::time_point FirstSignInOnThisDevice(const std::string& userId) {
+  using std::chrono::system_clock;
+  auto& preferences = platform::Platform::Preferences();
+  const std::string key = std::string(kUsageStartKeyPrefix) + userId;
+  const std::string stored = preferences.GetString(key);
+  if (!stored.empty()) {
+    try {
+      return system_clock::time_point(std::chrono::seconds(std::stoll(stored)));
+    } catch (const std::exception&) {
+      Log::w("an unreadable usage start for " + userId + " is started again");
+    }
+  }
+  const auto now = system_clock::now();
+  preferences.SetString(key, std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count()));
+  preferences.Save();
+  return now;
 }
 
 std::string UsageStartText(const std::chrono::system_clock::time_point& when) {
@@ -159,14 +178,7 @@ UserMenuView::UserMenuView() {
                       [openAccountScreen] { openAccountScreen(true, &SceneTransitionManager::ToPasswordEditScene); });
   mView.DeclareAction("signOut", [this] { OnSignOut(); });
   mView.DeclareAction("contact", [this] { OnContact(); });
-  mView.DeclareAction("privacyPolicy", [] {
-    const std::string address = Conster::Net::PRIVACYPOLICY();
-    if (address.empty()) {
-      Log::w("no privacy-policy address in the deployment settings");
-      return;
-    }
-    platform::Platform::Device().OpenURL(address);
-  });
+  mView.DeclareAction("privacyPolicy", [] { OpenPrivacyPolicy(); });
   mBackgroundAction = [this] { HidePlayerSwitchMenu(); };
 }
 
@@ -199,6 +211,9 @@ void UserMenuView::BindUser(const std::shared_ptr<User>& user) {
   mUserSubscriptions.Clear();
   mUser = user;
   if (!user) return;
+  // The server sends no registration date: the account is "with us since" its first sign-in
+  // on this device.
+  if (!user->_usageStartDate && !user->Id().empty()) user->_usageStartDate = FirstSignInOnThisDevice(user->Id());
   user->Players.ObserveAdd().Subscribe([this](const auto&) { RefreshPlayers(); }).AddTo(mUserSubscriptions);
   user->Players.ObserveRemove().Subscribe([this](const auto&) { RefreshPlayers(); }).AddTo(mUserSubscriptions);
   user->Players.ObserveReset().Subscribe([this](const auto&) { RefreshPlayers(); }).AddTo(mUserSubscriptions);
@@ -212,17 +227,23 @@ void UserMenuView::BindUser(const std::shared_ptr<User>& user) {
 void UserMenuView::InitializeView() {
   auto user = mUser.lock();
   if (!user) return;
+  RefreshAccount();
+  mIconsEnabled.Set(true);
+  mSwitching.Set(false);
+  mSpinnerAngle.Set(0.0);
+  RefreshPlayers();
+  RefreshCard();
+}
+
+void UserMenuView::RefreshAccount() {
+  auto user = mUser.lock();
+  if (!user) return;
   mUsageStartDate.Set(user->_usageStartDate ? UsageStartText(*user->_usageStartDate) : std::string("-"));
   mMailAddress.Set(user->MailAddress());
   mPasswordStars.Set(PasswordStars(user->Password()));
   mUserId.Set(user->Id());
   mAppVersion.Set(platform::Platform::Device().AppVersion());
   mIsGuest.Set(User::IsGuest());
-  mIconsEnabled.Set(true);
-  mSwitching.Set(false);
-  mSpinnerAngle.Set(0.0);
-  RefreshPlayers();
-  RefreshCard();
 }
 
 void UserMenuView::RefreshPlayers() {
@@ -276,7 +297,9 @@ void UserMenuView::ShowPlayerSwitchMenu() {
   }
   mOpen = true;
   mView.Publish();
-  mIsGuest.Set(User::IsGuest());
+  // The account may have changed since the menu was last open (a new mail address or
+  // password, a guest's upgrade): the panel shows what holds now.
+  RefreshAccount();
   if (mPlayers->Size() == 0) InitializeView();
   mBackgroundAction = [this] { HidePlayerSwitchMenu(); };
   ShowMenu(Flag(ShowStatus::SwitchPlayer) | Flag(ShowStatus::Card));
@@ -401,7 +424,7 @@ void UserMenuView::OnContact() {
   const std::string body = ContactMailBody(device.PlatformName(), device.PlatformName(), device.AppVersion(),
                                            MemoryMegabytes(), player ? player->TorvId : std::string("-1"),
                                            user ? user->Id() : std::string("-1"));
-  device.ComposeMail(Conster::GameSettings::CONTACT_EMAIL(), "「Message from TORV CARD」", body);
+  (void)ComposeSupportMail(Conster::GameSettings::CONTACT_EMAIL(), "「Message from TORV CARD」", body);
 }
 
 }  // namespace torv::ui

@@ -1,7 +1,7 @@
 #pragma once
 // The user menu that slides in from the left when the header's menu button is pressed: the
 // account's players to switch between, the current player's card, the account panel (user
-// id, mail address, the password as stars, the app's version), help, contact, the privacy
+// id, mail address, a fixed mask for the password, the app's version, since when), help, contact, the privacy
 // policy and sign-out. It follows the signed-in user from sign-in to sign-out.
 //
 // Drawn by the shell from its ViewState (component "UserMenu", layer Overlay), published while
@@ -49,6 +49,11 @@ std::string ContactMailBody(const std::string& model, const std::string& os, con
 // "yyyy年 MM月d日 HH:mm" in local time.
 std::string UsageStartText(const std::chrono::system_clock::time_point& when);
 
+// When the account with this user id first signed in on this device: kept in the preferences
+// under kUsageStartKeyPrefix + id (seconds since the epoch), set now on the first call.
+inline constexpr const char* kUsageStartKeyPrefix = "UsageStart.";
+std::chrono::system_clock::time_point FirstSignInOnThisDevice(const std::string& userId);
+
 class UserMenuView : public runtime::Component {
  public:
   static constexpr double kSlideSeconds = 0.5;
@@ -76,6 +81,7 @@ class UserMenuView : public runtime::Component {
  private:
   void BindUser(const std::shared_ptr<User>& user);
   void InitializeView();
+  void RefreshAccount();
   void RefreshPlayers();
   void RefreshCard();
   void ShowMenu(int flags);

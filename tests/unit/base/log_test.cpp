@@ -36,6 +36,28 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"odd", Color{0.5f, 0.5f, 0.5f, 1.f}, "<color=>odd</color>"},
         MarkupCase{"y", Color::Yellow(), "<color=yellow>y</color>"}));
 
+TEST(Log, PlainTextDropsOnlyTheColourMarkup) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<color=black>Beacon detected.</color>", "Beacon detected."},
+      {"a <<color=green>b</color>> c", "a <b> c"},
+      {"<color=>odd</color>", "odd"},
+      {"<color=black>if (a <b && c> d) </color>", "if (a <b && c> d) "},
+      {"<color=black>a <color=not a colour> b</color>", "a <color=not a colour> b"},
+      {"<color=red", "<color=red"},
+      {"plain", "plain"},
+      {"", ""},
+  };
+  for (const auto& [line, plain] : cases) EXPECT_EQ(Log::PlainText(line), plain) << line;
+}
+
+TEST(Log, TheConsoleGetsTheTextWithoutMarkup) {
+  Log::SetSink({});
+  ::testing::internal::CaptureStderr();
+  Log::i("Beacon detected.");
+  const std::string console = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(console, "[I] Beacon detected.\n");
+}
+
 TEST(Log, LevelsReachTheSinkAndDisablingSilencesAll) {
   LogCapture capture;
   Log::i("info");

@@ -91,8 +91,8 @@ class FakeDevice : public platform::IDeviceInfo {
   bool IsNetReachable() const override { return true; }
   std::string PlatformName() const override { return "Desktop"; }
   std::string AppVersion() const override { return "1.0.0"; }
-  void OpenURL(const std::string&) override {}
-  void ComposeMail(const std::string&, const std::string&, const std::string&) override {}
+  bool OpenURL(const std::string&) override { return true; }
+  bool ComposeMail(const std::string&, const std::string&, const std::string&) override { return true; }
 
   platform::SystemLanguage mLanguage = platform::SystemLanguage::English;
 };

@@ -116,8 +116,8 @@ class NoDevice : public torv::platform::IDeviceInfo {
   bool IsNetReachable() const override { return false; }
   std::string PlatformName() const override { return "Desktop"; }
   std::string AppVersion() const override { return "1.0.0"; }
-  void OpenURL(const std::string&) override {}
-  void ComposeMail(const std::string&, const std::string&, const std::string&) override {}
+  bool OpenURL(const std::string&) override { return true; }
+  bool ComposeMail(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 class CachedDataServiceTest : public torv::test::AppWorldTest {

@@ -32,8 +32,8 @@ class QuietDevice : public platform::IDeviceInfo {
   bool IsNetReachable() const override { return false; }
   std::string PlatformName() const override { return "Desktop"; }
   std::string AppVersion() const override { return "1.0.0"; }
-  void OpenURL(const std::string&) override {}
-  void ComposeMail(const std::string&, const std::string&, const std::string&) override {}
+  bool OpenURL(const std::string&) override { return true; }
+  bool ComposeMail(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 TEST(FreshWorldTest, NothingOfOneWorldReachesTheNext) {

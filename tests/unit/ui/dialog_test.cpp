@@ -59,7 +59,7 @@ TEST_F(DialogTest, ShowReturnsADistinctGuidAndShowsOnALaterFrame) {
   const std::regex guid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
   std::set<std::string> ids;
   for (int i = 0; i < 50; ++i) {
-    std::string id = dialog.Show("m");
+    std::string id = dialog.Show("m" + std::to_string(i));
     EXPECT_TRUE(std::regex_match(id, guid)) << id;
     ids.insert(id);
   }
@@ -71,7 +71,7 @@ TEST_F(DialogTest, ShowReturnsADistinctGuidAndShowsOnALaterFrame) {
   EXPECT_TRUE(dialog.IsShowing());
   Frame();  // its show animation starts a frame later and brings it on screen
   EXPECT_TRUE(Bool("visible"));
-  EXPECT_TRUE(log.Has(LogLevel::Info, "Show Dialog id:" + dialog.ShowedId() + " message:m"));
+  EXPECT_TRUE(log.Has(LogLevel::Info, "Show Dialog id:" + dialog.ShowedId() + " message:m0"));
 }
 
 TEST_F(DialogTest, ThreeShowsInOneFrameAppearOneAfterAnotherEachAfterTheLastHide) {
@@ -210,6 +210,37 @@ TEST_F(DialogTest, AnActionMayQueueTheNextDialog) {
   dialog.View().Invoke("positive");
   rt.Advance(0.1);
   EXPECT_EQ(Message(), "Deleted");
+}
+
+// A condition reported again while its dialog is up or waiting gets that dialog, not a copy
+// that needs a tap of its own; a different message or other buttons are another dialog.
+TEST_F(DialogTest, TheSameDialogAgainWhileItIsUpOrWaitingIsNotStacked) {
+  int retries = 0;
+  auto retry = [&] { ++retries; };
+  const std::string first = dialog.Show("Cannot connect", "Retry", "Quit", retry);
+  EXPECT_EQ(dialog.Show("Cannot connect", "Retry", "Quit", retry), first);  // still waiting
+  rt.Advance(0.6);
+  ASSERT_TRUE(dialog.IsShowing());
+  EXPECT_EQ(dialog.Show("Cannot connect", "Retry", "Quit", retry), first);  // shown
+  EXPECT_NE(dialog.Show("Cannot connect", "OK"), first);                    // other buttons
+  EXPECT_NE(dialog.Show("Signed in elsewhere", "Retry", "Quit"), first);     // other message
+  EXPECT_EQ(dialog.QueuedCount(), 2u);
+
+  dialog.View().Invoke("positive");  // one tap clears the condition's dialog
+  EXPECT_EQ(retries, 1);
+  EXPECT_EQ(ShowAllInTurn(), (std::vector<std::string>{"Cannot connect", "Signed in elsewhere"}));
+}
+
+TEST_F(DialogTest, ARetryThatFailsAtOnceShowsItsDialogAgain) {
+  std::function<void()> retry;
+  retry = [&] { dialog.Show("Cannot connect", "Retry", std::nullopt, retry); };
+  dialog.Show("Cannot connect", "Retry", std::nullopt, retry);
+  rt.Advance(0.6);
+  dialog.View().Invoke("positive");
+  rt.Advance(0.6);
+  EXPECT_TRUE(dialog.IsShowing());
+  EXPECT_EQ(Message(), "Cannot connect");
+  EXPECT_TRUE(Bool("positiveVisible"));
 }
 
 TEST_F(DialogTest, PanelGrowsWithAQuinticEaseOutOverHalfASecond) {

@@ -107,27 +107,48 @@ TEST_F(SceneTransitionTest, GoingBackWithAnEmptyHistoryOnlyLogs) {
   EXPECT_EQ(loads, (std::vector<std::string>{"SplashScene"}));
 }
 
-TEST_F(SceneTransitionTest, AHistoryEntryThatIsNoSceneNameRaisesInvalidArgument) {
+TEST_F(SceneTransitionTest, AHistoryEntryThatIsNoSceneNameIsLoggedAndDropped) {
   manager->ToLogin();  // pushes "SplashScene"
   Settle();
-  try {
-    manager->ToPrevious();
-    FAIL() << "expected InvalidArgumentException";
-  } catch (const InvalidArgumentException& e) {
-    EXPECT_STREQ(e.what(), "invalid scene name. SplashScene");
-  }
+  EXPECT_NO_THROW(manager->ToPrevious());
   Settle();
   EXPECT_EQ(rt.ActiveScene(), "LoginScene");
   EXPECT_TRUE(manager->History().empty());
+  EXPECT_TRUE(log.Has(LogLevel::Error, "invalid scene name. SplashScene"));
 }
 
-TEST_F(SceneTransitionTest, AnUnregisteredSceneFailsAtOnceAndLeavesTheHistory) {
-  runtime::Runtime bare(clock);  // knows no scenes at all
-  runtime::Runtime::SetCurrent(&bare);
-  SceneTransitionManager& lonely = bare.CreateObject("stm").AddComponent<SceneTransitionManager>();
-  EXPECT_THROW(lonely.ToLogin(), runtime::SceneNotFoundError);
-  EXPECT_TRUE(lonely.History().empty());
-  runtime::Runtime::SetCurrent(&rt);
+// An app that has registered one scene only: every other scene is a screen not built yet.
+class UnbuiltScreensTest : public UiRuntimeTest {
+ protected:
+  UnbuiltScreensTest() {
+    rt.RegisterScene("Home", [](runtime::Runtime& r) { r.CreateObject("home"); });
+    rt.LoadScene("Home");
+    Frame();
+    manager = &Create<SceneTransitionManager>("SceneTransitionManager");
+    log.Clear();
+  }
+  SceneTransitionManager* manager = nullptr;
+};
+
+// Whichever way the app asks for a scene that is not registered, the request is logged, the
+// current scene and the history stay, and nothing is thrown.
+TEST_F(UnbuiltScreensTest, AnUnregisteredSceneIsLoggedAndIgnoredEveryWayIn) {
+  const std::vector<std::pair<const char*, std::function<void()>>> ways{
+      {"ToFriendScene", [&] { manager->ToFriendScene(); }},
+      {"ToMessage", [&] { manager->ToMessage(); }},
+      {"ToFriendMessageScene", [&] { manager->ToFriendMessageScene(7); }},
+      {"ToDashBoardSync", [&] { manager->ToDashBoardSync(); }},
+      {"To", [&] { rt.StartSequence(manager->To(SceneName::LoginScene, true)); }},
+      {"ToSync", [&] { manager->ToSync(SceneName::MailEditScene, true); }},
+  };
+  for (const auto& [name, go] : ways) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(go());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(rt.ActiveScene(), "Home");
+    EXPECT_TRUE(manager->History().empty());
+  }
+  EXPECT_TRUE(log.Has(LogLevel::Error, "scene not registered: FriendScene"));
 }
 
 TEST_F(SceneTransitionTest, TheStepOfToEndsOnceTheSceneIsLoaded) {

@@ -62,6 +62,10 @@ TEST_F(BeaconCoreTest, FirstReportAddsAndTheSameReportAgainOnlySaysStillAlive) {
   EXPECT_EQ(events, (std::vector<std::string>{"add 1000101", "add 2100345", "alive 1000101", "alive 2100345"}));
   EXPECT_EQ(Ids(), (std::vector<std::string>{"1000101", "2100345"}));
   EXPECT_TRUE(core->IsBeaconDetected());
+  // The log tells changes: the same report again is not written again.
+  EXPECT_EQ(logs.Count(LogLevel::Info, "Beacon detected. " + report), 1);
+  core->OnScanBeacon_Success(kUuid + ",101,10");
+  core->OnScanBeacon_Success(report);
   EXPECT_EQ(logs.Count(LogLevel::Info, "Beacon detected. " + report), 2);
 }
 
@@ -103,6 +107,9 @@ TEST_F(BeaconCoreTest, AnEmptyReportClearsEverythingWithOneReset) {
   EXPECT_EQ(events, (std::vector<std::string>{"reset"}));
   EXPECT_FALSE(core->IsBeaconDetected());
   EXPECT_EQ(logs.Count(LogLevel::Info, "detect beacons with empty."), 1);
+  core->OnScanBeacon_Success("");  // still nothing in range: nothing new to log
+  EXPECT_EQ(logs.Count(LogLevel::Info, "detect beacons with empty."), 1);
+  events = {"reset"};
   // Seen anew after the reset: added again, not still alive.
   core->OnScanBeacon_Success(kUuid + ",1,10");
   EXPECT_EQ(events, (std::vector<std::string>{"reset", "add 1000001"}));

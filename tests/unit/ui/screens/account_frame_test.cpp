@@ -16,6 +16,7 @@
 #include "root/common_data_manager.h"
 #include "model/account/player.h"
 #include "services/account/account_service.h"
+#include "services/checkin/check_in_service.h"
 #include "model/account/user.h"
 #include "support/test_phone.h"
 #include "ui/dialog.h"
@@ -56,11 +57,11 @@ TEST(AccountFormTest, TheFirstFailingCheckNamesItsMessage) {
   }
 }
 
-TEST(AccountFormTest, StarsCountCharactersNotBytes) {
+TEST(AccountFormTest, ThePasswordMaskTellsNothingOfTheLength) {
   EXPECT_EQ(PasswordStars(""), "");
-  EXPECT_EQ(PasswordStars("dart2026"), "********");
-  EXPECT_EQ(PasswordStars("ダーツ!"), "****");
-  EXPECT_EQ(PasswordStars("é🎯"), "**");
+  for (const char* password : {"a", "dart2026", "ダーツ!", "é🎯", "a much longer pass phrase of many words"}) {
+    EXPECT_EQ(PasswordStars(password), "********") << password;
+  }
 }
 
 TEST(ContactMailTest, CarriesTheDeviceAndTheIdsUnlessEitherIsUnknown) {
@@ -175,6 +176,33 @@ TEST_F(FrameTest, TheHeadersMessageButtonAppearsWithTheFirstCheckInAndGoesWithSi
   EXPECT_FALSE(Flag(header.View(), "messageVisible"));
 }
 
+// An account whose first shop check-in is in this run: the header's message button and the
+// footer's coupon tab come with the check-in and stay once the player has walked out, also on
+// a footer built afterwards (the dashboard opened again).
+TEST_F(FrameTest, WalkingOutKeepsTheMessageButtonAndTheCouponTab) {
+  auto& header = Create<Header>("Header");
+  header.Show("Dashboard", LeftControlType::Menu, RightControlType::Message);
+  auto user = SignIn(1);
+  auto& footer = Create<FooterView>("Footer");
+  ASSERT_FALSE(Flag(header.View(), "messageVisible"));
+  ASSERT_FALSE(Flag(footer.View(), "couponVisible"));
+
+  auto& checkIns = CheckInService::Instance();
+  checkIns.CheckInShop(1, "Bullseye Bar Shibuya", std::string("1000101"));
+  EXPECT_TRUE(Flag(header.View(), "messageVisible"));
+  EXPECT_TRUE(Flag(footer.View(), "couponVisible"));
+
+  checkIns.CheckOutFromShopIfCheckedIn();
+  ASSERT_FALSE(checkIns.IsCheckingInShop());
+  EXPECT_TRUE(Flag(header.View(), "messageVisible"));
+  EXPECT_TRUE(Flag(footer.View(), "couponVisible"));
+  rt.Destroy(footer.Object());
+  Frame();
+  auto& later = Create<FooterView>("Footer");
+  EXPECT_TRUE(Flag(later.View(), "couponVisible"));
+  EXPECT_EQ(user->LogInShopCount.Value(), 1);
+}
+
 TEST_F(FrameTest, TheMenuSlidesInOverHalfASecondListsPlayersByIdAndLeavesWhenClosed) {
   auto& header = Create<Header>("Header");
   SignIn(3);
@@ -200,7 +228,7 @@ TEST_F(FrameTest, TheMenuSlidesInOverHalfASecondListsPlayersByIdAndLeavesWhenClo
   EXPECT_EQ(std::get<double>(players->Get(2, "playerId")), 300.0);
   EXPECT_TRUE(std::get<bool>(players->Get(2, "current")));
   EXPECT_TRUE(Flag(view, "addPlayerVisible"));
-  EXPECT_EQ(std::get<std::string>(view.Get("passwordStars")), "*******");
+  EXPECT_EQ(std::get<std::string>(view.Get("passwordStars")), "********");
 
   // The account panel takes the background tap first, then the menu closes.
   ASSERT_TRUE(view.Invoke("account"));
@@ -216,6 +244,38 @@ TEST_F(FrameTest, TheMenuSlidesInOverHalfASecondListsPlayersByIdAndLeavesWhenClo
   Run(0.2);
   EXPECT_FALSE(view.IsPublished());
   EXPECT_FALSE(menu->IsOpen());
+}
+
+// "Member since" is the account's first sign-in on this device, kept across sign-ins and
+// runs (the preferences), each account its own; the panel shows a changed mail address the
+// next time the menu opens.
+TEST_F(FrameTest, TheAccountPanelShowsSinceWhenAndTheValuesThatHoldNow) {
+  auto& header = Create<Header>("Header");
+  mPreferences.SetString(std::string(kUsageStartKeyPrefix) + "200001", "1772841900");  // an earlier run
+  auto user = SignIn(1);
+  UserMenuView* menu = header.UserMenu();
+  ASSERT_NE(menu, nullptr);
+  ViewState& view = menu->View();
+  ASSERT_TRUE(header.View().Invoke("menu"));
+  Run(0.6);
+  EXPECT_EQ(std::get<std::string>(view.Get("usageStartDate")),
+            UsageStartText(std::chrono::system_clock::time_point(std::chrono::seconds(1772841900))));
+  EXPECT_EQ(std::get<std::string>(view.Get("mailAddress")), "demo@torvcard.test");
+
+  user->mailAddress.SetValue("renamed@torvcard.test");  // as a mail edit leaves it
+  ASSERT_TRUE(view.Invoke("close"));
+  Run(0.6);
+  ASSERT_TRUE(header.View().Invoke("menu"));
+  Run(0.6);
+  EXPECT_EQ(std::get<std::string>(view.Get("mailAddress")), "renamed@torvcard.test");
+
+  // Another account signing in here for the first time starts now, and keeps that.
+  const auto before = std::chrono::system_clock::now() - std::chrono::seconds(1);
+  const auto first = FirstSignInOnThisDevice("200002");
+  EXPECT_GE(first, before);
+  EXPECT_EQ(FirstSignInOnThisDevice("200002"), std::chrono::system_clock::time_point(
+                                                   std::chrono::duration_cast<std::chrono::seconds>(first.time_since_epoch())));
+  EXPECT_EQ(FirstSignInOnThisDevice("200001"), std::chrono::system_clock::time_point(std::chrono::seconds(1772841900)));
 }
 
 TEST_F(FrameTest, AFullAccountIsToldItCannotAddAPlayer) {

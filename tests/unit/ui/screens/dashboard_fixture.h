@@ -47,7 +47,10 @@ namespace torv::ui::testing {
 // The browser, which a test machine does not have: records what was opened.
 class OpeningDevice : public test::TestDevice {
  public:
-  void OpenURL(const std::string& url) override { opened.push_back(url); }
+  bool OpenURL(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
   std::vector<std::string> opened;
 };
 

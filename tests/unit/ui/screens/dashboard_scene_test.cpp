@@ -154,6 +154,47 @@ TEST_F(DashboardSceneTest, AShopCheckInShowsTheToastCountsTheFirstCheckInAndReco
   EXPECT_EQ(user->LogInShopCount.Value(), 4);
 }
 
+// Walking out and in again the same day does not bring the same recommendation back; a
+// better coupon since is recommended.
+TEST_F(DashboardSceneTest, ACouponIsRecommendedOnceADayHoweverOftenThePlayerWalksIn) {
+  using namespace std::chrono;
+  const auto day = [](int d) { return system_clock::time_point(hours(24 * d)); };
+  calls.coupons = {{3, 2, day(30)}};
+  OpenDashboard();
+  Run(1.0);
+  auto recommendations = [&] {
+    return std::count_if(calls.calls.begin(), calls.calls.end(), [](const std::string& s) { return s.rfind("recommend", 0) == 0; });
+  };
+  for (int visit = 0; visit < 3; ++visit) {
+    calls.checkedInShop = false;
+    beaconAdded.OnNext({1, kBullseyeBeacon});
+    Run(4.0);
+  }
+  EXPECT_EQ(calls.couponShops.size(), 3u);
+  EXPECT_EQ(recommendations(), 1);
+
+  calls.coupons.push_back({5, 1, day(60)});  // a new coupon that now comes first
+  calls.checkedInShop = false;
+  beaconAdded.OnNext({1, kBullseyeBeacon});
+  Run(4.0);
+  EXPECT_EQ(recommendations(), 2);
+  EXPECT_EQ(calls.calls.back(), "recommend 5");
+}
+
+TEST_F(DashboardSceneTest, TheRecommendationsShownAreKeptPerPlayerCouponAndLocalDay) {
+  using namespace std::chrono;
+  const auto noon = system_clock::from_time_t(1772841900);  // some day
+  EXPECT_TRUE(TakeFirstRecommendationOfTheDay(300001, 3, noon));
+  EXPECT_FALSE(TakeFirstRecommendationOfTheDay(300001, 3, noon + minutes(5)));
+  EXPECT_TRUE(TakeFirstRecommendationOfTheDay(300002, 3, noon));  // another player
+  EXPECT_TRUE(TakeFirstRecommendationOfTheDay(300001, 4, noon));  // another coupon
+  EXPECT_TRUE(TakeFirstRecommendationOfTheDay(300001, 3, noon + hours(24)));  // the next day
+  // Only that day's entries are kept.
+  const auto kept = prefs.GetStringArray(kRecommendedCouponsKey);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].rfind("300001/3/", 0), 0u);
+}
+
 TEST_F(DashboardSceneTest, PicksTheCouponToRecommend) {
   using namespace std::chrono;
   const auto day = [](int d) { return system_clock::time_point(hours(24 * d)); };

@@ -144,14 +144,28 @@ TEST_F(DashboardViewTest, ASwitchWhileTheDataIsFreshDoesNotFetch) {
   EXPECT_EQ(Shown("playerName"), "Mika");
 }
 
-TEST_F(DashboardViewTest, FriendRequestsPlayTheHeartOnceEachAndTheHeartOpensTheFriends) {
+TEST_F(DashboardViewTest, FriendRequestsPlayTheHeartOnceEach) {
   OpenAndSettle();
   const double before = std::get<double>(Panel().View().Get("heartBeats"));
   APICaller::Instance()->OnFriendRequestedSent.OnNext(std::make_shared<Friend>(300009));
   APICaller::Instance()->OnFriendRequestedSent.OnNext(std::make_shared<Friend>(300010));
   EXPECT_EQ(std::get<double>(Panel().View().Get("heartBeats")), before + 2);
+}
 
-  rt.RegisterScene("FriendScene", [](runtime::Runtime&) {});  // not built yet; only reaching it counts
+// Without a friend screen the row is not drawn, and a tap that still arrives (assistive
+// technology, the drive channel) leaves the player on the dashboard, the process alive.
+TEST_F(DashboardViewTest, WithoutAFriendScreenTheFriendsRowIsHiddenAndInert) {
+  OpenAndSettle();
+  EXPECT_FALSE(std::get<bool>(Panel().View().Get("friendsShown")));
+  EXPECT_NO_THROW(Panel().View().Invoke("heart", {}));
+  Run(2.0);
+  EXPECT_EQ(rt.ActiveScene(), "DashBoardScene");
+}
+
+TEST_F(DashboardViewTest, OnceTheFriendScreenExistsTheFriendsRowShowsAndOpensIt) {
+  rt.RegisterScene("FriendScene", [](runtime::Runtime&) {});
+  OpenAndSettle();
+  EXPECT_TRUE(std::get<bool>(Panel().View().Get("friendsShown")));
   Panel().View().Invoke("heart", {});
   Run(2.0);
   EXPECT_EQ(rt.ActiveScene(), "FriendScene");

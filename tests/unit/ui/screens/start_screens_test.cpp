@@ -59,9 +59,16 @@ class RecordingDevice : public platform::IDeviceInfo {
   bool IsNetReachable() const override { return true; }
   std::string PlatformName() const override { return "Desktop"; }
   std::string AppVersion() const override { return "0.1.0"; }
-  void OpenURL(const std::string& url) override { opened.push_back(url); }
-  void ComposeMail(const std::string& to, const std::string&, const std::string&) override { opened.push_back(to); }
+  bool OpenURL(const std::string& url) override {
+    opened.push_back(url);
+    return hasBrowser;
+  }
+  bool ComposeMail(const std::string& to, const std::string&, const std::string&) override {
+    opened.push_back(to);
+    return hasBrowser;
+  }
   std::vector<std::string> opened;
+  bool hasBrowser = true;
 };
 
 class StartScreensTest : public test::AppWorldTest {
@@ -297,23 +304,28 @@ INSTANTIATE_TEST_SUITE_P(Buttons, EntranceButtonTest,
                                                       "Sign Up"}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
-TEST_F(StartScreensTest, ThePrivacyPolicyOpensOncePerVisitToTheBrowser) {
+// The browser opens beside the app, and a desktop window need not lose focus for it: the
+// button stays usable, each tap opens the page, and without a browser a dialog says so.
+TEST_F(StartScreensTest, ThePrivacyPolicyButtonStaysUsableAndSaysSoWhenNoBrowserOpens) {
   Launch();
   Run(0.7);
   ViewState& entrance = Screen<EntranceScene>().View();
   const std::string privacy = server.BaseUrl() + "Torvboard/privacy";
 
   entrance.Invoke("privacyPolicy");
-  entrance.Invoke("privacyPolicy");
-  EXPECT_THAT(device.opened, ElementsAre(privacy));
-  EXPECT_FALSE(Enabled(entrance, "privacyPolicyEnabled"));
-  EXPECT_EQ(rt.ActiveScene(), "EntranceScene");
-
-  rt.NotifyApplicationFocus(false);  // away in the browser
-  rt.NotifyApplicationFocus(true);   // and back
   EXPECT_TRUE(Enabled(entrance, "privacyPolicyEnabled"));
   entrance.Invoke("privacyPolicy");
   EXPECT_THAT(device.opened, ElementsAre(privacy, privacy));
+  EXPECT_EQ(rt.ActiveScene(), "EntranceScene");
+  Run(0.7);
+  EXPECT_FALSE(Dialog::Instance()->IsShowing());
+
+  device.hasBrowser = false;
+  entrance.Invoke("privacyPolicy");
+  Run(0.7);
+  ASSERT_TRUE(Dialog::Instance()->IsShowing());
+  EXPECT_EQ(std::get<std::string>(Dialog::Instance()->View().Get("message")), ViewState::LookupText("NoBrowser"));
+  EXPECT_TRUE(Enabled(entrance, "privacyPolicyEnabled"));
   EXPECT_TRUE(server.Requests().empty());  // the app itself fetched nothing
 }
 
