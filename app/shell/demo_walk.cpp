@@ -115,7 +115,7 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
     Tap("LoginScene", "editPassword", {password + QStringLiteral("x")});
     Tap("LoginScene", "login");
   });
-  Add("the refusal", [this, dialogUp] { return dialogUp() && !Text("LoginScene", "refusedMessage").isEmpty(); },
+  Add("the refusal", [this, dialogUp] { return dialogUp() && !Text("Dialog", "message").isEmpty(); },
       [this, shot] {
         shot("13-login-refused");
         Tap("Dialog", "positive");
