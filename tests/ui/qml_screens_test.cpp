@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -238,6 +239,99 @@ TEST_F(QmlScreensTest, EveryViewBindingInTheScreenFilesIsDeclaredByItsState) {
   std::set<std::string> drawnStates;
   for (const auto& [component, shapes] : schemas) drawnStates.insert(component);
   EXPECT_EQ(checked, drawnStates);
+}
+
+TEST_F(QmlScreensTest, EveryTapTargetTellsAScreenReaderWhatItIs) {
+  std::map<std::string, std::string> files;
+  std::map<std::string, std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TORV_SOURCE_DIR "/app/qml")) {
+    if (entry.path().extension() != ".qml") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    files[entry.path().stem().string()] = text.str();
+    paths[entry.path().stem().string()] = std::filesystem::relative(entry.path(), TORV_SOURCE_DIR).string();
+  }
+  const std::set<std::string> buttons = testing::ButtonTypes(files);
+  for (const char* control : {"PrimaryButton", "SecondaryButton", "TextButton", "MenuRow"}) {
+    EXPECT_TRUE(buttons.count(control)) << control << " is not made of ButtonBase";
+  }
+  for (const auto& [component, qml] : files) {
+    EXPECT_THAT(testing::CheckTapTargets(paths[component], qml, buttons), ::testing::IsEmpty());
+  }
+}
+
+TEST_F(QmlScreensTest, TheLookComesFromTheThemeOnly) {
+  // Colours and type sizes written into a screen would escape a change of the theme, and a
+  // font family would undo the shell's choice of the regional cut.
+  static const std::regex kHexColour(R"("#[0-9A-Fa-f]{3,8}")");
+  static const std::regex kLiteralType(R"(font\.(pixelSize|pointSize)\s*:\s*[0-9])");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TORV_SOURCE_DIR "/app/qml")) {
+    if (entry.path().extension() != ".qml" || entry.path().filename() == "Theme.qml") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const std::string where = entry.path().filename().string() + ":" + std::to_string(number) + ": " + line;
+      EXPECT_FALSE(std::regex_search(line, kHexColour)) << where;
+      EXPECT_FALSE(std::regex_search(line, kLiteralType)) << where;
+      EXPECT_EQ(line.find("font.family"), std::string::npos) << where;
+    }
+  }
+}
+
+TEST_F(QmlScreensTest, TheSignInFormWorksFromTheKeyboard) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  Mirror("EntranceScene")->invoke(QStringLiteral("login"));
+  RunUntil([&] { return Drawn("LoginScene") && Mirror("Header")->value("backVisible").toBool(); });
+  Run(0.1);
+  QQuickWindow* window = shell->Window();
+  window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QQuickItem* login = shell->Host().ItemOf("LoginScene");
+  auto part = [&](const char* name) { return login->findChild<QQuickItem*>(QString::fromLatin1(name)); };
+  auto input = [&](const char* field) { return part(field)->property("input").value<QQuickItem*>(); };
+  auto press = [&](Qt::Key key) {
+    QTest::keyClick(window, key);
+    Run(runtime::Runtime::kAdvanceStep);
+  };
+
+  // Tab walks the form in order: the fields, the button, the link.
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), input("mailField"));
+  for (char c : std::string("demo@torvcard.test")) QTest::keyClick(window, c);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), input("passwordField"));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), part("loginButton"));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), part("forgetPasswordButton"));
+
+  // Space presses the focused link; Escape closes its panel and leaves the screen alone.
+  press(Qt::Key_Space);
+  RunUntil([&] { return Drawn("ForgetPasswordView"); });
+  ASSERT_TRUE(Drawn("ForgetPasswordView"));
+  press(Qt::Key_Escape);
+  Run(0.2);
+  EXPECT_FALSE(Drawn("ForgetPasswordView"));
+  EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
+
+  // Enter in a field sends the form as the button would: without a password that is the
+  // form's error, in a dialog that Escape closes.
+  input("passwordField")->forceActiveFocus();
+  press(Qt::Key_Return);
+  RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
+  EXPECT_EQ(Mirror("Dialog")->value("message").toString().toStdString(), ui::ViewState::LookupText("NoPassword"));
+  press(Qt::Key_Escape);
+  RunUntil([&] { return !Mirror("Dialog")->value("visible").toBool(); });
+  EXPECT_FALSE(Mirror("Dialog")->value("visible").toBool());
+  EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
+
+  // And with the dialog gone, Escape is the header's back.
+  press(Qt::Key_Escape);
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  EXPECT_EQ(shell->Runtime().ActiveScene(), "EntranceScene");
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }
 
 TEST_F(QmlScreensTest, TappingTheDrawnSignInButtonOpensTheSignInScreen) {

@@ -246,8 +246,9 @@ TEST_F(FrameTest, TheSpinnerTurnsOnceASecondOnTheNewPlayersIconWhileASwitchRuns)
   EXPECT_EQ(Number(menu->View(), "switchingTo"), 200.0);
   const ItemList* players = menu->View().List("players");
   ASSERT_EQ(players->Size(), 2);
-  EXPECT_FALSE(std::get<bool>(players->Get(0, "current")));
-  EXPECT_TRUE(std::get<bool>(players->Get(1, "current")));
+  EXPECT_EQ(std::get<double>(players->Get(0, "playerId")), 200.0);
+  EXPECT_TRUE(std::get<bool>(players->Get(0, "current")));
+  EXPECT_FALSE(std::get<bool>(players->Get(1, "current")));
   Run(0.5);
   EXPECT_NEAR(Number(menu->View(), "spinnerAngle"), 180.0, 1e-3);
   Run(1.0);
