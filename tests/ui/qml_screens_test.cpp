@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -331,6 +332,52 @@ TEST_F(QmlScreensTest, TheSignInFormWorksFromTheKeyboard) {
   press(Qt::Key_Escape);
   RunUntil([&] { return Drawn("EntranceScene"); });
   EXPECT_EQ(shell->Runtime().ActiveScene(), "EntranceScene");
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+}
+
+TEST_F(QmlScreensTest, WhileAPlayerSwitchRunsTheSpinnerTurnsOnTheNewPlayersIcon) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  SignInByHand();
+  ui::SceneTransitionManager::Instance()->ToDashBoard();
+  RunUntil([&] { return Drawn("DashboardView") && Drawn("Footer"); });
+  Mirror("Header")->invoke(QStringLiteral("menu"));
+  RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
+  QQuickItem* menu = shell->Host().ItemOf("UserMenu");
+  // A repeater's items are the row's children in the item tree only.
+  std::vector<QQuickItem*> items;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    items.push_back(item);
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(menu);
+  auto named = [&](const QString& name) {
+    std::vector<QQuickItem*> found;
+    for (QQuickItem* item : items) {
+      if (item->objectName() == name) found.push_back(item);
+    }
+    return found;
+  };
+  ASSERT_EQ(named(QStringLiteral("playerSlot200002")).size(), 1u);
+  QQuickItem* mika = named(QStringLiteral("playerSlot200002")).front();
+  ASSERT_NE(mika, nullptr);
+  // No server here: the switch is never answered, and the spinner keeps turning.
+  const QPointF centre = mika->mapToScene(QPointF(mika->width() / 2, mika->height() / 2));
+  QTest::mouseClick(shell->Window(), Qt::LeftButton, {}, centre.toPoint());
+  Run(0.2);
+  ASSERT_TRUE(Mirror("UserMenu")->value("switching").toBool());
+  // The switch redraws the list: the icons are new items.
+  items.clear();
+  walk(menu);
+  ASSERT_EQ(named(QStringLiteral("playerSlot200002")).size(), 1u);
+  mika = named(QStringLiteral("playerSlot200002")).front();
+  std::vector<QQuickItem*> turning;
+  for (QQuickItem* spinner : named(QStringLiteral("switchSpinner"))) {
+    if (spinner->isVisible()) turning.push_back(spinner);
+  }
+  ASSERT_EQ(turning.size(), 1u);
+  EXPECT_TRUE(mika->isAncestorOf(turning[0]));
+  EXPECT_TRUE(mika->property("current").toBool());
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }
 
