@@ -74,6 +74,19 @@ class QmlScreensTest : public ::testing::Test {
       NoteDrawn();
     }
     shell->Window()->grabWindow();  // renders, so image and text problems show too
+    NoteSmallControls();
+  }
+  // Every control drawn (an item made of ButtonBase) is big enough for a thumb.
+  void NoteSmallControls() {
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->property("accessibleRole").isValid() && (item->width() < 44 || item->height() < 44)) {
+        small.insert(item->metaObject()->className() + std::string(" ") + item->property("accessibleName").toString().toStdString() +
+                     " " + std::to_string(item->width()) + "x" + std::to_string(item->height()));
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(shell->Window()->contentItem());
   }
   void RunUntil(const std::function<bool()>& done, double limit = 5.0) {
     for (double t = 0; t < limit && !done(); t += runtime::Runtime::kAdvanceStep) Run(runtime::Runtime::kAdvanceStep);
@@ -179,11 +192,13 @@ class QmlScreensTest : public ::testing::Test {
   std::unique_ptr<ShellApp> shell;
   QList<QUrl> opened;
   QSet<QString> drawn;
+  std::set<std::string> small;
 };
 
 TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   ASSERT_NO_FATAL_FAILURE(WalkEveryComponent());
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+  EXPECT_THAT(small, ::testing::IsEmpty()) << "controls under 44 px";
 
   // The building blocks the screens are made of (buttons, marks, the theme) were loaded as
   // parts of them; each also loads alone, and no component file is left out of the walk.
