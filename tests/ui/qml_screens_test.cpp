@@ -331,6 +331,11 @@ TEST_F(QmlScreensTest, TheSignInFormWorksFromTheKeyboard) {
   Run(0.2);
   EXPECT_FALSE(Drawn("ForgetPasswordView"));
   EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
+  // The keyboard is the form's again: Tab starts at its first field.
+  Run(0.1);
+  EXPECT_EQ(window->activeFocusItem(), login);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), input("mailField"));
 
   // Enter in a field sends the form as the button would: without a password that is the
   // form's error, in a dialog that Escape closes.
@@ -342,6 +347,8 @@ TEST_F(QmlScreensTest, TheSignInFormWorksFromTheKeyboard) {
   RunUntil([&] { return !Mirror("Dialog")->value("visible").toBool(); });
   EXPECT_FALSE(Mirror("Dialog")->value("visible").toBool());
   EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
+  Run(0.1);
+  EXPECT_EQ(window->activeFocusItem(), login);  // the form's keyboard again
 
   // And with the dialog gone, Escape is the header's back.
   press(Qt::Key_Escape);

@@ -24,6 +24,14 @@ Item {
     // The form has the keyboard when it opens (the host places it in the window after it is
     // made), so Tab starts at its first field and Enter sends it.
     Component.onCompleted: Qt.callLater(() => { if (root.visible) root.forceActiveFocus() })
+    // And gets it back when a dialog or panel over it closes and leaves the keyboard to nobody.
+    Window.onActiveFocusItemChanged: {
+        const now = Window.activeFocusItem;
+        if (!root.panel && root.visible && (now === null || now === Window.contentItem)) Qt.callLater(() => {
+            const later = Window.activeFocusItem;
+            if (root.visible && (later === null || later === Window.contentItem)) root.forceActiveFocus();
+        })
+    }
     // From the form itself Tab goes to its first field (Qt's chain would step past the form's
     // own children to the header); from a field, Qt's chain goes on in order.
     function firstStop(item) {

@@ -17,7 +17,11 @@ Item {
         else if (root.view.negativeVisible) root.view.invoke("negative")
         else if (root.view.positiveVisible) root.view.invoke("positive")
     }
-    onOpenChanged: if (root.open) keys.forceActiveFocus()
+    // While open it has the keyboard; closed, it lets go, so the screen below takes it back.
+    onOpenChanged: {
+        if (root.open) keys.forceActiveFocus()
+        else if (keys.activeFocus) keys.focus = false
+    }
 
     Item {
         id: keys
