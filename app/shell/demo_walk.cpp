@@ -115,7 +115,7 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
     Tap("LoginScene", "editPassword", {password + QStringLiteral("x")});
     Tap("LoginScene", "login");
   });
-  Add("the refusal", [this, dialogUp] { return dialogUp() && !Text("LoginScene", "refusedMessage").isEmpty(); },
+  Add("the refusal", [this, dialogUp] { return dialogUp() && !Text("Dialog", "message").isEmpty(); },
       [this, shot] {
         shot("13-login-refused");
         Tap("Dialog", "positive");
@@ -135,7 +135,7 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
     shot("14-signed-in-footer");
     Tap("Header", "menu");
   });
-  Add("the user menu", slid("switchSlide"), [this, shot] { shot("15-user-menu"); });
+  Add("the user menu", slid("switchSlide"), [shot] { shot("15-user-menu"); });
   Add("", [] { return true; }, [this] {
     // The second player of the list, as a tap on its icon.
     StateObject* menu = mApp.Host().MirrorOf("UserMenu");

@@ -45,6 +45,7 @@ TEST_F(AccountFlowTest, TheDemoAccountSignsInSwitchesPlayerAndSignsOut) {
   ASSERT_TRUE(Tap("UserMenu", "switchPlayer", {mika}));
   EXPECT_EQ(Value("UserMenu", "cardName").toString(), "Mika");
   ASSERT_TRUE(WaitFor("UserMenu", "iconsEnabled", true));
+  EXPECT_EQ(Value("UserMenu", "switchingTo").toDouble(), 0.0);
   const QJsonArray after = app->Send({{"op", "rows"}, {"view", "UserMenu"}, {"list", "players"}}).value("rows").toArray();
   ASSERT_EQ(after.size(), 3);
   EXPECT_TRUE(after[1].toObject().value("current").toBool());
@@ -67,10 +68,9 @@ TEST_F(AccountFlowTest, AMistypedPasswordShowsTheServersMessageAndTheButtonComes
   EXPECT_FALSE(Value("LoginScene", "loginEnabled").toBool());
 
   ASSERT_TRUE(WaitFor("Dialog", "positiveVisible", true));
-  const QString shown = Value("Dialog", "message").toString();
-  const QString refused = Value("LoginScene", "refusedMessage").toString();
-  EXPECT_FALSE(refused.isEmpty());
-  EXPECT_TRUE(shown.contains(refused)) << shown.toStdString() << " / " << refused.toStdString();
+  // The server's words, in the dialog and nowhere else on the screen.
+  EXPECT_TRUE(Value("Dialog", "message").toString().contains("The mail address or the password is not correct."));
+  EXPECT_TRUE(Value("LoginScene", "refusedMessage").isUndefined());
   EXPECT_FALSE(Value("LoginScene", "loginEnabled").toBool());
 
   ASSERT_TRUE(Tap("Dialog", "positive"));

@@ -193,9 +193,9 @@ TEST_F(AccountScreensTest, ARefusedSignInShowsTheServersMessageAndTheButtonComes
   // A second tap while the request runs sends nothing more.
   ASSERT_TRUE(Tap("LoginScene", "login"));
   ASSERT_TRUE(PumpUntil([&] { return DialogShown(); }));
-  const std::string refused = TextOf("LoginScene", "refusedMessage");
-  EXPECT_FALSE(refused.empty());
-  EXPECT_THAT(TextOf("Dialog", "message"), ::testing::HasSubstr(refused));
+  // The server's words, once: in the dialog, and the form has no copy of its own.
+  EXPECT_THAT(TextOf("Dialog", "message"), ::testing::HasSubstr("The mail address or the password is not correct."));
+  EXPECT_FALSE(Shown("LoginScene")->Schema().FindField("refusedMessage"));
   EXPECT_FALSE(Flag("LoginScene", "loginEnabled"));
   EXPECT_EQ(SentCount("user.login"), 1);
 

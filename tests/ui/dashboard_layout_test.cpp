@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 
 #include <memory>
 
+#include "base/color.h"
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
 #include "root/common_data_manager.h"
@@ -104,8 +106,11 @@ TEST_F(DashboardLayoutTest, FitsThePhoneWindowInJapaneseAndEnglishWithNamedThumb
   struct Case {
     const char* language;
     const char* entryText;
+    const char* friends;
+    const char* rating;
   };
-  for (const Case& c : {Case{"Japanese", "ショップでプレイ中"}, Case{"English", "Playing at a shop"}}) {
+  for (const Case& c : {Case{"Japanese", "ショップでプレイ中", "フレンド 999", "レーティング"},
+                        Case{"English", "Playing at a shop", "FRIENDS 999", "RATING"}}) {
     SCOPED_TRACE(c.language);
     ui::UiLanguage().SetLanguage(c.language);
     ui::ViewState::RefreshLocalizedTexts();
@@ -132,15 +137,54 @@ TEST_F(DashboardLayoutTest, FitsThePhoneWindowInJapaneseAndEnglishWithNamedThumb
     EXPECT_FALSE(name->property("truncated").toBool()) << "the name is cut";
 
     for (auto [component, control, spoken] :
-         {std::tuple{"DashboardView", "heartButton", QStringLiteral("FRIENDS 999")},
+         {std::tuple{"DashboardView", "heartButton", QString::fromUtf8(c.friends)},
           std::tuple{"DashBoardScene", "entryButton", QString::fromUtf8(c.entryText)}}) {
       QQuickItem* item = Find(component, control);
       EXPECT_GE(item->width(), 44) << control;
       EXPECT_GE(item->height(), 44) << control;
       EXPECT_EQ(AccessibleName(item), spoken) << control;
     }
+    // The captions in the language of the app, and the header's one title.
+    EXPECT_EQ(shell->Host().MirrorOf("DashboardView")->value("ratingLabel").toString(), QString::fromUtf8(c.rating));
+    EXPECT_EQ(shell->Host().MirrorOf("Header")->value("title").toString(), QStringLiteral("DASH BOARD"));
   }
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+}
+
+TEST_F(DashboardLayoutTest, TheRankLettersReadOnTheirBadge) {
+  ASSERT_NO_FATAL_FAILURE(OpenDashboard("Akira"));
+  Run(0.2);
+  QQuickItem* letters = Find("DashboardView", "rankLetters");
+  ASSERT_NE(letters, nullptr);
+  StateObject* view = shell->Host().MirrorOf("DashboardView");
+  // Gold to brown: the middle of the badge, where the letters sit, is light; ink reads on it.
+  const QColor start = view->value("rankStart").value<QColor>();
+  const QColor end = view->value("rankEnd").value<QColor>();
+  const QColor mid = QColor::fromRgbF((start.redF() + end.redF()) / 2, (start.greenF() + end.greenF()) / 2,
+                                      (start.blueF() + end.blueF()) / 2);
+  const QColor drawn = letters->property("color").value<QColor>();
+  auto luminance = [](const QColor& c) {
+    return RelativeLuminance(Color{static_cast<float>(c.redF()), static_cast<float>(c.greenF()),
+                                   static_cast<float>(c.blueF()), 1.f});
+  };
+  const double ratio = (std::max(luminance(drawn), luminance(mid)) + 0.05) / (std::min(luminance(drawn), luminance(mid)) + 0.05);
+  EXPECT_GE(ratio, 4.5) << drawn.name().toStdString() << " on " << mid.name().toStdString();
+}
+
+TEST_F(DashboardLayoutTest, TheHeadersTitleIsOneTextFromTheFirstFrame) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  auto user = std::make_shared<::User>();
+  user->AddPlayer(std::make_shared<::Player>(200001));
+  user->SetCurrentPlayerId(200001);
+  CommonDataManager::Instance()->SetUser(user);
+  QSet<QString> titles;
+  shell->Runtime().LoadScene("DashBoardScene");
+  for (int frame = 0; frame < 60; ++frame) {
+    Run(runtime::Runtime::kAdvanceStep);
+    if (Drawn("DashboardView")) titles.insert(shell->Host().MirrorOf("Header")->value("title").toString());
+  }
+  EXPECT_EQ(titles, QSet<QString>{QStringLiteral("DASH BOARD")});
 }
 
 TEST_F(DashboardLayoutTest, TappingTheDrawnEntryToggleOpensThePanelInTheCore) {

@@ -155,6 +155,9 @@ struct RequiredProperty {
 struct Node {
   std::string type;
   std::string boundTo;  // "delegate" for `delegate: Type {`, empty for a default child
+  bool definesComponent = false;  // `component Name: Type {`
+  std::set<std::string> bindings;  // names bound directly in it: `text`, `Accessible.name`, `onClicked`
+  std::size_t at = 0;              // where its type is written
   std::size_t begin = 0;
   std::size_t end = std::string::npos;
   int parent = -1;
@@ -205,7 +208,12 @@ std::vector<Node> ParseObjects(const std::string& bare) {
       node.parent = current();
       std::size_t before = wordAt;
       while (before > 0 && std::isspace(static_cast<unsigned char>(bare[before - 1]))) --before;
-      if (before > 0 && bare[before - 1] == ':') node.boundTo = WordBefore(bare, before - 1).first;
+      if (before > 0 && bare[before - 1] == ':') {
+        auto [bound, boundAt] = WordBefore(bare, before - 1);
+        node.boundTo = bound;
+        node.definesComponent = WordBefore(bare, boundAt).first == "component";
+      }
+      node.at = wordAt;
       nodes.push_back(node);
       const int index = static_cast<int>(nodes.size()) - 1;
       if (node.parent >= 0) nodes[node.parent].children.push_back(index);
@@ -224,6 +232,13 @@ std::vector<Node> ParseObjects(const std::string& bare) {
     if (owner < 0 || !IsIdentStart(c) || (i > 0 && (IsIdentChar(bare[i - 1]) || bare[i - 1] == '.'))) continue;
     const std::string word = ReadIdent(bare, i);
     const std::size_t after = SkipSpace(bare, i + word.size());
+    // A binding written directly in the object, dotted names whole (`Accessible.name:`).
+    {
+      std::size_t end = i + word.size();
+      while (end + 1 < bare.size() && bare[end] == '.' && IsIdentStart(bare[end + 1])) end += 1 + ReadIdent(bare, end + 1).size();
+      const std::size_t colon = SkipSpace(bare, end);
+      if (colon < bare.size() && bare[colon] == ':') nodes[owner].bindings.insert(bare.substr(i, end - i));
+    }
     if (word == "required") {
       std::size_t p = SkipSpace(bare, i + word.size());
       if (ReadIdent(bare, p) == "property") {
@@ -453,6 +468,59 @@ class Checker {
 };
 
 }  // namespace
+
+std::set<std::string> ButtonTypes(const std::map<std::string, std::string>& filesByComponent) {
+  std::set<std::string> buttons{"ButtonBase"};
+  static const std::regex kInline(R"(\bcomponent\s+([A-Z][\w$]*)\s*:\s*([A-Z][\w$.]*)\s*\{)");
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [component, qml] : filesByComponent) {
+      const std::string bare = Strip(qml).bare;
+      const std::vector<Node> nodes = ParseObjects(bare);
+      if (!nodes.empty() && buttons.count(nodes.front().type) && buttons.insert(component).second) grew = true;
+      for (std::sregex_iterator m(bare.begin(), bare.end(), kInline), end; m != end; ++m) {
+        if (buttons.count((*m)[2]) && buttons.insert((*m)[1]).second) grew = true;
+      }
+    }
+  }
+  return buttons;
+}
+
+std::vector<std::string> CheckTapTargets(const std::string& fileName, const std::string& qml,
+                                         const std::set<std::string>& buttonTypes) {
+  static const std::set<std::string> kTapHandlers{"onClicked",       "onPressed",     "onReleased",
+                                                  "onDoubleClicked", "onPressAndHold", "onTapped",
+                                                  "onSingleTapped",  "onDoubleTapped", "onLongPressed"};
+  const std::string bare = Strip(qml).bare;
+  const std::vector<Node> nodes = ParseObjects(bare);
+  std::vector<std::string> problems;
+  auto report = [&](const Node& node, const std::string& what) {
+    problems.push_back(fileName + ":" + std::to_string(LineOf(bare, node.at)) + ": " + node.type + " " + what);
+  };
+  auto has = [](const Node& node, const char* name) { return node.bindings.count(name) > 0; };
+  auto declaresRoleAndName = [&](const Node& node) { return has(node, "Accessible.role") && has(node, "Accessible.name"); };
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    const Node& node = nodes[n];
+    // A screen reader is told to pass it by: it repeats a control the reader reaches elsewhere.
+    if (has(node, "Accessible.ignored")) continue;
+    if (node.type == "MouseArea" || node.type == "TapHandler") {
+      const bool acts = std::any_of(node.bindings.begin(), node.bindings.end(),
+                                    [](const std::string& b) { return kTapHandlers.count(b) > 0; });
+      // One that only keeps taps from what lies below does nothing a reader could use.
+      if (!acts) continue;
+      if (declaresRoleAndName(node) || (node.parent >= 0 && declaresRoleAndName(nodes[node.parent]))) continue;
+      report(node, "acts on a tap, but neither it nor its item declares Accessible.role and Accessible.name");
+      continue;
+    }
+    // A button's role comes with its type; its name is the instance's. The file's root and a
+    // `component` are definitions, named where they are used.
+    if (!buttonTypes.count(node.type) || n == 0 || node.definesComponent) continue;
+    if (!has(node, "text") && !has(node, "accessibleName") && !has(node, "Accessible.name")) {
+      report(node, "is a button without a name: give it text, accessibleName or Accessible.name");
+    }
+  }
+  return problems;
+}
 
 bool BindsAView(const std::string& qml) {
   static const std::regex kViewProperty(R"(required\s+property\s+var\s+view\b)");

@@ -11,6 +11,8 @@
 // object. That covers how the app's screens are written; what it cannot resolve (a model or
 // delegate held in a variable) it leaves alone.
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,5 +27,19 @@ bool BindsAView(const std::string& qml);
 // Each problem as "<file>:<line>: <what is wrong>"; empty when every use is declared.
 std::vector<std::string> CheckQmlBindings(const std::string& fileName, const std::string& qml,
                                           const ui::ViewSchema& schema);
+
+// The types of the controls a person taps: ButtonBase and every type made from it, given the
+// app's files by component name (a file whose root object is one, or an inline
+// `component Name: Type`).
+std::set<std::string> ButtonTypes(const std::map<std::string, std::string>& filesByComponent);
+
+// Each tappable item a screen reader could not use, as "<file>:<line>: <what is wrong>": a
+// MouseArea or TapHandler that acts on a tap (an onClicked, onTapped ... handler) while neither
+// it nor the item it sits in declares Accessible.role and Accessible.name, and a button (one
+// of `buttonTypes`) that names itself by nothing (text, accessibleName or Accessible.name).
+// A handler that only swallows taps is no control; `Accessible.ignored: true` marks a tap
+// target that repeats a control the reader reaches elsewhere.
+std::vector<std::string> CheckTapTargets(const std::string& fileName, const std::string& qml,
+                                         const std::set<std::string>& buttonTypes);
 
 }  // namespace torv::shell::testing

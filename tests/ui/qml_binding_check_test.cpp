@@ -123,5 +123,57 @@ TEST(QmlBindingCheckTest, OnlyFilesDrawnForAStateBindAView) {
   EXPECT_TRUE(BindsAView("Item {\n    required   property var view\n}"));
 }
 
+// The app's own control types, as the screens test hands them over.
+const std::map<std::string, std::string> kControlFiles{
+    {"ButtonBase", "import QtQuick\nItem {\n Accessible.role: Accessible.Button\n Accessible.name: text\n"
+                   " property string text\n MouseArea { anchors.fill: parent; onClicked: parent.clicked() }\n}"},
+    {"PrimaryButton", "import QtQuick\n// a pill\nButtonBase { implicitHeight: 54 }"},
+    {"Header", "Item {\n required property var view\n component IconButton: PrimaryButton { property string icon }\n}"},
+    {"Plain", "Item { MouseArea { anchors.fill: parent } }"},
+};
+
+TEST(QmlTapTargetCheckTest, ButtonTypesAreTheBaseAndWhatIsMadeOfIt) {
+  EXPECT_EQ(ButtonTypes(kControlFiles), (std::set<std::string>{"ButtonBase", "PrimaryButton", "IconButton"}));
+}
+
+TEST(QmlTapTargetCheckTest, ATapTargetAScreenReaderCannotUseIsNamedWithItsLine) {
+  const std::set<std::string> buttons = ButtonTypes(kControlFiles);
+  struct Case {
+    const char* qml;
+    const char* problem;  // nullptr: passes
+  };
+  const Case cases[] = {
+      {"Item {\n MouseArea {\n  onClicked: go()\n }\n}",
+       "X.qml:2: MouseArea acts on a tap, but neither it nor its item declares Accessible.role and Accessible.name"},
+      {"Item {\n Item {\n  Accessible.role: Accessible.Button\n  TapHandler { onTapped: go() }\n }\n}",
+       "X.qml:4: TapHandler acts on a tap"},  // a role without a name
+      {"Item {\n Column {\n  PrimaryButton { onClicked: go() }\n }\n}",
+       "X.qml:3: PrimaryButton is a button without a name"},
+      {"Item {\n IconButton { icon: \"qr\"; onClicked: go() }\n}", "X.qml:2: IconButton is a button without a name"},
+      // A name in a nested object is not the button's.
+      {"Item {\n PrimaryButton {\n  onClicked: go()\n  Text { text: \"Go\" }\n }\n}",
+       "X.qml:2: PrimaryButton is a button without a name"},
+      // What passes: a named control, a handler on a named item or named itself, one that only
+      // keeps taps off, a deliberate repeat, and the definitions of control types.
+      {"Item {\n PrimaryButton { text: view.go; onClicked: go() }\n IconButton { accessibleName: view.qr }\n}", nullptr},
+      {"Item {\n Accessible.role: Accessible.Button\n Accessible.name: label\n MouseArea { onClicked: go() }\n}", nullptr},
+      {"Item {\n MouseArea { Accessible.role: Accessible.Button; Accessible.name: label; onClicked: go() }\n}", nullptr},
+      {"Item {\n MouseArea { anchors.fill: parent }\n}", nullptr},
+      {"Item {\n MouseArea { Accessible.ignored: true; onClicked: field.forceActiveFocus() }\n}", nullptr},
+      {"ButtonBase {\n id: root\n component Tab: ButtonBase { property int menu }\n}", nullptr},
+      {"Item {\n // MouseArea { onClicked: go() }\n property string s: \"MouseArea { onClicked: go() }\"\n}", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qml);
+    auto problems = CheckTapTargets("X.qml", c.qml, buttons);
+    if (!c.problem) {
+      EXPECT_THAT(problems, IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+    EXPECT_THAT(problems[0], HasSubstr(c.problem));
+  }
+}
+
 }  // namespace
 }  // namespace torv::shell::testing

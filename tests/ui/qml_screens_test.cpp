@@ -20,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -72,6 +74,19 @@ class QmlScreensTest : public ::testing::Test {
       NoteDrawn();
     }
     shell->Window()->grabWindow();  // renders, so image and text problems show too
+    NoteSmallControls();
+  }
+  // Every control drawn (an item made of ButtonBase) is big enough for a thumb.
+  void NoteSmallControls() {
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->property("accessibleRole").isValid() && (item->width() < 44 || item->height() < 44)) {
+        small.insert(item->metaObject()->className() + std::string(" ") + item->property("accessibleName").toString().toStdString() +
+                     " " + std::to_string(item->width()) + "x" + std::to_string(item->height()));
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(shell->Window()->contentItem());
   }
   void RunUntil(const std::function<bool()>& done, double limit = 5.0) {
     for (double t = 0; t < limit && !done(); t += runtime::Runtime::kAdvanceStep) Run(runtime::Runtime::kAdvanceStep);
@@ -177,11 +192,13 @@ class QmlScreensTest : public ::testing::Test {
   std::unique_ptr<ShellApp> shell;
   QList<QUrl> opened;
   QSet<QString> drawn;
+  std::set<std::string> small;
 };
 
 TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   ASSERT_NO_FATAL_FAILURE(WalkEveryComponent());
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+  EXPECT_THAT(small, ::testing::IsEmpty()) << "controls under 44 px";
 
   // The building blocks the screens are made of (buttons, marks, the theme) were loaded as
   // parts of them; each also loads alone, and no component file is left out of the walk.
@@ -238,6 +255,152 @@ TEST_F(QmlScreensTest, EveryViewBindingInTheScreenFilesIsDeclaredByItsState) {
   std::set<std::string> drawnStates;
   for (const auto& [component, shapes] : schemas) drawnStates.insert(component);
   EXPECT_EQ(checked, drawnStates);
+}
+
+TEST_F(QmlScreensTest, EveryTapTargetTellsAScreenReaderWhatItIs) {
+  std::map<std::string, std::string> files;
+  std::map<std::string, std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TORV_SOURCE_DIR "/app/qml")) {
+    if (entry.path().extension() != ".qml") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    files[entry.path().stem().string()] = text.str();
+    paths[entry.path().stem().string()] = std::filesystem::relative(entry.path(), TORV_SOURCE_DIR).string();
+  }
+  const std::set<std::string> buttons = testing::ButtonTypes(files);
+  for (const char* control : {"PrimaryButton", "SecondaryButton", "TextButton", "MenuRow"}) {
+    EXPECT_TRUE(buttons.count(control)) << control << " is not made of ButtonBase";
+  }
+  for (const auto& [component, qml] : files) {
+    EXPECT_THAT(testing::CheckTapTargets(paths[component], qml, buttons), ::testing::IsEmpty());
+  }
+}
+
+TEST_F(QmlScreensTest, TheLookComesFromTheThemeOnly) {
+  // Colours and type sizes written into a screen would escape a change of the theme, and a
+  // font family would undo the shell's choice of the regional cut.
+  static const std::regex kHexColour(R"("#[0-9A-Fa-f]{3,8}")");
+  static const std::regex kLiteralType(R"(font\.(pixelSize|pointSize)\s*:\s*[0-9])");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TORV_SOURCE_DIR "/app/qml")) {
+    if (entry.path().extension() != ".qml" || entry.path().filename() == "Theme.qml") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const std::string where = entry.path().filename().string() + ":" + std::to_string(number) + ": " + line;
+      EXPECT_FALSE(std::regex_search(line, kHexColour)) << where;
+      EXPECT_FALSE(std::regex_search(line, kLiteralType)) << where;
+      EXPECT_EQ(line.find("font.family"), std::string::npos) << where;
+    }
+  }
+}
+
+TEST_F(QmlScreensTest, TheSignInFormWorksFromTheKeyboard) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  Mirror("EntranceScene")->invoke(QStringLiteral("login"));
+  RunUntil([&] { return Drawn("LoginScene") && Mirror("Header")->value("backVisible").toBool(); });
+  Run(0.1);
+  QQuickWindow* window = shell->Window();
+  window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QQuickItem* login = shell->Host().ItemOf("LoginScene");
+  auto part = [&](const char* name) { return login->findChild<QQuickItem*>(QString::fromLatin1(name)); };
+  auto input = [&](const char* field) { return part(field)->property("input").value<QQuickItem*>(); };
+  auto press = [&](Qt::Key key) {
+    QTest::keyClick(window, key);
+    Run(runtime::Runtime::kAdvanceStep);
+  };
+
+  // Tab walks the form in order: the fields, the button, the link.
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), input("mailField"));
+  for (char c : std::string("demo@torvcard.test")) QTest::keyClick(window, c);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), input("passwordField"));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), part("loginButton"));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), part("forgetPasswordButton"));
+
+  // Space presses the focused link; Escape closes its panel and leaves the screen alone.
+  press(Qt::Key_Space);
+  RunUntil([&] { return Drawn("ForgetPasswordView"); });
+  ASSERT_TRUE(Drawn("ForgetPasswordView"));
+  press(Qt::Key_Escape);
+  Run(0.2);
+  EXPECT_FALSE(Drawn("ForgetPasswordView"));
+  EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
+  // The keyboard is the form's again: Tab starts at its first field.
+  Run(0.1);
+  EXPECT_EQ(window->activeFocusItem(), login);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(window->activeFocusItem(), input("mailField"));
+
+  // Enter in a field sends the form as the button would: without a password that is the
+  // form's error, in a dialog that Escape closes.
+  input("passwordField")->forceActiveFocus();
+  press(Qt::Key_Return);
+  RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
+  EXPECT_EQ(Mirror("Dialog")->value("message").toString().toStdString(), ui::ViewState::LookupText("NoPassword"));
+  press(Qt::Key_Escape);
+  RunUntil([&] { return !Mirror("Dialog")->value("visible").toBool(); });
+  EXPECT_FALSE(Mirror("Dialog")->value("visible").toBool());
+  EXPECT_EQ(shell->Runtime().ActiveScene(), "LoginScene");
+  Run(0.1);
+  EXPECT_EQ(window->activeFocusItem(), login);  // the form's keyboard again
+
+  // And with the dialog gone, Escape is the header's back.
+  press(Qt::Key_Escape);
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  EXPECT_EQ(shell->Runtime().ActiveScene(), "EntranceScene");
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+}
+
+TEST_F(QmlScreensTest, WhileAPlayerSwitchRunsTheSpinnerTurnsOnTheNewPlayersIcon) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  SignInByHand();
+  ui::SceneTransitionManager::Instance()->ToDashBoard();
+  RunUntil([&] { return Drawn("DashboardView") && Drawn("Footer"); });
+  Mirror("Header")->invoke(QStringLiteral("menu"));
+  RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
+  QQuickItem* menu = shell->Host().ItemOf("UserMenu");
+  // A repeater's items are the row's children in the item tree only.
+  std::vector<QQuickItem*> items;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    items.push_back(item);
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(menu);
+  auto named = [&](const QString& name) {
+    std::vector<QQuickItem*> found;
+    for (QQuickItem* item : items) {
+      if (item->objectName() == name) found.push_back(item);
+    }
+    return found;
+  };
+  ASSERT_EQ(named(QStringLiteral("playerSlot200002")).size(), 1u);
+  QQuickItem* mika = named(QStringLiteral("playerSlot200002")).front();
+  ASSERT_NE(mika, nullptr);
+  // No server here: the switch is never answered, and the spinner keeps turning.
+  const QPointF centre = mika->mapToScene(QPointF(mika->width() / 2, mika->height() / 2));
+  QTest::mouseClick(shell->Window(), Qt::LeftButton, {}, centre.toPoint());
+  Run(0.2);
+  ASSERT_TRUE(Mirror("UserMenu")->value("switching").toBool());
+  // The switch redraws the list: the icons are new items.
+  items.clear();
+  walk(menu);
+  ASSERT_EQ(named(QStringLiteral("playerSlot200002")).size(), 1u);
+  mika = named(QStringLiteral("playerSlot200002")).front();
+  std::vector<QQuickItem*> turning;
+  for (QQuickItem* spinner : named(QStringLiteral("switchSpinner"))) {
+    if (spinner->isVisible()) turning.push_back(spinner);
+  }
+  ASSERT_EQ(turning.size(), 1u);
+  EXPECT_TRUE(mika->isAncestorOf(turning[0]));
+  EXPECT_TRUE(mika->property("current").toBool());
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }
 
 TEST_F(QmlScreensTest, TappingTheDrawnSignInButtonOpensTheSignInScreen) {

@@ -11,30 +11,33 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: -20
+        anchors.verticalCenterOffset: -Theme.space4
         width: parent.width - 2 * Theme.screenMargin
         spacing: Theme.space5
 
         Item {
+            id: mark
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 150
-            height: 150
+            width: Theme.markMedium
+            height: Theme.markMedium
             DartboardMark {
                 anchors.fill: parent
                 opacity: 0.9
             }
-            // A dart just landed in the treble, tip in the board, flights to the lower left.
+            // A dart just landed in the treble, tip in the board, flights to the lower left;
+            // its parts are fractions of the dart.
             Item {
-                x: 75 - width
-                y: 75 - height / 2
-                width: 104
-                height: 14
+                id: dart
+                x: mark.width / 2 - width
+                y: mark.height / 2 - height / 2
+                width: mark.width * 0.69
+                height: mark.height * 0.093
                 rotation: -34
                 transformOrigin: Item.Right
-                Rectangle { x: 0; y: 0; width: 18; height: 14; radius: 3; color: Theme.primary }
-                Rectangle { x: 16; y: 5; width: 22; height: 4; radius: 2; color: Theme.brass }
-                Rectangle { x: 38; y: 3; width: 44; height: 8; radius: 4; color: Theme.cream }
-                Rectangle { x: 82; y: 6; width: 22; height: 2; color: Theme.textSecondary }
+                Rectangle { x: 0; y: 0; width: dart.width * 0.173; height: dart.height; radius: height * 0.21; color: Theme.primary }
+                Rectangle { x: dart.width * 0.154; y: dart.height * 0.357; width: dart.width * 0.212; height: dart.height * 0.286; radius: height / 2; color: Theme.brass }
+                Rectangle { x: dart.width * 0.365; y: dart.height * 0.214; width: dart.width * 0.423; height: dart.height * 0.571; radius: height / 2; color: Theme.cream }
+                Rectangle { x: dart.width * 0.788; y: dart.height * 0.429; width: dart.width * 0.212; height: dart.height * 0.143; color: Theme.textSecondary }
             }
         }
 
@@ -43,7 +46,6 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: root.view.title
             color: Theme.textPrimary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
             wrapMode: Text.Wrap
@@ -53,18 +55,15 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: root.view.message
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
             lineHeight: 1.3
             wrapMode: Text.Wrap
         }
         SecondaryButton {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 200
+            width: Theme.buttonNarrowWidth
             visible: root.view.backVisible
             text: root.view.backText
-            Accessible.role: Accessible.Button
-            Accessible.name: root.view.backText
             onClicked: root.view.invoke("back")
         }
     }

@@ -5,8 +5,8 @@ import QtQuick
 Item {
     id: root
     property real ringOpacity: 1.0
-    implicitWidth: 240
-    implicitHeight: 240
+    implicitWidth: Theme.markLarge
+    implicitHeight: Theme.markLarge
 
     readonly property real r: Math.min(width, height) / 2
 
@@ -19,12 +19,12 @@ Item {
         antialiasing: true
     }
 
-    Ring { fraction: 1.0; color: "#0E131D"; border.color: Theme.outline; border.width: 2 }
+    Ring { fraction: 1.0; color: Theme.boardRim; border.color: Theme.outline; border.width: Theme.strokeStrong }
     Ring { fraction: 0.92; color: Theme.primary; opacity: 0.85 * root.ringOpacity }
-    Ring { fraction: 0.86; color: "#141A26" }
+    Ring { fraction: 0.86; color: Theme.boardBandOuter }
     Ring { fraction: 0.62; color: Theme.secondary; opacity: 0.85 * root.ringOpacity }
-    Ring { fraction: 0.56; color: "#161D2B" }
-    Ring { fraction: 0.56; color: "transparent"; border.color: Theme.brass; border.width: 1; opacity: 0.35 }
+    Ring { fraction: 0.56; color: Theme.boardBandInner }
+    Ring { fraction: 0.56; color: "transparent"; border.color: Theme.brass; border.width: Theme.hairline; opacity: 0.35 }
     Ring { fraction: 0.16; color: Theme.secondary }
     Ring { fraction: 0.07; color: Theme.primary }
 }

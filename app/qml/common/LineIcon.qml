@@ -1,14 +1,15 @@
 import QtQuick
 
 // Header icons drawn from bars, so they look the same in every font: "back", "menu",
-// "message" and "qr".
+// "message" and "qr". The drawing scales with the icon; its parts are fractions of its size.
 Item {
     id: root
     property string kind: "back"
     property color color: Theme.textPrimary
-    readonly property real stroke: 2.2
-    implicitWidth: 22
-    implicitHeight: 22
+    readonly property real stroke: Theme.iconStroke
+    readonly property real s: Math.min(width, height)
+    implicitWidth: Theme.iconSize
+    implicitHeight: Theme.iconSize
 
     component Bar: Rectangle {
         color: root.color
@@ -21,48 +22,48 @@ Item {
         anchors.fill: parent
         visible: root.kind === "back"
         // Both strokes start at the chevron's point, left of the middle.
-        Bar { x: 6; y: 11 - root.stroke / 2; width: 10; height: root.stroke; rotation: -45; transformOrigin: Item.Left }
-        Bar { x: 6; y: 11 - root.stroke / 2; width: 10; height: root.stroke; rotation: 45; transformOrigin: Item.Left }
+        Bar { x: root.s * 0.27; y: root.s * 0.5 - root.stroke / 2; width: root.s * 0.45; height: root.stroke; rotation: -45; transformOrigin: Item.Left }
+        Bar { x: root.s * 0.27; y: root.s * 0.5 - root.stroke / 2; width: root.s * 0.45; height: root.stroke; rotation: 45; transformOrigin: Item.Left }
     }
     // menu: three bars.
     Column {
         anchors.centerIn: parent
         visible: root.kind === "menu"
-        spacing: 4
+        spacing: root.s * 0.18
         Repeater {
             model: 3
-            Bar { width: 18; height: root.stroke }
+            Bar { width: root.s * 0.82; height: root.stroke }
         }
     }
     // message: an envelope.
     Item {
         anchors.centerIn: parent
-        width: 20
-        height: 15
+        width: root.s * 0.91
+        height: root.s * 0.68
         visible: root.kind === "message"
-        Rectangle { anchors.fill: parent; color: "transparent"; border.color: root.color; border.width: root.stroke; radius: 2 }
-        Bar { x: 1; y: 2; width: 11; height: root.stroke; rotation: 36; transformOrigin: Item.Left }
-        Bar { x: 19; y: 2; width: 11; height: root.stroke; rotation: 144; transformOrigin: Item.Left }
+        Rectangle { anchors.fill: parent; color: "transparent"; border.color: root.color; border.width: root.stroke; radius: Theme.radiusTiny }
+        Bar { x: root.s * 0.045; y: root.s * 0.09; width: root.s * 0.5; height: root.stroke; rotation: 36; transformOrigin: Item.Left }
+        Bar { x: root.s * 0.86; y: root.s * 0.09; width: root.s * 0.5; height: root.stroke; rotation: 144; transformOrigin: Item.Left }
     }
     // qr: three finder squares and a dot.
     Item {
         anchors.centerIn: parent
-        width: 18
-        height: 18
+        width: root.s * 0.82
+        height: width
         visible: root.kind === "qr"
         Repeater {
-            model: [Qt.point(0, 0), Qt.point(11, 0), Qt.point(0, 11)]
+            model: [Qt.point(0, 0), Qt.point(0.61, 0), Qt.point(0, 0.61)]
             Rectangle {
                 required property point modelData
-                x: modelData.x
-                y: modelData.y
-                width: 7
-                height: 7
+                x: modelData.x * parent.width
+                y: modelData.y * parent.height
+                width: parent.width * 0.39
+                height: width
                 color: "transparent"
                 border.color: root.color
                 border.width: root.stroke
             }
         }
-        Rectangle { x: 12; y: 12; width: 5; height: 5; color: root.color }
+        Rectangle { x: parent.width * 0.67; y: parent.height * 0.67; width: parent.width * 0.28; height: width; color: root.color }
     }
 }

@@ -4,8 +4,8 @@ import QtQuick
 Rectangle {
     anchors.fill: parent
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#182034" }
+        GradientStop { position: 0.0; color: Theme.backdropTop }
         GradientStop { position: 0.45; color: Theme.background }
-        GradientStop { position: 1.0; color: "#07090F" }
+        GradientStop { position: 1.0; color: Theme.backdropBottom }
     }
 }

@@ -4,8 +4,8 @@ import QtQuick
 Item {
     id: root
     property color color: Theme.cream
-    implicitWidth: 56
-    implicitHeight: 56
+    implicitWidth: Theme.spinnerLarge
+    implicitHeight: Theme.spinnerLarge
 
     Repeater {
         model: 12

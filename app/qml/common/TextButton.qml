@@ -1,29 +1,24 @@
 import QtQuick
 
-// A quiet, text-only action (links, "back").
-Item {
+// A quiet, text-only action (links, "back"); its touch target is never smaller than a finger.
+ButtonBase {
     id: root
-    property alias text: label.text
     property color color: Theme.textSecondary
     property bool underline: false
-    signal clicked()
 
-    implicitWidth: label.implicitWidth + 2 * Theme.space3
-    implicitHeight: 44
+    implicitWidth: Math.max(Theme.touchMin, label.implicitWidth + 2 * Theme.space3)
+    implicitHeight: Theme.touchMin
     opacity: enabled ? 1.0 : 0.45
 
     Text {
         id: label
         anchors.centerIn: parent
-        color: tap.pressed ? Theme.textPrimary : root.color
-        font.family: Theme.fontFamily
+        width: Math.min(implicitWidth, root.width)
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        text: root.text
+        color: root.pressed ? Theme.textPrimary : root.color
         font.pixelSize: Theme.fontBody
         font.underline: root.underline
-    }
-    MouseArea {
-        id: tap
-        anchors.fill: parent
-        enabled: root.enabled
-        onClicked: root.clicked()
     }
 }

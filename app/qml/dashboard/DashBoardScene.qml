@@ -15,12 +15,12 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: Theme.space3
         y: Theme.safeTop + Theme.space3
-        width: 12
-        height: 12
-        radius: 6
+        width: Theme.dotSize
+        height: Theme.dotSize
+        radius: width / 2
         color: Theme.primary
         border.color: Theme.background
-        border.width: 2
+        border.width: Theme.strokeStrong
         Accessible.role: Accessible.Indicator
         Accessible.name: root.view.messagePushText
     }
@@ -31,8 +31,8 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: Theme.screenMargin
         anchors.rightMargin: Theme.screenMargin
-        // Above the footer's tab bar (60 px over the gesture area).
-        anchors.bottomMargin: Theme.safeBottom + 60 + Theme.space3
+        // Above the footer's tab bar.
+        anchors.bottomMargin: Theme.safeBottom + Theme.footerHeight + Theme.space3
         spacing: Theme.space2
 
         Text {
@@ -42,7 +42,6 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: root.view.shopName
             color: Theme.brass
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
             font.weight: Font.Bold
             elide: Text.ElideRight
@@ -51,40 +50,40 @@ Item {
         }
 
         // The entry toggle: a pill that stays lit while the entry panel is open.
-        Rectangle {
+        ButtonBase {
             id: entry
             objectName: "entryButton"
             width: parent.width
             height: Theme.buttonHeight
-            radius: height / 2
-            color: root.view.entryOpen ? Theme.secondary : Theme.surfaceHigh
-            border.color: root.view.entryOpen ? Qt.lighter(Theme.secondary, 1.2) : Theme.outline
-            border.width: 1
-            scale: entryTap.pressed ? 0.98 : 1.0
-            Accessible.role: Accessible.CheckBox
+            focusRadius: height / 2
+            text: root.view.entryText
+            accessibleRole: Accessible.CheckBox
             Accessible.checkable: true
             Accessible.checked: root.view.entryOpen
-            Accessible.name: root.view.entryText
-            Accessible.onToggleAction: root.view.invoke("toggleEntry")
-            Accessible.onPressAction: root.view.invoke("toggleEntry")
+            Accessible.onToggleAction: entry.activate()
+            onClicked: root.view.invoke("toggleEntry")
+
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: root.view.entryOpen ? Theme.secondary : Theme.surfaceHigh
+                border.color: root.view.entryOpen ? Qt.lighter(Theme.secondary, 1.2) : Theme.outline
+                border.width: Theme.hairline
+                scale: entry.pressed ? 0.98 : 1.0
+            }
 
             Text {
                 anchors.centerIn: parent
                 width: parent.width - 2 * Theme.space5
                 horizontalAlignment: Text.AlignHCenter
                 text: root.view.entryText
-                color: Theme.textPrimary
-                font.family: Theme.fontFamily
+                // White on the lit green would read at 3:1; ink reads at 6:1.
+                color: root.view.entryOpen ? Theme.background : Theme.textPrimary
                 font.pixelSize: Theme.fontLabel
                 font.weight: Font.Bold
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Theme.fontCaption
                 elide: Text.ElideRight
-            }
-            MouseArea {
-                id: entryTap
-                anchors.fill: parent
-                onClicked: root.view.invoke("toggleEntry")
             }
         }
     }

@@ -18,7 +18,7 @@ Item {
         radius: Theme.radiusMedium
         color: Theme.surface
         border.color: Theme.outline
-        border.width: 1
+        border.width: Theme.hairline
         Accessible.role: Accessible.StaticText
         Accessible.name: tile.caption + " " + tile.value
 
@@ -29,10 +29,9 @@ Item {
             anchors.margins: Theme.space3
             text: tile.caption
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontCaption
             font.weight: Font.Bold
-            font.letterSpacing: 0.8
+            font.letterSpacing: Theme.trackingCaption
             elide: Text.ElideRight
         }
         Text {
@@ -43,7 +42,6 @@ Item {
             horizontalAlignment: Text.AlignRight
             text: tile.value
             color: Theme.textPrimary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Bold
             fontSizeMode: Text.HorizontalFit
@@ -64,11 +62,11 @@ Item {
         Rectangle {
             id: rankCard
             width: parent.width
-            height: 140
+            height: Theme.rankCardHeight
             radius: Theme.radiusLarge
             color: Theme.backgroundRaised
             border.color: Theme.outline
-            border.width: 1
+            border.width: Theme.hairline
 
             Text {
                 id: playerName
@@ -81,7 +79,6 @@ Item {
                 anchors.topMargin: Theme.space4
                 text: root.view.playerName
                 color: Theme.cream
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontHeadline
                 font.weight: Font.Bold
                 // Long names, Japanese ones too, shrink before they are cut.
@@ -96,11 +93,11 @@ Item {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: Theme.space4
-                width: 92
-                height: 56
+                width: Theme.rankBadgeWidth
+                height: Theme.rankBadgeHeight
                 radius: Theme.radiusMedium
-                border.color: Qt.rgba(1, 1, 1, 0.35)
-                border.width: 1
+                border.color: Theme.rim
+                border.width: Theme.hairline
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0.0; color: root.view.rankStart }
@@ -109,13 +106,12 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: root.view.rankText
                 Text {
+                    objectName: "rankLetters"
                     anchors.centerIn: parent
                     text: root.view.rankText
-                    color: Theme.textPrimary
-                    style: Text.Outline
-                    styleColor: Qt.rgba(0, 0, 0, 0.55)
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 28
+                    // The core picks white or ink by the badge's brightness.
+                    color: root.view.rankTextColor
+                    font.pixelSize: Theme.fontRank
                     font.weight: Font.Black
                 }
             }
@@ -131,17 +127,15 @@ Item {
                 Text {
                     text: root.view.ratingLabel
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontCaption
                     font.weight: Font.Bold
-                    font.letterSpacing: 0.8
+                    font.letterSpacing: Theme.trackingCaption
                 }
                 Text {
                     objectName: "rankValue"
                     text: root.view.rankValue
                     color: Theme.textPrimary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 40
+                    font.pixelSize: Theme.fontFigure
                     font.weight: Font.Bold
                 }
             }
@@ -151,23 +145,21 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: Theme.space4
                 anchors.bottomMargin: Theme.space4
-                spacing: 2
+                spacing: Theme.space0
                 Accessible.role: Accessible.StaticText
                 Accessible.name: root.view.nextRankLabel + " " + root.view.toNextRank
                 Text {
                     anchors.right: parent.right
                     text: root.view.nextRankLabel
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontCaption
                     font.weight: Font.Bold
-                    font.letterSpacing: 0.8
+                    font.letterSpacing: Theme.trackingCaption
                 }
                 Text {
                     anchors.right: parent.right
                     text: root.view.toNextRank
                     color: Theme.brass
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontHeadline
                     font.weight: Font.Bold
                 }
@@ -181,7 +173,7 @@ Item {
             columnSpacing: Theme.space2
             rowSpacing: Theme.space2
             readonly property real tileWidth: (width - columnSpacing) / 2
-            readonly property real tileHeight: 70
+            readonly property real tileHeight: Theme.statTileHeight
 
             StatTile { objectName: "pprTile"; width: grid.tileWidth; height: grid.tileHeight; caption: root.view.pprLabel; value: root.view.ppr }
             StatTile { objectName: "mprTile"; width: grid.tileWidth; height: grid.tileHeight; caption: root.view.mprLabel; value: root.view.mpr }
@@ -194,19 +186,23 @@ Item {
         }
 
         // Friends: the heart beats once for each friend request and opens the friend list.
-        Rectangle {
+        ButtonBase {
             id: heartButton
             objectName: "heartButton"
             visible: root.view.friendsShown
             width: parent.width
-            height: 56
-            radius: Theme.radiusMedium
-            color: heartTap.pressed ? Theme.surfaceHigh : Theme.surface
-            border.color: Theme.outline
-            border.width: 1
-            Accessible.role: Accessible.Button
-            Accessible.name: root.view.friendsLabel + " " + root.view.friendCount
-            Accessible.onPressAction: root.view.invoke("heart")
+            height: Theme.friendsRowHeight
+            focusRadius: Theme.radiusMedium
+            accessibleName: root.view.friendsLabel + " " + root.view.friendCount
+            onClicked: root.view.invoke("heart")
+
+            Rectangle {
+                anchors.fill: parent
+                radius: Theme.radiusMedium
+                color: heartButton.pressed ? Theme.surfaceHigh : Theme.surface
+                border.color: Theme.outline
+                border.width: Theme.hairline
+            }
 
             Text {
                 id: heart
@@ -215,8 +211,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\u2665"
                 color: Theme.primary
-                font.family: Theme.fontFamily
-                font.pixelSize: 26
+                font.pixelSize: Theme.fontGlyph
                 property real beats: root.view.heartBeats
                 onBeatsChanged: beat.restart()
                 SequentialAnimation {
@@ -231,7 +226,6 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.view.friendsLabel
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontLabel
                 font.weight: Font.Bold
             }
@@ -242,14 +236,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.view.friendCount
                 color: Theme.textPrimary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Bold
-            }
-            MouseArea {
-                id: heartTap
-                anchors.fill: parent
-                onClicked: root.view.invoke("heart")
             }
         }
     }

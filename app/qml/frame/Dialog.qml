@@ -2,12 +2,36 @@ import QtQuick
 import TorvCard.Common
 
 // The queued message dialog as the core has it now: the dimming layer, and the panel the
-// core's tweens scale between 0 and 1.
+// core's tweens scale between 0 and 1. While it shows it has the keyboard: Enter is its
+// positive button, Escape its way out (the negative button, or the tap beside it when that
+// closes it, or the only button).
 Item {
     id: root
     required property var view
     anchors.fill: parent
     visible: root.view.visible
+
+    readonly property bool open: root.view.visible && root.view.panelScale > 0.5
+    function cancel() {
+        if (root.view.closeOnBackground) root.view.invoke("background")
+        else if (root.view.negativeVisible) root.view.invoke("negative")
+        else if (root.view.positiveVisible) root.view.invoke("positive")
+    }
+    // While open it has the keyboard; closed, it lets go, so the screen below takes it back.
+    onOpenChanged: {
+        if (root.open) keys.forceActiveFocus()
+        else if (keys.activeFocus) keys.focus = false
+    }
+
+    Item {
+        id: keys
+        anchors.fill: parent
+        // Escape is this dialog's, not the header's back.
+        Keys.onShortcutOverride: (event) => event.accepted = root.open && event.key === Qt.Key_Escape
+        Keys.onEscapePressed: root.cancel()
+        Keys.onReturnPressed: if (root.view.positiveVisible) root.view.invoke("positive")
+        Keys.onEnterPressed: if (root.view.positiveVisible) root.view.invoke("positive")
+    }
 
     Rectangle {
         id: dim
@@ -15,9 +39,13 @@ Item {
         color: Theme.scrim
         visible: root.view.backgroundVisible
         opacity: Math.min(1.0, root.view.panelScale * 1.6)
+        // A tap beside the panel closes it when the dialog allows it; a screen reader closes
+        // it with the dialog's own buttons.
         MouseArea {
             anchors.fill: parent
-            onClicked: if (root.view.closeOnBackground) root.view.invoke("background")
+            enabled: root.view.closeOnBackground
+            Accessible.ignored: true
+            onClicked: root.view.invoke("background")
         }
     }
 
@@ -29,10 +57,12 @@ Item {
         radius: Theme.radiusLarge
         color: Theme.surface
         border.color: Theme.outline
-        border.width: 1
+        border.width: Theme.hairline
         scale: root.view.panelScale
         visible: scale > 0.001
         antialiasing: true
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.view.message
 
         // Taps on the panel are the panel's, never the dimming layer's.
         MouseArea { anchors.fill: parent }
@@ -40,10 +70,10 @@ Item {
         Rectangle {
             anchors.top: parent.top
             anchors.horizontalCenter: parent.horizontalCenter
-            anchors.topMargin: -1
-            width: 56
-            height: 4
-            radius: 2
+            anchors.topMargin: -Theme.hairline
+            width: Theme.accentWidth
+            height: Theme.accentHeight
+            radius: height / 2
             color: Theme.primary
         }
 
@@ -59,8 +89,7 @@ Item {
                 width: parent.width
                 text: root.view.message
                 color: Theme.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontBody + 1
+                font.pixelSize: Theme.fontLead
                 lineHeight: 1.25
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -74,16 +103,16 @@ Item {
                 readonly property real buttonWidth: buttons > 1 ? (content.width - spacing) / 2 : content.width
 
                 SecondaryButton {
+                    objectName: "negativeButton"
                     visible: root.view.negativeVisible
                     width: parent.buttonWidth
-                    height: 48
                     text: root.view.negativeText
                     onClicked: root.view.invoke("negative")
                 }
                 PrimaryButton {
+                    objectName: "positiveButton"
                     visible: root.view.positiveVisible
                     width: parent.buttonWidth
-                    height: 48
                     text: root.view.positiveText
                     onClicked: root.view.invoke("positive")
                 }

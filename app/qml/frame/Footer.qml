@@ -10,23 +10,22 @@ Item {
     anchors.left: parent ? parent.left : undefined
     anchors.right: parent ? parent.right : undefined
     anchors.bottom: parent ? parent.bottom : undefined
-    height: 60 + Theme.safeBottom
+    height: Theme.footerHeight + Theme.safeBottom
 
-    component Tab: Item {
+    component Tab: ButtonBase {
         id: tab
-        property string label
         property int menu
         readonly property bool active: root.view.activeMenu === tab.menu
-        height: 60
-        Accessible.role: Accessible.PageTab
-        Accessible.name: tab.label
+        height: Theme.footerHeight
+        accessibleRole: Accessible.PageTab
         Accessible.selected: tab.active
+        onClicked: root.view.invoke("select", [tab.menu])
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
-            width: 28
-            height: 3
-            radius: 1.5
+            width: Theme.indicatorWidth
+            height: Theme.indicatorHeight
+            radius: height / 2
             color: Theme.primary
             visible: tab.active
         }
@@ -34,24 +33,19 @@ Item {
             anchors.centerIn: parent
             width: parent.width - Theme.space2
             horizontalAlignment: Text.AlignHCenter
-            text: tab.label
+            text: tab.text
             color: tab.active ? Theme.textPrimary : Theme.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontCaption + 1
+            font.pixelSize: Theme.fontSmall
             font.weight: tab.active ? Font.Bold : Font.Normal
             elide: Text.ElideRight
             Behavior on color { ColorAnimation { duration: 200 } }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.view.invoke("select", [tab.menu])
         }
     }
 
     Rectangle {
         anchors.fill: parent
         color: Theme.backgroundRaised
-        Rectangle { anchors.left: parent.left; anchors.right: parent.right; height: 1; color: Theme.outline }
+        Rectangle { anchors.left: parent.left; anchors.right: parent.right; height: Theme.hairline; color: Theme.outline }
     }
 
     Row {
@@ -60,9 +54,9 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         readonly property int count: 1 + (root.view.playDataVisible ? 1 : 0) + (root.view.machineEntryVisible ? 1 : 0) + (root.view.couponVisible ? 1 : 0)
-        Tab { width: tabs.width / tabs.count; label: root.view.dashboardText; menu: 0 }
-        Tab { width: tabs.width / tabs.count; visible: root.view.playDataVisible; label: root.view.playDataText; menu: 1 }
-        Tab { width: tabs.width / tabs.count; visible: root.view.machineEntryVisible; label: root.view.machineEntryText; menu: 2 }
-        Tab { objectName: "couponTab"; width: tabs.width / tabs.count; visible: root.view.couponVisible; label: root.view.couponText; menu: 4 }
+        Tab { width: tabs.width / tabs.count; text: root.view.dashboardText; menu: 0 }
+        Tab { width: tabs.width / tabs.count; visible: root.view.playDataVisible; text: root.view.playDataText; menu: 1 }
+        Tab { width: tabs.width / tabs.count; visible: root.view.machineEntryVisible; text: root.view.machineEntryText; menu: 2 }
+        Tab { objectName: "couponTab"; width: tabs.width / tabs.count; visible: root.view.couponVisible; text: root.view.couponText; menu: 4 }
     }
 }

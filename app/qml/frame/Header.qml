@@ -2,6 +2,8 @@ import QtQuick
 import TorvCard.Common
 
 // The header bar: title in the middle, back or menu on the left, message and QR on the right.
+// Escape is the back control's key wherever the back control shows; a panel or dialog that
+// has the keyboard takes Escape for itself first.
 Item {
     id: root
     required property var view
@@ -11,31 +13,29 @@ Item {
     height: Theme.safeTop + Theme.headerHeight
     visible: root.view.visible
 
-    component IconButton: Item {
+    component IconButton: ButtonBase {
         id: button
         property string icon
-        property string label
-        signal clicked()
-        Accessible.role: Accessible.Button
-        Accessible.name: button.label
-        width: 48
-        height: 48
+        width: Theme.touchTarget
+        height: Theme.touchTarget
+        focusRadius: height / 2
         Rectangle {
             anchors.centerIn: parent
-            width: 40
-            height: 40
-            radius: 20
-            color: tap.pressed ? Theme.surfaceHigh : "transparent"
+            width: parent.width - Theme.space2
+            height: width
+            radius: width / 2
+            color: button.pressed ? Theme.surfaceHigh : "transparent"
         }
         LineIcon {
             anchors.centerIn: parent
             kind: button.icon
         }
-        MouseArea {
-            id: tap
-            anchors.fill: parent
-            onClicked: button.clicked()
-        }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Cancel, StandardKey.Back]
+        enabled: root.visible && root.view.backVisible
+        onActivated: back.activate()
     }
 
     Rectangle {
@@ -45,7 +45,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            height: 1
+            height: Theme.hairline
             color: Theme.outline
         }
     }
@@ -61,28 +61,32 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: Theme.space1
             anchors.verticalCenter: parent.verticalCenter
-            IconButton { icon: "back"; label: root.view.backLabel; visible: root.view.backVisible; onClicked: root.view.invoke("back") }
-            IconButton { objectName: "menuButton"; icon: "menu"; label: root.view.menuLabel; visible: root.view.menuVisible; onClicked: root.view.invoke("menu") }
+            IconButton { id: back; objectName: "backButton"; icon: "back"; accessibleName: root.view.backLabel; visible: root.view.backVisible; onClicked: root.view.invoke("back") }
+            IconButton { objectName: "menuButton"; icon: "menu"; accessibleName: root.view.menuLabel; visible: root.view.menuVisible; onClicked: root.view.invoke("menu") }
         }
 
         Text {
             anchors.centerIn: parent
-            width: parent.width - 2 * 104
+            // Room for two controls on each side.
+            width: parent.width - 2 * (2 * Theme.touchTarget + Theme.space1)
             horizontalAlignment: Text.AlignHCenter
             text: root.view.title
             color: Theme.textPrimary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontHeadline
             font.weight: Font.Bold
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.fontBody
             elide: Text.ElideRight
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
 
         Row {
             anchors.right: parent.right
             anchors.rightMargin: Theme.space1
             anchors.verticalCenter: parent.verticalCenter
-            IconButton { icon: "message"; label: root.view.messageLabel; visible: root.view.messageVisible; onClicked: root.view.invoke("message") }
-            IconButton { icon: "qr"; label: root.view.qrLabel; visible: root.view.qrVisible; onClicked: root.view.invoke("qr") }
+            IconButton { icon: "message"; accessibleName: root.view.messageLabel; visible: root.view.messageVisible; onClicked: root.view.invoke("message") }
+            IconButton { icon: "qr"; accessibleName: root.view.qrLabel; visible: root.view.qrVisible; onClicked: root.view.invoke("qr") }
         }
     }
 }

@@ -5,12 +5,13 @@ import TorvCard.Common
 Column {
     property alias label: caption.text
     property alias value: content.text
-    spacing: 2
+    spacing: Theme.space0
+    Accessible.role: Accessible.StaticText
+    Accessible.name: caption.text + " " + content.text
     Text {
         id: caption
         width: parent.width
         color: Theme.textMuted
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontCaption
         elide: Text.ElideRight
     }
@@ -18,7 +19,6 @@ Column {
         id: content
         width: parent.width
         color: Theme.textPrimary
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
         elide: Text.ElideMiddle
     }

@@ -12,22 +12,23 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Theme.scrimLight
+        // Keeps taps off the screen below while it works; it does nothing itself.
         MouseArea { anchors.fill: parent }
     }
 
     Rectangle {
         anchors.centerIn: parent
-        width: 96
-        height: 96
+        width: Theme.busyPanel
+        height: Theme.busyPanel
         radius: Theme.radiusLarge
         color: Theme.surface
         border.color: Theme.outline
-        border.width: 1
+        border.width: Theme.hairline
 
         Spinner {
             anchors.centerIn: parent
-            width: 52
-            height: 52
+            width: Theme.spinnerLarge
+            height: Theme.spinnerLarge
             color: Theme.cream
             // The core counts its angle counter-clockwise; Qt turns clockwise.
             rotation: -root.view.spinnerAngle

@@ -2,42 +2,50 @@ import QtQuick
 import TorvCard.Common
 
 // A shop toast sliding in from above; the core moves panelY (-30 resting, 700 out of sight).
+// It rests below the header, so the header's controls stay in reach while it shows.
 Item {
     id: root
     required property var view
     anchors.fill: parent
     visible: root.view.visible
 
-    readonly property color accent: root.view.kind === "ShopCouponUpdateDialog" ? Theme.brass
+    readonly property bool coupon: root.view.kind === "ShopCouponUpdateDialog"
+    readonly property color accent: root.coupon ? Theme.brass
                                   : root.view.kind === "ShopNoticeDialog" ? Theme.secondary : Theme.primary
+    // Ink on the light brass, white on the board colours.
+    readonly property color onAccent: root.coupon ? Theme.background : Theme.textOnPrimary
+    // The core's resting position, which the toast's top keeps below the header.
+    readonly property real restingPanelY: -30
 
     Rectangle {
         id: panel
+        objectName: "toastPanel"
         x: Theme.space4
         width: parent.width - 2 * Theme.space4
-        height: 68
-        // panelY grows upward from the top edge.
-        y: Theme.safeTop - 30 - root.view.panelY
+        height: Theme.toastHeight
+        // panelY grows upward.
+        y: Theme.safeTop + Theme.headerHeight + Theme.space2 - (root.view.panelY - root.restingPanelY)
         radius: Theme.radiusMedium
         color: Theme.surfaceHigh
         border.color: Theme.outline
-        border.width: 1
+        border.width: Theme.hairline
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.view.message
 
         Rectangle {
             id: badge
             anchors.left: parent.left
             anchors.leftMargin: Theme.space3
             anchors.verticalCenter: parent.verticalCenter
-            width: 40
-            height: 40
-            radius: 20
+            width: Theme.toastBadge
+            height: width
+            radius: width / 2
             color: root.accent
             Text {
                 anchors.centerIn: parent
-                text: root.view.kind === "ShopCouponUpdateDialog" ? "%" : root.view.kind === "ShopNoticeDialog" ? "!" : "\u2713"
-                color: Theme.textOnPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
+                text: root.coupon ? "%" : root.view.kind === "ShopNoticeDialog" ? "!" : "\u2713"
+                color: root.onAccent
+                font.pixelSize: Theme.fontBadge
                 font.weight: Font.Bold
             }
         }
@@ -49,7 +57,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.view.message
             color: Theme.textPrimary
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.fontBody
             font.weight: Font.DemiBold
             elide: Text.ElideRight

@@ -8,16 +8,28 @@ Item {
     required property var view
     anchors.fill: parent
 
-    readonly property real panelWidth: Math.min(width - 56, 340)
+    readonly property real panelWidth: Math.min(width - Theme.menuPeek, Theme.menuMaxWidth)
+
+    // Escape closes what is on top: a panel, then the menu.
+    Shortcut {
+        sequences: [StandardKey.Cancel, StandardKey.Back]
+        enabled: root.view.switchSlide > 0.5
+        onActivated: {
+            if (root.view.accountSlide > 0.5) root.view.invoke("closeAccount")
+            else if (root.view.helpSlide > 0.5) root.view.invoke("closeHelp")
+            else root.view.invoke("close")
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: Theme.scrimBase
         opacity: root.view.backgroundAlpha
-        MouseArea {
+        ButtonBase {
             anchors.fill: parent
-            Accessible.role: Accessible.Button
-            Accessible.name: root.view.closeText
+            accessibleName: root.view.closeText
+            // The dark screen beside the menu is no place for a focus ring.
+            activeFocusOnTab: false
             onClicked: root.view.invoke("close")
         }
     }
@@ -48,89 +60,88 @@ Item {
                     width: parent.width
                     text: root.view.playersLabel
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontCaption + 1
+                    font.pixelSize: Theme.fontSmall
                     font.weight: Font.DemiBold
                 }
 
                 Item {
                     width: parent.width
-                    height: 84
+                    height: Theme.playerSlotHeight
                     Row {
                         id: icons
                         spacing: Theme.space2
                         Repeater {
                             model: root.view.players
-                            delegate: Item {
+                            delegate: ButtonBase {
                                 id: slot
                                 required property int playerId
                                 required property string name
                                 required property string icon
                                 required property bool current
-                                width: 56
-                                height: 84
-                                Accessible.role: Accessible.Button
-                                Accessible.name: slot.name
+                                // The player being switched to: his icon already, loading.
+                                readonly property bool loading: root.view.switching && root.view.switchingTo === slot.playerId
+                                objectName: "playerSlot" + slot.playerId
+                                width: Theme.avatarSize
+                                height: Theme.playerSlotHeight
+                                text: slot.name
+                                enabled: root.view.iconsEnabled
+                                Accessible.checkable: true
+                                Accessible.checked: slot.current
+                                onClicked: root.view.invoke("switchPlayer", [slot.playerId])
                                 Rectangle {
-                                    width: 56
-                                    height: 56
-                                    radius: 28
+                                    id: avatar
+                                    width: Theme.avatarSize
+                                    height: width
+                                    radius: width / 2
                                     color: Theme.surface
-                                    border.width: slot.current ? 3 : 1
+                                    border.width: slot.current ? Theme.strokeSelected : Theme.hairline
                                     border.color: slot.current ? Theme.brass : Theme.outline
                                     Image {
                                         anchors.fill: parent
-                                        anchors.margins: 4
+                                        anchors.margins: Theme.space1
                                         source: slot.icon
-                                        sourceSize.width: 96
+                                        sourceSize.width: width * 2
                                         smooth: true
+                                        opacity: slot.loading ? 0.5 : 1.0
+                                    }
+                                    Spinner {
+                                        objectName: "switchSpinner"
+                                        anchors.centerIn: parent
+                                        width: parent.width - Theme.space3
+                                        height: width
+                                        visible: slot.loading
+                                        rotation: root.view.spinnerAngle
                                     }
                                 }
                                 Text {
-                                    y: 60
+                                    anchors.top: avatar.bottom
+                                    anchors.topMargin: Theme.space1
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
                                     text: slot.name
                                     color: slot.current ? Theme.brass : Theme.textSecondary
-                                    font.family: Theme.fontFamily
                                     font.pixelSize: Theme.fontCaption
                                     elide: Text.ElideRight
                                 }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    enabled: root.view.iconsEnabled
-                                    onClicked: root.view.invoke("switchPlayer", [slot.playerId])
-                                }
                             }
                         }
-                        Item {
-                            width: 56
-                            height: 84
+                        ButtonBase {
+                            width: Theme.avatarSize
+                            height: Theme.playerSlotHeight
                             visible: root.view.addPlayerVisible
-                            Accessible.role: Accessible.Button
-                            Accessible.name: root.view.addPlayerText
+                            accessibleName: root.view.addPlayerText
+                            onClicked: root.view.invoke("addPlayer")
                             Rectangle {
-                                width: 56
-                                height: 56
-                                radius: 28
+                                width: Theme.avatarSize
+                                height: width
+                                radius: width / 2
                                 color: "transparent"
-                                border.width: 1.5
+                                border.width: Theme.strokeOutline
                                 border.color: Theme.cream
-                                Rectangle { anchors.centerIn: parent; width: 22; height: 2.5; radius: 1; color: Theme.cream }
-                                Rectangle { anchors.centerIn: parent; width: 2.5; height: 22; radius: 1; color: Theme.cream }
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: root.view.invoke("addPlayer")
+                                Rectangle { anchors.centerIn: parent; width: Theme.iconSize; height: Theme.iconStroke; radius: height / 2; color: Theme.cream }
+                                Rectangle { anchors.centerIn: parent; width: Theme.iconStroke; height: Theme.iconSize; radius: width / 2; color: Theme.cream }
                             }
                         }
-                    }
-                    Spinner {
-                        anchors.centerIn: parent
-                        width: 44
-                        height: 44
-                        visible: root.view.switching
-                        rotation: root.view.spinnerAngle
                     }
                 }
 
@@ -145,7 +156,7 @@ Item {
                         anchors.fill: parent
                         source: root.view.cardBackground
                         fillMode: Image.PreserveAspectCrop
-                        sourceSize.width: 640
+                        sourceSize.width: width * 2
                     }
                     Rectangle {
                         anchors.left: parent.left
@@ -154,7 +165,7 @@ Item {
                         height: parent.height * 0.45
                         gradient: Gradient {
                             GradientStop { position: 0.0; color: "transparent" }
-                            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.7) }
+                            GradientStop { position: 1.0; color: Theme.imageShade }
                         }
                     }
                     Column {
@@ -167,8 +178,7 @@ Item {
                         Text {
                             width: parent.width
                             text: root.view.cardName
-                            color: "white"
-                            font.family: Theme.fontFamily
+                            color: Theme.textOnImage
                             font.pixelSize: Theme.fontHeadline
                             font.weight: Font.Bold
                             elide: Text.ElideRight
@@ -177,8 +187,7 @@ Item {
                             width: parent.width
                             text: root.view.cardTorvId
                             color: Theme.cream
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.fontCaption + 1
+                            font.pixelSize: Theme.fontSmall
                             elide: Text.ElideRight
                         }
                     }
@@ -189,8 +198,7 @@ Item {
                     visible: root.view.isGuest
                     text: root.view.guestNote
                     color: Theme.textSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontCaption + 1
+                    font.pixelSize: Theme.fontSmall
                     lineHeight: 1.3
                     wrapMode: Text.Wrap
                 }
@@ -198,8 +206,6 @@ Item {
                     width: parent.width
                     visible: root.view.isGuest
                     text: root.view.createAccountText
-                    Accessible.role: Accessible.Button
-                    Accessible.name: root.view.createAccountText
                     onClicked: root.view.invoke("createAccount")
                 }
 
@@ -243,7 +249,6 @@ Item {
                 width: parent.width
                 text: root.view.accountText
                 color: Theme.textPrimary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Bold
                 elide: Text.ElideRight
@@ -253,7 +258,6 @@ Item {
                 visible: root.view.isGuest
                 text: root.view.guestNote
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
                 wrapMode: Text.Wrap
             }
@@ -290,7 +294,6 @@ Item {
                 width: parent.width
                 text: root.view.helpText
                 color: Theme.textPrimary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Bold
             }
@@ -298,7 +301,6 @@ Item {
                 width: parent.width
                 text: root.view.helpBody
                 color: Theme.textSecondary
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
                 lineHeight: 1.4
                 wrapMode: Text.Wrap

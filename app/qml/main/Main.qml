@@ -6,10 +6,10 @@ import TorvCard.Common
 // layer above the other; nothing here knows the screens.
 Window {
     id: window
-    width: 390
-    height: 844
-    minimumWidth: 320
-    minimumHeight: 568
+    width: Theme.windowWidth
+    height: Theme.windowHeight
+    minimumWidth: Theme.windowMinWidth
+    minimumHeight: Theme.windowMinHeight
     visible: true
     color: Theme.background
     title: "TORV CARD"

@@ -27,7 +27,7 @@ Item {
 
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width * 0.82, 320)
+            width: Math.min(parent.width * 0.82, Theme.logoMaxWidth)
             // The logo is wider than tall (about 10:7).
             height: width * 0.7
             fillMode: Image.PreserveAspectFit
@@ -42,8 +42,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: root.view.lead
             color: Theme.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontBody + 1
+            font.pixelSize: Theme.fontLead
             lineHeight: 1.3
             wrapMode: Text.Wrap
         }
@@ -71,19 +70,19 @@ Item {
                 width: showcase.cardWidth
                 height: showcase.cardHeight
                 x: (showcase.width - width) / 2 + (index - 1) * showcase.cardWidth * 0.30
-                y: (showcase.height - height) / 2 + Math.abs(index - 1) * 12
+                y: (showcase.height - height) / 2 + Math.abs(index - 1) * height * 0.05
                 rotation: (index - 1) * 9
-                radius: 6
+                radius: height * 0.03
                 color: Theme.surface
-                border.color: Qt.rgba(1, 1, 1, 0.35)
-                border.width: 1
+                border.color: Theme.rim
+                border.width: Theme.hairline
                 antialiasing: true
 
                 Image {
                     anchors.fill: parent
-                    anchors.margins: 1
+                    anchors.margins: Theme.hairline
                     source: parent.background
-                    sourceSize.width: 400
+                    sourceSize.width: width * 2
                     fillMode: Image.PreserveAspectCrop
                     smooth: true
                 }
@@ -95,14 +94,14 @@ Item {
                     width: parent.height * 0.46
                     height: width
                     radius: width / 2
-                    color: Qt.rgba(0, 0, 0, 0.35)
+                    color: Theme.avatarWell
                     border.color: Theme.cream
-                    border.width: 2
+                    border.width: Theme.strokeStrong
                     Image {
                         anchors.fill: parent
-                        anchors.margins: 3
+                        anchors.margins: Theme.strokeStrong + Theme.hairline
                         source: root.view.avatar
-                        sourceSize.width: 128
+                        sourceSize.width: width * 2
                         smooth: true
                     }
                 }
@@ -110,14 +109,15 @@ Item {
                     anchors.left: avatarRing.right
                     anchors.leftMargin: parent.width * 0.06
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 7
-                    Rectangle { width: showcase.cardWidth * 0.40; height: 9; radius: 4.5; color: Qt.rgba(1, 1, 1, 0.9) }
-                    Rectangle { width: showcase.cardWidth * 0.26; height: 7; radius: 3.5; color: Qt.rgba(1, 1, 1, 0.55) }
+                    // In fractions of the card, so the face keeps its look at any card size.
+                    spacing: showcase.cardHeight * 0.045
+                    Rectangle { width: showcase.cardWidth * 0.40; height: showcase.cardHeight * 0.057; radius: height / 2; color: Theme.sketchStrong }
+                    Rectangle { width: showcase.cardWidth * 0.26; height: showcase.cardHeight * 0.044; radius: height / 2; color: Theme.sketchFaint }
                     Row {
-                        spacing: 4
+                        spacing: showcase.cardHeight * 0.025
                         Repeater {
                             model: 3
-                            Rectangle { width: 14; height: 14; radius: 7; color: Theme.brass; opacity: 0.9 }
+                            Rectangle { width: showcase.cardHeight * 0.088; height: width; radius: width / 2; color: Theme.brass; opacity: 0.9 }
                         }
                     }
                 }

@@ -11,7 +11,7 @@ Item {
 
     DartboardMark {
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: -40
+        anchors.verticalCenterOffset: -parent.height * 0.05
         width: parent.width * 1.15
         height: width
         opacity: 0.16 * root.view.logoAlpha
@@ -20,8 +20,8 @@ Item {
     Image {
         id: logo
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: -40
-        width: Math.min(parent.width * 0.72, 300)
+        anchors.verticalCenterOffset: -parent.height * 0.05
+        width: Math.min(parent.width * 0.72, Theme.logoMaxWidth)
         // The logo is wider than tall (about 10:7).
         height: width * 0.7
         fillMode: Image.PreserveAspectFit
@@ -42,8 +42,8 @@ Item {
         Spinner {
             id: spinner
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 32
-            height: 32
+            width: Theme.spinnerSmall
+            height: Theme.spinnerSmall
             // Only turns while visible; a stored sign-in waits here for the network.
             RotationAnimator on rotation {
                 from: 0

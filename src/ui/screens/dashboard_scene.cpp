@@ -15,6 +15,7 @@
 #include "runtime/process_state.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
+#include "ui/screens/dashboard_view.h"
 #include "ui/screens/header.h"
 #include "ui/ui_language.h"
 #include "ui/word_order.h"
@@ -107,7 +108,7 @@ void DashBoardScene::OnEnable() { mView.Publish(); }
 void DashBoardScene::OnDisable() { mView.Withdraw(); }
 
 void DashBoardScene::Start() {
-  if (auto* header = Header::Instance()) header->Show("DASH BOARD", LeftControlType::Menu, RightControlType::Message);
+  if (auto* header = Header::Instance()) header->Show(DashboardView::kTitle, LeftControlType::Menu, RightControlType::Message);
 
   const auto& hooks = DashboardHooks::Installed();
   // A beacon of a kind the app does not know is a fault of the beacon source; it is logged

@@ -31,19 +31,19 @@ DashboardView::DashboardView() {
   _onlinePlayCountText = mView.DeclareText("onlinePlays");
   _friendCountText = mView.DeclareText("friendCount");
   _HeartBeatAnimator = mView.DeclareNumber("heartBeats");
-  // The game names are shown as the machines print them, in every language.
-  mView.DeclareText("ratingLabel", "RATING");
-  mView.DeclareText("nextRankLabel", "NEXT RANK");
-  mView.DeclareText("pprLabel", "01 PPR");
-  mView.DeclareText("mprLabel", "CRICKET MPR");
-  mView.DeclareText("countUpLabel", "COUNT-UP");
-  mView.DeclareText("crCountUpLabel", "CR COUNT-UP");
-  mView.DeclareText("halfItLabel", "HALF-IT");
-  mView.DeclareText("bullLabel", "BULL");
-  mView.DeclareText("dBullLabel", "D-BULL");
-  mView.DeclareText("onlineLabel", "ONLINE");
-  mView.DeclareText("friendsLabel", "FRIENDS");
-  mView.DeclareText("heartLabel", "FRIEND REQUESTS");
+  mRankTextColor = mView.DeclareColor("rankTextColor");
+  mView.DeclareLocalized("ratingLabel", "DashRating");
+  mView.DeclareLocalized("nextRankLabel", "DashNextRank");
+  mView.DeclareLocalized("pprLabel", "Dash01Ppr");
+  mView.DeclareLocalized("mprLabel", "DashCricketMpr");
+  mView.DeclareLocalized("countUpLabel", "DashCountUp");
+  mView.DeclareLocalized("crCountUpLabel", "DashCrCountUp");
+  mView.DeclareLocalized("halfItLabel", "DashHalfIt");
+  mView.DeclareLocalized("bullLabel", "DashBull");
+  mView.DeclareLocalized("dBullLabel", "DashDBull");
+  mView.DeclareLocalized("onlineLabel", "DashOnline");
+  mView.DeclareLocalized("friendsLabel", "DashFriends");
+  mView.DeclareLocalized("heartLabel", "DashFriendRequests");
   _friendsShown = mView.DeclareBool("friendsShown", false);
   mView.DeclareAction("heart", [this] { OnClickHeart(); });
 }
@@ -107,7 +107,7 @@ void DashboardView::Start() {
 }
 
 void DashboardView::OnEnable() {
-  if (auto* header = Header::Instance()) header->Show("DASHBOARD", LeftControlType::Menu, RightControlType::Message);
+  if (auto* header = Header::Instance()) header->Show(kTitle, LeftControlType::Menu, RightControlType::Message);
   if (!_viewModel) _viewModel = std::make_unique<DashboardViewModel>();
   // Until the friend list is built the row would be a control that does nothing.
   _friendsShown.Set(FriendScreenExists());
@@ -139,6 +139,7 @@ void DashboardView::SetValues() {
   _currentPlayerNameText.Set(vm.PlayerName());
   mRankStart.Set(vm.RankGradientStart());
   mRankEnd.Set(vm.RankGradientEnd());
+  mRankTextColor.Set(ReadableTextOn(vm.RankGradientStart(), vm.RankGradientEnd()));
 }
 
 void DashboardView::PlayHeartBeatingAnimation() { _HeartBeatAnimator.Set(_HeartBeatAnimator.Get() + 1); }

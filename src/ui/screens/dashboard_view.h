@@ -8,6 +8,7 @@
 //   playerName            text    the current player's name
 //   rankText              text    "SSS" ... "C", "NONE"
 //   rankStart, rankEnd    colour  the rank's two-colour gradient
+//   rankTextColor         colour  white or ink, whichever reads on that gradient
 //   rankValue             text    80% rating, "0.00"
 //   toNextRank            text    distance to the next rank, "+0.00"
 //   ppr, mpr              text    80% zero-one PPR and cricket MPR, "0.00"
@@ -19,7 +20,7 @@
 //   friendsShown          bool    the friends row (and its heart) is drawn: only once the
 //                                 friend screen exists; until then the row is hidden and inert
 //   ratingLabel, nextRankLabel, pprLabel, mprLabel, countUpLabel, crCountUpLabel, halfItLabel,
-//   bullLabel, dBullLabel, onlineLabel, friendsLabel, heartLabel   text  captions
+//   bullLabel, dBullLabel, onlineLabel, friendsLabel, heartLabel   text  captions (localized)
 // Actions: "heart" (opens the friend screen).
 
 #include <memory>
@@ -36,6 +37,9 @@ class DashboardView : public runtime::Component {
  public:
   // How long after the server's play-data notice the fetch goes out, in real time.
   static constexpr double kRefreshDelaySeconds = 5.0;
+  // The header's title while the dashboard shows; its scene and this panel both set it, and
+  // two spellings made it flicker.
+  static constexpr const char* kTitle = "DASH BOARD";
 
   DashboardView();
 
@@ -67,6 +71,7 @@ class DashboardView : public runtime::Component {
   Field<std::string> _rankText;
   Field<Color> mRankStart;
   Field<Color> mRankEnd;
+  Field<Color> mRankTextColor;
   Field<std::string> _rankValueText;
   Field<std::string> _nextrankValueText;
   Field<std::string> _averagePPRText;

@@ -8,8 +8,7 @@
 
 namespace torv::ui {
 
-LoginSceneViewModel::LoginSceneViewModel(Field<bool> enableLogin, Field<std::string> refusedMessage)
-    : mEnableLogin(enableLogin), mRefusedMessage(refusedMessage) {}
+LoginSceneViewModel::LoginSceneViewModel(Field<bool> enableLogin) : mEnableLogin(enableLogin) {}
 
 LoginSceneViewModel::~LoginSceneViewModel() {
   mLifetime.End();
@@ -30,7 +29,6 @@ void LoginSceneViewModel::Login() {
     return;
   }
   mEnableLogin.Set(false);
-  mRefusedMessage.Set("");
   mRequest.Clear();
   rx::LifetimeWatch alive = mLifetime.Watch();
   WithConnection(
@@ -56,10 +54,9 @@ void LoginSceneViewModel::RequestLogin() {
     }).AddTo(mRequest);
   }
   auto& account = AccountService::Instance();
+  // A refusal is told once, by the request queue's failure dialog in the server's words; its
+  // button brings the sign-in button back.
   account.onLogin.First().Subscribe([](const std::shared_ptr<User>&) { OpenDashBoard(); }).AddTo(mRequest);
-  account.onLoginRefused.Subscribe([this, alive](const std::string& message) {
-    if (alive.Alive()) mRefusedMessage.Set(message);
-  }).AddTo(mRequest);
   account.Login(_mailAddress, _password);
 }
 
@@ -71,8 +68,7 @@ LoginScene::LoginScene() : AccountScreen("LoginScene", "Login") {
   mView.DeclareLocalized("loginText", "Login");
   mView.DeclareLocalized("forgetText", "ForgetPassword");
   auto enabled = mView.DeclareBool("loginEnabled", true);
-  auto refused = mView.DeclareText("refusedMessage");
-  mViewModel = std::make_unique<LoginSceneViewModel>(enabled, refused);
+  mViewModel = std::make_unique<LoginSceneViewModel>(enabled);
   mForgetPassword = std::make_unique<ForgetPasswordView>();
   mView.DeclareAction<std::string>("editMailAddress", [this](std::string text) { mViewModel->EditMailAddress(text); });
   mView.DeclareAction<std::string>("editPassword", [this](std::string text) { mViewModel->EditPassword(text); });

@@ -12,7 +12,8 @@
 //   loginText       text  label of the sign-in button (localized)
 //   forgetText      text  label of the forgotten-password link (localized)
 //   loginEnabled    bool  the sign-in button can be pressed
-//   refusedMessage  text  what the server said when it refused the last sign-in, or ""
+// A refused sign-in shows the request queue's failure dialog with the server's text, once;
+// the form itself shows no second copy.
 // Actions: "editMailAddress"(text), "editPassword"(text) (a field's text after each edit),
 //          "login", "forgetPassword" (opens the reset panel).
 
@@ -31,7 +32,7 @@ namespace torv::ui {
 // The form and its button, apart from drawing.
 class LoginSceneViewModel {
  public:
-  LoginSceneViewModel(Field<bool> enableLogin, Field<std::string> refusedMessage);
+  explicit LoginSceneViewModel(Field<bool> enableLogin);
   ~LoginSceneViewModel();
 
   void EditMailAddress(const std::string& text) { _mailAddress = text; }
@@ -47,7 +48,6 @@ class LoginSceneViewModel {
   void CanLogin();
 
   Field<bool> mEnableLogin;
-  Field<std::string> mRefusedMessage;
   std::string mErrorMessage;
   std::string _mailAddress;
   std::string _password;

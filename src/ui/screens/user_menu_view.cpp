@@ -93,6 +93,7 @@ UserMenuView::UserMenuView() {
                                             {"current", FieldKind::Bool}});
   mIconsEnabled = mView.DeclareBool("iconsEnabled", true);
   mSwitching = mView.DeclareBool("switching", false);
+  mSwitchingTo = mView.DeclareNumber("switchingTo");
   mSpinnerAngle = mView.DeclareNumber("spinnerAngle");
   mAddPlayerVisible = mView.DeclareBool("addPlayerVisible");
   mIsGuest = mView.DeclareBool("isGuest");
@@ -230,6 +231,7 @@ void UserMenuView::InitializeView() {
   RefreshAccount();
   mIconsEnabled.Set(true);
   mSwitching.Set(false);
+  mSwitchingTo.Set(0.0);
   mSpinnerAngle.Set(0.0);
   RefreshPlayers();
   RefreshCard();
@@ -365,12 +367,15 @@ void UserMenuView::OnTapPlayer(int playerId) {
   if (!mIconsEnabled.Get()) return;
   mIconsEnabled.Set(false);
   mSwitching.Set(true);
+  // The spinner turns on the icon that was tapped: that player is current from now on.
+  mSwitchingTo.Set(static_cast<double>(playerId));
   SwitchPlayer(playerId, [self = GetRef<UserMenuView>()] {
     auto* menu = self.Get();
     if (!menu) return;
     menu->ShowMenu(Flag(ShowStatus::Card));
     menu->mIconsEnabled.Set(true);
     menu->mSwitching.Set(false);
+    menu->mSwitchingTo.Set(0.0);
     menu->mSpinnerAngle.Set(0.0);
   });
 }

@@ -14,6 +14,8 @@
 //                               name (text), torvId (text), icon (image), current (bool)
 //   iconsEnabled        bool    the player icons take taps (not while a switch runs)
 //   switching           bool    a switch runs; the spinner turns
+//   switchingTo         number  the id of the player being switched to (the spinner is on his
+//                               icon), 0 when no switch runs
 //   spinnerAngle        number  the spinner's rotation in degrees (a turn per second)
 //   addPlayerVisible    bool    the account has room for another player
 //   isGuest             bool    a guest account: the guest note and account creation show,
@@ -101,6 +103,7 @@ class UserMenuView : public runtime::Component {
   ItemList* mPlayers = nullptr;
   Field<bool> mIconsEnabled;
   Field<bool> mSwitching;
+  Field<double> mSwitchingTo;
   Field<double> mSpinnerAngle;
   Field<bool> mAddPlayerVisible;
   Field<bool> mIsGuest;

@@ -291,7 +291,7 @@ TEST_F(FrameTest, AFullAccountIsToldItCannotAddAPlayer) {
   EXPECT_EQ(std::get<std::string>(Dialog::Instance()->View().Get("positiveText")), "OK");
 }
 
-TEST_F(FrameTest, TheSpinnerTurnsOnceASecondWhileASwitchRuns) {
+TEST_F(FrameTest, TheSpinnerTurnsOnceASecondOnTheNewPlayersIconWhileASwitchRuns) {
   auto& header = Create<Header>("Header");
   SignIn(2);
   UserMenuView* menu = header.UserMenu();
@@ -301,6 +301,14 @@ TEST_F(FrameTest, TheSpinnerTurnsOnceASecondWhileASwitchRuns) {
   ASSERT_TRUE(menu->View().Invoke("switchPlayer", {200.0}));
   EXPECT_EQ(CommonDataManager::Instance()->User()->CurrentPlayerId(), 200);
   EXPECT_FALSE(Flag(menu->View(), "iconsEnabled"));
+  // The tapped player is the current one at once, and the spinner is his, not the previous
+  // player's.
+  EXPECT_EQ(Number(menu->View(), "switchingTo"), 200.0);
+  const ItemList* players = menu->View().List("players");
+  ASSERT_EQ(players->Size(), 2);
+  EXPECT_EQ(std::get<double>(players->Get(0, "playerId")), 200.0);
+  EXPECT_TRUE(std::get<bool>(players->Get(0, "current")));
+  EXPECT_FALSE(std::get<bool>(players->Get(1, "current")));
   Run(0.5);
   EXPECT_NEAR(Number(menu->View(), "spinnerAngle"), 180.0, 1e-3);
   Run(1.0);
