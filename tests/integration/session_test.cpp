@@ -87,6 +87,60 @@ TEST_F(SessionTest, StaleStoredRoutesAreFetchedAgain) {
   EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - *storedAt), std::chrono::minutes(1));
 }
 
+// A devserver started again on new ports leaves a fresh stored list that names a dead route.
+TEST_F(SessionTest, DeadStoredRouteIsReplacedByTheGatewaysBeforeTheNextAttempt) {
+  ASSERT_TRUE(Connect());
+  Json stale = Json::parse(prefs.GetString(Cache::kServerNodes));
+  const int deadPort = test::HttpTestServer::UnusedLoopbackPort();
+  stale["servers"][0]["port"] = deadPort;
+  Cache::Store(stale);
+  ASSERT_TRUE(Cache::IsFresh());
+
+  RestartManager();
+  const int attemptsBefore = sockets.Attempts();
+  ASSERT_TRUE(Connect());
+  EXPECT_TRUE(logs.Has(LogLevel::Info, "本地服务器数据"));
+  // One failed try on the stored route, then the gateway's route: one disconnect, no final
+  // failure, and the list now stored is the gateway's.
+  EXPECT_EQ(sockets.Attempts() - attemptsBefore, 2);
+  EXPECT_EQ(Count("disconnect"), 1);
+  EXPECT_EQ(Count("failed"), 0);
+  const Json stored = Json::parse(prefs.GetString(Cache::kServerNodes));
+  EXPECT_EQ(stored["servers"][0]["port"], server->SocketPort());
+  EXPECT_TRUE(Cache::IsFresh());
+}
+
+// The same after the final failure: a gateway that knows no more than the dead route keeps
+// failing, and Retry (a new connect) asks it again instead of retrying the stored list alone.
+TEST_F(SessionTest, RetryAfterTheFinalFailureAsksTheGatewayAgain) {
+  test::HttpTestServer gateway;
+  const int deadPort = test::HttpTestServer::UnusedLoopbackPort();
+  auto reply = [&](int port) {
+    const Json route{{"port", port}, {"status", 0}, {"tag", "route02"}, {"name", "main"},
+                     {"ip", "127.0.0.1"}, {"group", "JP"}, {"authCode", ""}};
+    return Json{{"result", 1}, {"data", {{"servers", Json::array({route})}, {"tokenid", "t-1"}}}}.dump();
+  };
+  gateway.SetJsonReply("/Torvboard/inter/gateway/routes", reply(deadPort));
+  net::HttpRequester::Options options;
+  options.apiBase = gateway.BaseUrl() + "Torvboard/inter/";
+  nm->ConfigureHttp(nullptr, options);
+  Cache::Store(Json::parse(reply(deadPort))["data"]);
+
+  ServerConnectionService& service = ServerConnectionService::Instance();
+  int failed = 0;
+  rx::CompositeDisposable subs;
+  service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; }).AddTo(subs);
+  service.ConnectToServer();
+  ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+  EXPECT_EQ(Count("connected"), 0);
+  EXPECT_FALSE(gateway.Requests().empty());
+
+  gateway.SetJsonReply("/Torvboard/inter/gateway/routes", reply(server->SocketPort()));
+  service.ConnectToServer();
+  ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 1; }));
+  EXPECT_EQ(Json::parse(prefs.GetString(Cache::kServerNodes))["servers"][0]["port"], server->SocketPort());
+}
+
 TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothingAndFailsLikeADeadServer) {
   test::HttpTestServer gateway;
   const Json route{{"port", server->SocketPort()}, {"status", 0},   {"tag", "route01"}, {"name", "reserved"},

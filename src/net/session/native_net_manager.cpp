@@ -46,7 +46,7 @@ void NativeNetManager::ServerTag(const std::string& tag) {
 void NativeNetManager::GetServers() {
   if (auto stored = torv::net::ServerRouteCache::Stored(); stored && torv::net::ServerRouteCache::IsFresh()) {
     Log::i("本地服务器数据");
-    ParseServerData(*stored);
+    UseStoredRoutes(*stored);
     return;
   }
   const std::string deviceToken = torv::platform::Platform::Device().UniqueIdentifier();
@@ -74,7 +74,7 @@ void NativeNetManager::OnGatewayFailed() {
   // The gateway is out of reach: an older stored list is still better than no connection.
   if (auto stored = torv::net::ServerRouteCache::Stored()) {
     Log::w("gateway unreachable; using the stored server list");
-    ParseServerData(*stored);
+    UseStoredRoutes(*stored);
     return;
   }
   NoServerToConnectTo("the server list could not be fetched");
@@ -89,7 +89,29 @@ void NativeNetManager::NoServerToConnectTo(const std::string& why) {
   RaiseConnectionFailure(Json{{"code", "connect.fail"}, {"msg", why}});
 }
 
+void NativeNetManager::UseStoredRoutes(const Json& data) {
+  mRoutesFromStore = true;
+  ConnectToRoutes(data);
+}
+
+void NativeNetManager::ForgetStoredRoutes() {
+  if (!mRoutesFromStore) return;
+  // The stored list may name a server that has moved (a devserver started again on new
+  // ports, a route taken down): the next round asks the gateway before it tries again, and
+  // falls back to the same list only when the gateway cannot be reached.
+  Log::w("the stored route failed; asking the gateway again before the next attempt");
+  torv::net::ServerRouteCache::MarkStale();
+  Servers.clear();
+  mServerIndex = 0;
+  mRoutesFromStore = false;
+}
+
 void NativeNetManager::ParseServerData(const Json& data) {
+  mRoutesFromStore = false;
+  ConnectToRoutes(data);
+}
+
+void NativeNetManager::ConnectToRoutes(const Json& data) {
   Servers = torv::net::UsableRoutes(data);
   mServerIndex = 0;
   if (Servers.empty()) {
@@ -385,6 +407,7 @@ void NativeNetManager::DecodeData(int /*result*/, const std::string& action, con
 
 void NativeNetManager::RaiseConnectionFailure(const Json& data) {
   IsSocketConnected.SetValue(false);
+  ForgetStoredRoutes();
   ++_connectionTryCount;
   if (_connectionTryCount > 4) {
     onFailedReconnectServerServer.Raise();

@@ -10,6 +10,8 @@
 //
 //   connected ──notice 1..4──▶ onDisconnect, reconnect loop (unless signed in elsewhere)
 //       ▲                          │ every round: dispose, 1 s, connect to the saved route, 6 s
+//       │                          │ (a failure on a stored route list makes the next round ask
+//       │                          │  the gateway first; the stored list stays as its fallback)
 //       │                          ▼
 //       └──"connect.success"── reconnecting ──notice 5, 6, ...──▶ onFailedReconnectServerServer
 //          (sends "zeapp.init" first when it ends a reconnect; the count starts again)
@@ -218,6 +220,11 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   void OnGatewayReply(const Json& data);
   void OnGatewayFailed();
   void NoServerToConnectTo(const std::string& why);
+  // Connects from a list read back from the preferences, remembering where it came from.
+  void UseStoredRoutes(const Json& data);
+  void ConnectToRoutes(const Json& data);
+  // After a failure on a stored list: the next round asks the gateway first.
+  void ForgetStoredRoutes();
   void HookHttp();
   std::int64_t CurrentPlayerId() const;
 
@@ -225,6 +232,7 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   std::function<bool()> mCheckingInShop;
   std::vector<TBServerEntity> Servers;
   int mServerIndex = 0;
+  bool mRoutesFromStore = false;  // Servers came from the stored list, not from the gateway this run
   int _connectionTryCount = 0;
   std::unique_ptr<torv::net::HttpRequester> mHttp;
 };
