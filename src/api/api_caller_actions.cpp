@@ -8,6 +8,7 @@
 #include "records/play_data_records.h"
 #include "records/player_records.h"
 #include "base/conster.h"
+#include "base/json_fields.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "model/account/player.h"
@@ -47,16 +48,12 @@ std::optional<int> ParseInt(const std::string& text) {
   return value;
 }
 
+// Whole decimal text, whatever the process locale: Qt sets it from the environment, and a
+// comma-decimal one would make the C library read "7.25" as 7.
 std::optional<float> ParseFloat(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  try {
-    std::size_t used = 0;
-    const float value = std::stof(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  float value = 0;
+  if (!torv::fields::ParseWhole(text, value)) return std::nullopt;
+  return value;
 }
 
 // A Rank member by its exact name; NONE for anything else.
