@@ -8,7 +8,6 @@
 #include "records/play_data_records.h"
 #include "records/player_records.h"
 #include "base/conster.h"
-#include "base/json_fields.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "model/account/player.h"
@@ -52,7 +51,9 @@ std::optional<int> ParseInt(const std::string& text) {
 // comma-decimal one would make the C library read "7.25" as 7.
 std::optional<float> ParseFloat(const std::string& text) {
   float value = 0;
-  if (!torv::fields::ParseWhole(text, value)) return std::nullopt;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
   return value;
 }
 
