@@ -331,6 +331,97 @@ TEST_F(SessionTest, AcceptedReconnectAnnouncesTheSessionWithZeappInitFirst) {
   EXPECT_EQ(sessions[0].accountId, ids.accountId);
 }
 
+// An outage long enough for the final failure, the server back on the same port, Retry: the
+// session signs in again before its requests go out, whether the server lets the connection
+// resume the sign-in, wants the stored sign-in again, or refuses that too.
+TEST_F(SessionTest, RetryAfterAnOutageSignsTheSessionInAgainBeforeItsRequests) {
+  enum class Then { Resumed, SignedInWithStored, Refused };
+  struct Case {
+    const char* name;
+    bool serverForgetsTheDevice;
+    const char* storedPassword;
+    Then then;
+  };
+  const std::vector<Case> cases{
+      {"resumed", false, "pw-re-123", Then::Resumed},
+      {"stored sign-in", true, "pw-re-123", Then::SignedInWithStored},
+      {"stored sign-in refused", true, "changed-elsewhere", Then::Refused},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string mail = "re" + std::to_string(++n) + "@example.com";
+    const auto ids = server->CreateAccount(mail, "pw-re-123");
+    RestartManager();
+    common->SetUser(nullptr);
+    int signInsAgain = 0;
+    int storedSignIns = 0;
+    std::vector<std::string> refusals;
+    nm->SetSignInAgain({.signedIn = [&] { return common->User() != nullptr; },
+                        .signInAgain =
+                            [&, password = std::string(c.storedPassword)] {
+                              ++storedSignIns;
+                              (void)nm->Login(mail, password, "English");
+                              return true;
+                            }});
+    rx::CompositeDisposable subs;
+    nm->onSignedInAgain.Add([&] { ++signInsAgain; }).AddTo(subs);
+    nm->onSignInAgainRefused.Add([&](const std::string& msg) { refusals.push_back(msg); }).AddTo(subs);
+    ServerConnectionService& service = ServerConnectionService::Instance();
+    int failed = 0;
+    service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; }).AddTo(subs);
+
+    service.ConnectToServer();
+    ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 1; }));
+    ASSERT_TRUE(SignIn(mail, "pw-re-123").is_object());
+
+    server->StopSocketListener();
+    ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+    EXPECT_EQ(Count("disconnect"), 4);
+    if (c.serverForgetsTheDevice) server->Storage().UnbindDevices(ids.accountId);
+    server->StartSocketListener();
+
+    // A request made the moment the connection is back waits for the sign-in.
+    auto& listener = rt->CreateObject("Listener");
+    std::vector<Json> playerLists;
+    nm->Reg_Callback("player.list", listener, [&](const Json& tree) { playerLists.push_back(tree); });
+    std::size_t waitingWhenConnected = 0;
+    nm->onSuccessConnectServer.Add([&] {
+      nm->GetPlayerList();
+      waitingWhenConnected = nm->WaitingRequestCount();
+    }).AddTo(subs);
+    service.ConnectToServer();  // Retry
+    ASSERT_TRUE(PumpUntil([&] { return signInsAgain + static_cast<int>(refusals.size()) == 1; }));
+    EXPECT_EQ(waitingWhenConnected, 1u);
+    EXPECT_FALSE(nm->AwaitingSignInAgain());
+    EXPECT_EQ(storedSignIns, c.then == Then::Resumed ? 0 : 1);
+    EXPECT_EQ(Count("fail:Please sign in first."), 0);
+
+    if (c.then == Then::Refused) {
+      EXPECT_EQ(refusals, std::vector<std::string>{"The mail address or the password is not correct."});
+      // The waiting request was dropped, never handed to the connection to be refused.
+      const auto sent = RequestsSentOn(sockets.Attempts());
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), "player.list"), 0);
+      EXPECT_TRUE(playerLists.empty());
+      EXPECT_EQ(server->PlayGame(ids.playerId), 0);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return playerLists.size() == 1; }));
+      EXPECT_EQ(playerLists[0]["ret"], 1);
+      // The server knows whom the connection speaks for: a push reaches the app.
+      const std::size_t before = sockets.Deliveries().size();
+      EXPECT_EQ(server->PlayGame(ids.playerId), 1);
+      ASSERT_TRUE(PumpUntil([&] {
+        const auto deliveries = sockets.Deliveries();
+        return std::any_of(deliveries.begin() + static_cast<std::ptrdiff_t>(before), deliveries.end(),
+                           [](const auto& d) { return d.action == "playerdata.changed.push"; });
+      }));
+    }
+    runtime::Destroy(listener);
+    subs.Dispose();
+    ServerConnectionService::ResetForTesting();
+  }
+}
+
 TEST_F(SessionTest, AfterSignInElsewhereAFailureNoticeStartsNoReconnect) {
   const auto ids = server->CreateAccount("di@example.com", "pw-di-123");
   ASSERT_TRUE(Connect());
