@@ -13,10 +13,12 @@
 #include "base/log.h"
 #include "net/transport/byte_util.h"
 #include "net/transport/core_socket.h"
+#include "net/transport/disposal_reaper.h"
 #include "net/transport/heartbeat_clock.h"
 #include "net/transport/log_masking.h"
 #include "net/transport/message_depth.h"
 #include "net/transport/protocol_data.h"
+#include "net/transport/socket_handshake.h"
 
 namespace TBNetCore {
 namespace {
@@ -44,7 +46,7 @@ InstructData MakeInstruct(const std::string& action, int version, std::string me
 
 }  // namespace
 
-class BridgeSocket::Worker final : public SocketOwner {
+class BridgeSocket::Worker final : public SocketOwner, public Reapable {
  public:
   Worker(std::shared_ptr<SocketClock> clock, Timing timing, std::shared_ptr<std::atomic<bool>> onlineLiving)
       : mClock(std::move(clock)),
@@ -69,7 +71,7 @@ class BridgeSocket::Worker final : public SocketOwner {
   // Dispose's part on the caller's thread: after it no callback runs or starts.
   void Detach();
   // The reaper's part: drain, stop, join, close.
-  void Reap();
+  void Reap() override;
   bool Started() const { return mStarted; }
 
   State GetState() const { return mState.load(); }
@@ -91,8 +93,10 @@ class BridgeSocket::Worker final : public SocketOwner {
   bool OnConnectSuccess(const InstructData& instruct);
   std::optional<std::vector<std::uint8_t>> PackForSending(InstructData cmd, const CoreSocket& socket);
 
-  void RunSendThread();
-  void RunReceiveThread();
+  // One pass of each queue; false when the queue had nothing (or has ended).
+  bool SendNext(bool& ended);
+  bool DeliverNext(bool& ended);
+  void RunQueueThread();
   void RunHeartThread();
 
   const std::shared_ptr<SocketClock> mClock;
@@ -112,88 +116,29 @@ class BridgeSocket::Worker final : public SocketOwner {
   // thread as busy until it first waits, and goes when the thread ends.
   std::unique_ptr<SocketClock::Alarm> mHeartAlarm;  // under mStateMutex
 
+  // The two queues share one worker thread and its alarm, each queue behind its own lock.
+  // The alarm is made and reset holding both locks, so a wake under either finds it alive.
+  std::unique_ptr<SocketClock::Alarm> mQueueAlarm;  // under mSendMutex and mReceiveMutex
+
   std::mutex mSendMutex;
   // An empty entry is the end mark. It cannot be confused with anything that comes off the
   // wire or from Send, unlike an instruction with an empty action.
   std::deque<std::optional<InstructData>> mSendProcess;
-  std::unique_ptr<SocketClock::Alarm> mSendAlarm;  // under mSendMutex
   SocketClock::Alarm* mDrainWatcher = nullptr;   // under mSendMutex: the reaper's, while it drains
   std::int64_t mLastSendAt = 0;                  // under mSendMutex: when a send last completed
   bool mSendGivenUp = false;                     // under mSendMutex: the reaper dropped the rest
-  bool mSendDone = false;                        // under mSendMutex: the send worker has ended
+  bool mSendDone = false;                        // under mSendMutex: the send queue has ended
 
   std::mutex mReceiveMutex;
   std::condition_variable mNoCallback;
   std::deque<std::optional<InstructData>> mReceiveProcess;  // empty entry: the end mark
-  std::unique_ptr<SocketClock::Alarm> mReceiveAlarm;  // under mReceiveMutex
   IReceiveHandle* mReceiveHandle = nullptr;      // under mReceiveMutex
   int mCallbacksInFlight = 0;                    // under mReceiveMutex
 
   std::int64_t mDisposedAt = 0;  // written by Detach before the reaper sees this worker
 
-  std::thread mSendThread;
-  std::thread mReceiveThread;
+  std::thread mQueueThread;  // sends queued instructions and hands received ones over
   std::thread mHeartThread;
-};
-
-// One thread that drains and joins disposed workers, in the order they were disposed. It
-// lives until process exit, where it finishes what is queued and is joined.
-class DisposalReaper {
- public:
-  static DisposalReaper& Instance() {
-    static DisposalReaper reaper;
-    return reaper;
-  }
-
-  void Add(std::shared_ptr<BridgeSocket::Worker> worker) {
-    {
-      std::lock_guard lock(mMutex);
-      mQueue.push_back(std::move(worker));
-      if (!mThread.joinable()) mThread = std::thread(&DisposalReaper::Run, this);
-    }
-    mChanged.notify_all();
-  }
-
-  void WaitIdle() {
-    std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mQueue.empty() && !mBusy; });
-  }
-
-  ~DisposalReaper() {
-    {
-      std::lock_guard lock(mMutex);
-      mStop = true;
-    }
-    mChanged.notify_all();
-    if (mThread.joinable()) mThread.join();
-  }
-
- private:
-  DisposalReaper() = default;
-
-  void Run() {
-    std::unique_lock lock(mMutex);
-    for (;;) {
-      mChanged.wait(lock, [this] { return !mQueue.empty() || mStop; });
-      if (mQueue.empty()) return;  // stopping, nothing left
-      std::shared_ptr<BridgeSocket::Worker> worker = std::move(mQueue.front());
-      mQueue.pop_front();
-      mBusy = true;
-      lock.unlock();
-      worker->Reap();
-      worker.reset();
-      lock.lock();
-      mBusy = false;
-      mChanged.notify_all();
-    }
-  }
-
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  std::deque<std::shared_ptr<BridgeSocket::Worker>> mQueue;
-  bool mBusy = false;
-  bool mStop = false;
-  std::thread mThread;
 };
 
 // ---- the worker ----
@@ -225,16 +170,11 @@ bool BridgeSocket::Worker::Start(const std::string& ip, int port, const std::str
     mHeartAlarm = std::make_unique<SocketClock::Alarm>(mClock);
   }
   {
-    std::lock_guard lock(mSendMutex);
-    mSendAlarm = std::make_unique<SocketClock::Alarm>(mClock);
-  }
-  {
-    std::lock_guard lock(mReceiveMutex);
-    mReceiveAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+    std::scoped_lock lock(mSendMutex, mReceiveMutex);
+    mQueueAlarm = std::make_unique<SocketClock::Alarm>(mClock);
   }
   Log::i("开启收发线程");
-  mSendThread = std::thread(&Worker::RunSendThread, this);
-  mReceiveThread = std::thread(&Worker::RunReceiveThread, this);
+  mQueueThread = std::thread(&Worker::RunQueueThread, this);
   mHeartThread = std::thread(&Worker::RunHeartThread, this);
   mCoreSocket->Init(ip, port, token, this);
   return true;
@@ -243,7 +183,7 @@ bool BridgeSocket::Worker::Start(const std::string& ip, int port, const std::str
 void BridgeSocket::Worker::Queue(InstructData cmd) {
   std::lock_guard lock(mSendMutex);
   mSendProcess.emplace_back(std::move(cmd));
-  if (mSendAlarm) mSendAlarm->Wake();
+  if (mQueueAlarm) mQueueAlarm->Wake();
 }
 
 std::optional<std::vector<std::uint8_t>> BridgeSocket::Worker::PackForSending(InstructData cmd,
@@ -288,7 +228,7 @@ void BridgeSocket::Worker::HeartBreak(const std::string& code, const std::string
 void BridgeSocket::Worker::Deliver(InstructData instruct) {
   std::lock_guard lock(mReceiveMutex);
   mReceiveProcess.emplace_back(std::move(instruct));
-  if (mReceiveAlarm) mReceiveAlarm->Wake();
+  if (mQueueAlarm) mQueueAlarm->Wake();
 }
 
 void BridgeSocket::Worker::SetHandler(IReceiveHandle* handle) {
@@ -311,46 +251,21 @@ bool BridgeSocket::Worker::OnFrame(std::uint8_t* frame, std::size_t size) {
 }
 
 void BridgeSocket::Worker::AnswerSync(const InstructData& instruct) {
-  ordered_json challenge;
-  try {
-    challenge = ParseReceivedMessage(instruct.message.value_or(""));
-  } catch (const std::exception& e) {
-    Log::e(std::string("sync challenge does not parse: ") + e.what());
+  const HandshakeRead answer = AnswerChallenge(instruct.message.value_or(""));
+  if (!answer.value) {
+    Log::e(answer.problem);
     return;
   }
-  if (!challenge.is_object() || !challenge.contains("sign")) {
-    Log::e("sync challenge does not parse: " + instruct.message.value_or(""));
-    return;
-  }
-  const auto& sign = challenge["sign"];
-  const std::string text = sign.is_string() ? sign.get<std::string>() : sign.dump();
-  challenge["sign"] = ByteUtil::GetFromString(text + ByteUtil::KEY);
-  SendDataTransit(MakeInstruct("sync", 1, challenge.dump()));
+  SendDataTransit(MakeInstruct("sync", 1, *answer.value));
 }
 
 bool BridgeSocket::Worker::OnConnectSuccess(const InstructData& instruct) {
   if (mState == State::Failed) return false;
-  ordered_json message;
-  try {
-    message = ParseReceivedMessage(instruct.message.value_or(""));
-  } catch (const std::exception& e) {
-    Log::e(std::string("connect.success message does not parse: ") + e.what());
-  }
-  // The token is looked for at the top level first and then inside "data": the server sends
-  // it in both places, and a server that sends it only in "data" (as the reply envelope
-  // would suggest) still gets its session recognised.
-  const ordered_json* token = nullptr;
-  if (message.is_object()) {
-    if (message.contains("token")) {
-      token = &message["token"];
-    } else if (message.contains("data") && message["data"].is_object() && message["data"].contains("token")) {
-      token = &message["data"]["token"];
-    }
-  }
-  if (token && mCoreSocket) {
-    mCoreSocket->SetSessionId(token->is_string() ? token->get<std::string>() : token->dump());
+  const HandshakeRead token = ConnectSuccessToken(instruct.message.value_or(""));
+  if (token.value && mCoreSocket) {
+    mCoreSocket->SetSessionId(*token.value);
   } else {
-    Log::w("connect.success without a token; the route's token stays");
+    Log::w(token.problem);
   }
   Log::i("socket 连接成功！");
   // A heartbeat that is already running keeps its reference times: only what is
@@ -440,95 +355,92 @@ void BridgeSocket::Worker::RunHeartThread() {
   mHeartAlarm.reset();
 }
 
-void BridgeSocket::Worker::RunSendThread() {
-  SocketClock::Alarm* alarm;
+bool BridgeSocket::Worker::SendNext(bool& ended) {
+  std::optional<InstructData> cmd;
+  bool givenUp = false;
   {
     std::lock_guard lock(mSendMutex);
-    alarm = mSendAlarm.get();
+    if (mSendProcess.empty()) return false;
+    cmd = std::move(mSendProcess.front());
+    mSendProcess.pop_front();
+    givenUp = mSendGivenUp;
   }
-  // The end mark queued by Dispose ends this worker, so everything queued before disposal
-  // still goes out, unless the reaper has given up on the connection.
-  bool givenUp = false;
-  for (;;) {
-    std::optional<InstructData> cmd;
-    bool have = false;
-    {
-      std::lock_guard lock(mSendMutex);
-      if (!mSendProcess.empty()) {
-        cmd = std::move(mSendProcess.front());
-        mSendProcess.pop_front();
-        have = true;
-        givenUp = mSendGivenUp;
-      }
-    }
-    if (!have) {
-      alarm->WaitUntil(SocketClock::kNever);
-      continue;
-    }
-    if (!cmd) break;
-    try {
-      SendDataTransit(std::move(*cmd));
-    } catch (const std::exception& e) {
-      Log::e(e.what());
-    }
+  if (!cmd) {
+    // The end mark queued by Dispose ends the sends, so everything queued before disposal
+    // still goes out, unless the reaper has given up on the connection.
+    Log::w(givenUp ? "停止发送线程" : "空数据，停止发送线程");
+    ended = true;
     std::lock_guard lock(mSendMutex);
-    mLastSendAt = mClock->NowMs();
+    mSendDone = true;
     if (mDrainWatcher) mDrainWatcher->Wake();
+    return true;
   }
-  Log::w(givenUp ? "停止发送线程" : "空数据，停止发送线程");
+  try {
+    SendDataTransit(std::move(*cmd));
+  } catch (const std::exception& e) {
+    Log::e(e.what());
+  }
   std::lock_guard lock(mSendMutex);
-  mSendDone = true;
-  mSendAlarm.reset();
+  mLastSendAt = mClock->NowMs();
   if (mDrainWatcher) mDrainWatcher->Wake();
+  return true;
 }
 
-void BridgeSocket::Worker::RunReceiveThread() {
-  SocketClock::Alarm* alarm;
+bool BridgeSocket::Worker::DeliverNext(bool& ended) {
+  std::optional<InstructData> cmd;
+  IReceiveHandle* handle = nullptr;
   {
     std::lock_guard lock(mReceiveMutex);
-    alarm = mReceiveAlarm.get();
+    if (mReceiveProcess.empty()) return false;
+    cmd = std::move(mReceiveProcess.front());
+    mReceiveProcess.pop_front();
+    handle = mReceiveHandle;
+    if (cmd && handle) ++mCallbacksInFlight;
   }
-  for (;;) {
-    std::optional<InstructData> cmd;
-    IReceiveHandle* handle = nullptr;
-    bool have = false;
-    {
-      std::lock_guard lock(mReceiveMutex);
-      if (!mReceiveProcess.empty()) {
-        cmd = std::move(mReceiveProcess.front());
-        mReceiveProcess.pop_front();
-        have = true;
-        handle = mReceiveHandle;
-        if (cmd && handle) ++mCallbacksInFlight;
-      }
-    }
-    if (!have) {
-      alarm->WaitUntil(SocketClock::kNever);
-      continue;
-    }
-    if (!cmd) break;
-    if (!handle) {
-      Log::e("no receive handler, dropped: " + cmd->action);
-      continue;
-    }
-    // Outside the queue's lock, so the handler may raise a notice, replace itself or dispose
-    // the worker. Dispose waits for the count to drop instead.
-    std::string failure;
-    try {
-      handle->SocketDataCallback(cmd->action, cmd->message.value_or(""));
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-    {
-      std::lock_guard lock(mReceiveMutex);
-      --mCallbacksInFlight;
-    }
-    mNoCallback.notify_all();
-    if (!failure.empty()) Log::e("receive handler failed, dropped: " + cmd->action + ": " + failure);
+  if (!cmd) {
+    Log::w("空数据，停止接收线程");
+    ended = true;
+    return true;
   }
-  Log::w("空数据，停止接收线程");
-  std::lock_guard lock(mReceiveMutex);
-  mReceiveAlarm.reset();
+  if (!handle) {
+    Log::e("no receive handler, dropped: " + cmd->action);
+    return true;
+  }
+  // Outside the queue's lock, so the handler may raise a notice, replace itself or dispose
+  // the worker. Dispose waits for the count to drop instead.
+  std::string failure;
+  try {
+    handle->SocketDataCallback(cmd->action, cmd->message.value_or(""));
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  {
+    std::lock_guard lock(mReceiveMutex);
+    --mCallbacksInFlight;
+  }
+  mNoCallback.notify_all();
+  if (!failure.empty()) Log::e("receive handler failed, dropped: " + cmd->action + ": " + failure);
+  return true;
+}
+
+void BridgeSocket::Worker::RunQueueThread() {
+  SocketClock::Alarm* alarm;
+  {
+    std::scoped_lock lock(mSendMutex, mReceiveMutex);
+    alarm = mQueueAlarm.get();
+  }
+  // Each queue ends at its own end mark; the thread ends with the later of the two. One
+  // entry of each per pass, so neither direction waits for the other to empty.
+  bool sendEnded = false;
+  bool receiveEnded = false;
+  while (!sendEnded || !receiveEnded) {
+    bool worked = false;
+    if (!receiveEnded) worked |= DeliverNext(receiveEnded);
+    if (!sendEnded) worked |= SendNext(sendEnded);
+    if (!worked) alarm->WaitUntil(SocketClock::kNever);
+  }
+  std::scoped_lock lock(mSendMutex, mReceiveMutex);
+  mQueueAlarm.reset();
 }
 
 void BridgeSocket::Worker::Detach() {
@@ -545,7 +457,7 @@ void BridgeSocket::Worker::Detach() {
     std::unique_lock lock(mReceiveMutex);
     mReceiveHandle = nullptr;
     // A callback that disposes the worker is itself in flight; it ends by returning.
-    if (mCallbacksInFlight > 0 && std::this_thread::get_id() != mReceiveThread.get_id()) {
+    if (mCallbacksInFlight > 0 && std::this_thread::get_id() != mQueueThread.get_id()) {
       lock.unlock();
       Log::i("waiting for the receive handler to return");
       lock.lock();
@@ -557,12 +469,12 @@ void BridgeSocket::Worker::Detach() {
   {
     std::lock_guard lock(mSendMutex);
     mSendProcess.emplace_back(std::nullopt);
-    if (mSendAlarm) mSendAlarm->Wake();
+    if (mQueueAlarm) mQueueAlarm->Wake();
   }
   Log::i("清除接收队列！");
   std::lock_guard lock(mReceiveMutex);
   mReceiveProcess.emplace_back(std::nullopt);
-  if (mReceiveAlarm) mReceiveAlarm->Wake();
+  if (mQueueAlarm) mQueueAlarm->Wake();
 }
 
 void BridgeSocket::Worker::Reap() {
@@ -589,7 +501,7 @@ void BridgeSocket::Worker::Reap() {
       mSendProcess.clear();
       mSendProcess.emplace_back(std::nullopt);
       mSendGivenUp = true;
-      if (mSendAlarm) mSendAlarm->Wake();
+      if (mQueueAlarm) mQueueAlarm->Wake();
     }
   }
   if (!drained) Log::w("sends not drained, " + std::to_string(dropped) + " dropped");
@@ -600,8 +512,7 @@ void BridgeSocket::Worker::Reap() {
   // the only thread that still adds to the receive queue.
   mCoreSocket->Stop();
   mHeartThread.join();
-  mSendThread.join();
-  mReceiveThread.join();
+  mQueueThread.join();
   std::deque<std::optional<InstructData>> left;
   {
     std::lock_guard lock(mReceiveMutex);
