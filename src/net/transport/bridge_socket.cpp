@@ -11,12 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.h"
-#include "net/transport/byte_util.h"
 #include "net/transport/core_socket.h"
 #include "net/transport/disposal_reaper.h"
 #include "net/transport/heartbeat_clock.h"
 #include "net/transport/log_masking.h"
-#include "net/transport/message_depth.h"
 #include "net/transport/protocol_data.h"
 #include "net/transport/socket_handshake.h"
 
@@ -93,10 +91,8 @@ class BridgeSocket::Worker final : public SocketOwner, public Reapable {
   bool OnConnectSuccess(const InstructData& instruct);
   std::optional<std::vector<std::uint8_t>> PackForSending(InstructData cmd, const CoreSocket& socket);
 
-  // One pass of each queue; false when the queue had nothing (or has ended).
-  bool SendNext(bool& ended);
-  bool DeliverNext(bool& ended);
-  void RunQueueThread();
+  void RunSendThread();
+  void RunReceiveThread();
   void RunHeartThread();
 
   const std::shared_ptr<SocketClock> mClock;
@@ -116,28 +112,27 @@ class BridgeSocket::Worker final : public SocketOwner, public Reapable {
   // thread as busy until it first waits, and goes when the thread ends.
   std::unique_ptr<SocketClock::Alarm> mHeartAlarm;  // under mStateMutex
 
-  // The two queues share one worker thread and its alarm, each queue behind its own lock.
-  // The alarm is made and reset holding both locks, so a wake under either finds it alive.
-  std::unique_ptr<SocketClock::Alarm> mQueueAlarm;  // under mSendMutex and mReceiveMutex
-
   std::mutex mSendMutex;
   // An empty entry is the end mark. It cannot be confused with anything that comes off the
   // wire or from Send, unlike an instruction with an empty action.
   std::deque<std::optional<InstructData>> mSendProcess;
+  std::unique_ptr<SocketClock::Alarm> mSendAlarm;  // under mSendMutex
   SocketClock::Alarm* mDrainWatcher = nullptr;   // under mSendMutex: the reaper's, while it drains
   std::int64_t mLastSendAt = 0;                  // under mSendMutex: when a send last completed
   bool mSendGivenUp = false;                     // under mSendMutex: the reaper dropped the rest
-  bool mSendDone = false;                        // under mSendMutex: the send queue has ended
+  bool mSendDone = false;                        // under mSendMutex: the send worker has ended
 
   std::mutex mReceiveMutex;
   std::condition_variable mNoCallback;
   std::deque<std::optional<InstructData>> mReceiveProcess;  // empty entry: the end mark
+  std::unique_ptr<SocketClock::Alarm> mReceiveAlarm;  // under mReceiveMutex
   IReceiveHandle* mReceiveHandle = nullptr;      // under mReceiveMutex
   int mCallbacksInFlight = 0;                    // under mReceiveMutex
 
   std::int64_t mDisposedAt = 0;  // written by Detach before the reaper sees this worker
 
-  std::thread mQueueThread;  // sends queued instructions and hands received ones over
+  std::thread mSendThread;
+  std::thread mReceiveThread;
   std::thread mHeartThread;
 };
 
@@ -170,11 +165,16 @@ bool BridgeSocket::Worker::Start(const std::string& ip, int port, const std::str
     mHeartAlarm = std::make_unique<SocketClock::Alarm>(mClock);
   }
   {
-    std::scoped_lock lock(mSendMutex, mReceiveMutex);
-    mQueueAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+    std::lock_guard lock(mSendMutex);
+    mSendAlarm = std::make_unique<SocketClock::Alarm>(mClock);
+  }
+  {
+    std::lock_guard lock(mReceiveMutex);
+    mReceiveAlarm = std::make_unique<SocketClock::Alarm>(mClock);
   }
   Log::i("开启收发线程");
-  mQueueThread = std::thread(&Worker::RunQueueThread, this);
+  mSendThread = std::thread(&Worker::RunSendThread, this);
+  mReceiveThread = std::thread(&Worker::RunReceiveThread, this);
   mHeartThread = std::thread(&Worker::RunHeartThread, this);
   mCoreSocket->Init(ip, port, token, this);
   return true;
@@ -183,7 +183,7 @@ bool BridgeSocket::Worker::Start(const std::string& ip, int port, const std::str
 void BridgeSocket::Worker::Queue(InstructData cmd) {
   std::lock_guard lock(mSendMutex);
   mSendProcess.emplace_back(std::move(cmd));
-  if (mQueueAlarm) mQueueAlarm->Wake();
+  if (mSendAlarm) mSendAlarm->Wake();
 }
 
 std::optional<std::vector<std::uint8_t>> BridgeSocket::Worker::PackForSending(InstructData cmd,
@@ -228,7 +228,7 @@ void BridgeSocket::Worker::HeartBreak(const std::string& code, const std::string
 void BridgeSocket::Worker::Deliver(InstructData instruct) {
   std::lock_guard lock(mReceiveMutex);
   mReceiveProcess.emplace_back(std::move(instruct));
-  if (mQueueAlarm) mQueueAlarm->Wake();
+  if (mReceiveAlarm) mReceiveAlarm->Wake();
 }
 
 void BridgeSocket::Worker::SetHandler(IReceiveHandle* handle) {
@@ -355,92 +355,95 @@ void BridgeSocket::Worker::RunHeartThread() {
   mHeartAlarm.reset();
 }
 
-bool BridgeSocket::Worker::SendNext(bool& ended) {
-  std::optional<InstructData> cmd;
-  bool givenUp = false;
-  {
-    std::lock_guard lock(mSendMutex);
-    if (mSendProcess.empty()) return false;
-    cmd = std::move(mSendProcess.front());
-    mSendProcess.pop_front();
-    givenUp = mSendGivenUp;
-  }
-  if (!cmd) {
-    // The end mark queued by Dispose ends the sends, so everything queued before disposal
-    // still goes out, unless the reaper has given up on the connection.
-    Log::w(givenUp ? "停止发送线程" : "空数据，停止发送线程");
-    ended = true;
-    std::lock_guard lock(mSendMutex);
-    mSendDone = true;
-    if (mDrainWatcher) mDrainWatcher->Wake();
-    return true;
-  }
-  try {
-    SendDataTransit(std::move(*cmd));
-  } catch (const std::exception& e) {
-    Log::e(e.what());
-  }
-  std::lock_guard lock(mSendMutex);
-  mLastSendAt = mClock->NowMs();
-  if (mDrainWatcher) mDrainWatcher->Wake();
-  return true;
-}
-
-bool BridgeSocket::Worker::DeliverNext(bool& ended) {
-  std::optional<InstructData> cmd;
-  IReceiveHandle* handle = nullptr;
-  {
-    std::lock_guard lock(mReceiveMutex);
-    if (mReceiveProcess.empty()) return false;
-    cmd = std::move(mReceiveProcess.front());
-    mReceiveProcess.pop_front();
-    handle = mReceiveHandle;
-    if (cmd && handle) ++mCallbacksInFlight;
-  }
-  if (!cmd) {
-    Log::w("空数据，停止接收线程");
-    ended = true;
-    return true;
-  }
-  if (!handle) {
-    Log::e("no receive handler, dropped: " + cmd->action);
-    return true;
-  }
-  // Outside the queue's lock, so the handler may raise a notice, replace itself or dispose
-  // the worker. Dispose waits for the count to drop instead.
-  std::string failure;
-  try {
-    handle->SocketDataCallback(cmd->action, cmd->message.value_or(""));
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  {
-    std::lock_guard lock(mReceiveMutex);
-    --mCallbacksInFlight;
-  }
-  mNoCallback.notify_all();
-  if (!failure.empty()) Log::e("receive handler failed, dropped: " + cmd->action + ": " + failure);
-  return true;
-}
-
-void BridgeSocket::Worker::RunQueueThread() {
+void BridgeSocket::Worker::RunSendThread() {
   SocketClock::Alarm* alarm;
   {
-    std::scoped_lock lock(mSendMutex, mReceiveMutex);
-    alarm = mQueueAlarm.get();
+    std::lock_guard lock(mSendMutex);
+    alarm = mSendAlarm.get();
   }
-  // Each queue ends at its own end mark; the thread ends with the later of the two. One
-  // entry of each per pass, so neither direction waits for the other to empty.
-  bool sendEnded = false;
-  bool receiveEnded = false;
-  while (!sendEnded || !receiveEnded) {
-    bool worked = false;
-    if (!receiveEnded) worked |= DeliverNext(receiveEnded);
-    if (!sendEnded) worked |= SendNext(sendEnded);
-    if (!worked) alarm->WaitUntil(SocketClock::kNever);
+  // The end mark queued by Dispose ends this worker, so everything queued before disposal
+  // still goes out, unless the reaper has given up on the connection.
+  bool givenUp = false;
+  for (;;) {
+    std::optional<InstructData> cmd;
+    bool have = false;
+    {
+      std::lock_guard lock(mSendMutex);
+      if (!mSendProcess.empty()) {
+        cmd = std::move(mSendProcess.front());
+        mSendProcess.pop_front();
+        have = true;
+        givenUp = mSendGivenUp;
+      }
+    }
+    if (!have) {
+      alarm->WaitUntil(SocketClock::kNever);
+      continue;
+    }
+    if (!cmd) break;
+    try {
+      SendDataTransit(std::move(*cmd));
+    } catch (const std::exception& e) {
+      Log::e(e.what());
+    }
+    std::lock_guard lock(mSendMutex);
+    mLastSendAt = mClock->NowMs();
+    if (mDrainWatcher) mDrainWatcher->Wake();
   }
-  std::scoped_lock lock(mSendMutex, mReceiveMutex);
-  mQueueAlarm.reset();
+  Log::w(givenUp ? "停止发送线程" : "空数据，停止发送线程");
+  std::lock_guard lock(mSendMutex);
+  mSendDone = true;
+  mSendAlarm.reset();
+  if (mDrainWatcher) mDrainWatcher->Wake();
+}
+
+void BridgeSocket::Worker::RunReceiveThread() {
+  SocketClock::Alarm* alarm;
+  {
+    std::lock_guard lock(mReceiveMutex);
+    alarm = mReceiveAlarm.get();
+  }
+  for (;;) {
+    std::optional<InstructData> cmd;
+    IReceiveHandle* handle = nullptr;
+    bool have = false;
+    {
+      std::lock_guard lock(mReceiveMutex);
+      if (!mReceiveProcess.empty()) {
+        cmd = std::move(mReceiveProcess.front());
+        mReceiveProcess.pop_front();
+        have = true;
+        handle = mReceiveHandle;
+        if (cmd && handle) ++mCallbacksInFlight;
+      }
+    }
+    if (!have) {
+      alarm->WaitUntil(SocketClock::kNever);
+      continue;
+    }
+    if (!cmd) break;
+    if (!handle) {
+      Log::e("no receive handler, dropped: " + cmd->action);
+      continue;
+    }
+    // Outside the queue's lock, so the handler may raise a notice, replace itself or dispose
+    // the worker. Dispose waits for the count to drop instead.
+    std::string failure;
+    try {
+      handle->SocketDataCallback(cmd->action, cmd->message.value_or(""));
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    {
+      std::lock_guard lock(mReceiveMutex);
+      --mCallbacksInFlight;
+    }
+    mNoCallback.notify_all();
+    if (!failure.empty()) Log::e("receive handler failed, dropped: " + cmd->action + ": " + failure);
+  }
+  Log::w("空数据，停止接收线程");
+  std::lock_guard lock(mReceiveMutex);
+  mReceiveAlarm.reset();
 }
 
 void BridgeSocket::Worker::Detach() {
@@ -457,7 +460,7 @@ void BridgeSocket::Worker::Detach() {
     std::unique_lock lock(mReceiveMutex);
     mReceiveHandle = nullptr;
     // A callback that disposes the worker is itself in flight; it ends by returning.
-    if (mCallbacksInFlight > 0 && std::this_thread::get_id() != mQueueThread.get_id()) {
+    if (mCallbacksInFlight > 0 && std::this_thread::get_id() != mReceiveThread.get_id()) {
       lock.unlock();
       Log::i("waiting for the receive handler to return");
       lock.lock();
@@ -469,12 +472,12 @@ void BridgeSocket::Worker::Detach() {
   {
     std::lock_guard lock(mSendMutex);
     mSendProcess.emplace_back(std::nullopt);
-    if (mQueueAlarm) mQueueAlarm->Wake();
+    if (mSendAlarm) mSendAlarm->Wake();
   }
   Log::i("清除接收队列！");
   std::lock_guard lock(mReceiveMutex);
   mReceiveProcess.emplace_back(std::nullopt);
-  if (mQueueAlarm) mQueueAlarm->Wake();
+  if (mReceiveAlarm) mReceiveAlarm->Wake();
 }
 
 void BridgeSocket::Worker::Reap() {
@@ -501,7 +504,7 @@ void BridgeSocket::Worker::Reap() {
       mSendProcess.clear();
       mSendProcess.emplace_back(std::nullopt);
       mSendGivenUp = true;
-      if (mQueueAlarm) mQueueAlarm->Wake();
+      if (mSendAlarm) mSendAlarm->Wake();
     }
   }
   if (!drained) Log::w("sends not drained, " + std::to_string(dropped) + " dropped");
@@ -512,7 +515,8 @@ void BridgeSocket::Worker::Reap() {
   // the only thread that still adds to the receive queue.
   mCoreSocket->Stop();
   mHeartThread.join();
-  mQueueThread.join();
+  mSendThread.join();
+  mReceiveThread.join();
   std::deque<std::optional<InstructData>> left;
   {
     std::lock_guard lock(mReceiveMutex);

@@ -4,11 +4,12 @@
 // the local failure notices. The session manager makes one per attempt and disposes it
 // afterwards.
 //
-// Threads: one queue thread sends what was queued and hands what arrived to the handler (one
-// entry of each in turn, woken by one alarm); the heartbeat thread keeps the time-outs, so a
-// write that cannot complete still ends in "timeout"; the connection's own connect and read
-// threads (CoreSocket). Flags are atomics, each queue has its own lock, and writes to the
-// socket go through the connection's one write lock.
+// Threads: the send thread writes what was queued; the receive thread hands what arrived to
+// the handler, so a write stuck behind a server that stops reading never holds up a
+// delivery; the heartbeat thread keeps the time-outs, so such a write still ends in
+// "timeout"; and the connection's own connect and read threads (CoreSocket). Flags are
+// atomics, each queue has its own lock and alarm, and writes to the socket go through the
+// connection's one write lock.
 //
 //   Created ─Init─▶ Connecting ─(TCP up)─▶ Connected ─("connect.success")─▶ Live (heartbeat)
 //                       │                      │                              │
