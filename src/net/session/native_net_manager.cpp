@@ -448,7 +448,16 @@ void NativeNetManager::DecodeData(int result, const std::string& action, const J
       onFailRequest.Raise(error.msg);
     }
   } else if (action == std::string(Action::InitOnline) + ".back") {
-    if (mSignInAgain == SignInAgain::Resuming && result == 1) FinishSignInAgain();
+    if (mSignInAgain == SignInAgain::Resuming) {
+      // Resumed only when the server names the player it now speaks for; an empty answer
+      // (an announcement that claimed nobody) leaves the connection anonymous.
+      const bool resumed = result == 1 && data.is_object() && data.contains("playerId");
+      if (resumed) {
+        FinishSignInAgain();
+      } else {
+        (void)OnSignInAgainNotice(Action::InitOnline, torv::net::JsonMemberText(data, "msg"));
+      }
+    }
   } else if (action == Back::Login) {
     StopReconnect();
     const bool signedIn = data.is_object() && data.contains("player") && data["player"].is_object();

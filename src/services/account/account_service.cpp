@@ -69,6 +69,8 @@ AccountService::~AccountService() {
 }
 
 void AccountService::InstallSignInAgain(NativeNetManager& nm) {
+  if (mSignInAgainOn.Get() == &nm) return;
+  mSignInAgainOn = nm.GetRef<NativeNetManager>();
   nm.SetSignInAgain({
       .signedIn = [] { return SessionUser() != nullptr; },
       .signInAgain = [] { return AccountService::Instance().SignInAgain(); },
@@ -103,6 +105,7 @@ bool AccountService::IsLogin() const { return mIsLogin; }
 
 void AccountService::Login(const std::string& mailAddress, const std::string& password) {
   NativeNetManager& nm = PavoFramework::GM::NM();
+  InstallSignInAgain(nm);
   // A new sign-in replaces a wait that has not ended.
   mLoginWait.Dispose();
   mRefusalWait.Dispose();
@@ -192,6 +195,7 @@ void AccountService::AddPlayers(User& user, const std::vector<std::shared_ptr<Pl
 
 void AccountService::CreateNewAccount(const std::string& mailAddress, const std::string& password,
                                       std::function<void(std::shared_ptr<User>)> callback) {
+  InstallSignInAgain(PavoFramework::GM::NM());
   UserRepository::Create(mailAddress, password, [this, callback](std::shared_ptr<User> user) {
     AfterRealSeconds(1.0, [this, user, callback] {
       if (!StillSignedIn(user)) return;
@@ -218,6 +222,7 @@ void AccountService::RegisterGuest(const std::string& mailAddress, const std::st
 }
 
 void AccountService::GuestLogin(std::function<void()> callback) {
+  InstallSignInAgain(PavoFramework::GM::NM());
   auto* api = APICaller::Instance();
   if (!api) {
     Log::w("GuestLogin: no request queue");

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/account/user.h"
+#include "runtime/object_ref.h"
 #include "runtime/rx/disposable.h"
 #include "runtime/rx/observable.h"
 #include "runtime/rx/subject.h"
@@ -32,7 +33,8 @@ class AccountService {
   // refuses it, the account is signed out here (as by Logout, but the connection stays) and
   // this carries the server's message. The sign-in screen follows it.
   torv::rx::Subject<std::string> onSignInAgainRefused;
-  // Lets the session sign its reconnects in again; once per session manager.
+  // Lets the session sign its reconnects in again; once per session manager (every way of
+  // signing in calls it, so a session manager made later gets it too).
   void InstallSignInAgain(NativeNetManager& nm);
   PreLogoutDelegate PreLogout;                // set by the machine-entry screens
   void Login(const std::string& mailAddress, const std::string& password);
@@ -77,4 +79,5 @@ class AccountService {
   torv::rx::Disposable mRefusalWait;
   int mLoginAttempt = 0;
   torv::rx::Disposable mSignInAgainRefusal;
+  torv::runtime::Ref<NativeNetManager> mSignInAgainOn;  // the session manager that has the hooks
 };

@@ -2,7 +2,6 @@
 
 #include "api/api_caller.h"
 #include "root/common_data_manager.h"
-#include "root/gm.h"
 #include "model/account/account_model_hooks.h"
 #include "services/account/account_service.h"
 #include "services/account/card_background_repository.h"
@@ -26,9 +25,6 @@ void InstallAccountServiceHooks(APICaller& api) {
                                        std::function<void(ApiServiceHooks::ImagePtr)> done) {
     CardBackgroundRepository::LoadBackgroundTexture(playerId, path, std::move(done));
   };
-
-  // A reconnect of a signed-in session signs in again before its requests go out.
-  AccountService::Instance().InstallSignInAgain(PavoFramework::GM::NM());
 
   // Requests queued for the account that just signed out must not go out for nobody.
   AccountService::Instance().onLogout.Subscribe([&api](torv::rx::Unit) { api.OnLogout(); }).AddTo(api);
