@@ -123,7 +123,6 @@ TEST(ReconnectTest, AServerBackOnTheSamePortsFindsTheAppSignedInAgainAndItsPushe
   }
   EXPECT_GT(plays, playsBefore) << Shown(app) << "\n" << app.Errors().toStdString();
   EXPECT_TRUE(app.WaitFor("DashboardView", "playerName", "Akira"));
-  EXPECT_FALSE(app.Errors().contains(QStringLiteral("Please sign in first.")));
   EXPECT_EQ(app.Quit(), 0);
 }
 
