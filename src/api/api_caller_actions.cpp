@@ -47,16 +47,14 @@ std::optional<int> ParseInt(const std::string& text) {
   return value;
 }
 
+// Whole decimal text, whatever the process locale: Qt sets it from the environment, and a
+// comma-decimal one would make the C library read "7.25" as 7.
 std::optional<float> ParseFloat(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  try {
-    std::size_t used = 0;
-    const float value = std::stof(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  float value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
 }
 
 // A Rank member by its exact name; NONE for anything else.

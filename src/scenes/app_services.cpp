@@ -14,6 +14,7 @@
 #include "services/shop/coupon_repository.h"
 #include "model/shop/shop_check_in_hook.h"
 #include "ui/dialog.h"
+#include "ui/scene_transition_manager.h"
 #include "ui/screens/dashboard_hooks.h"
 #include "ui/ui_language.h"
 
@@ -109,7 +110,16 @@ void WireDashboard() {
 void WireAppServices(APICaller& api) {
   // A second load of the first scene brings a duplicate queue that is about to go; the
   // first one has its hooks already.
-  if (!api.IsDuplicate()) InstallAccountServiceHooks(api);
+  if (!api.IsDuplicate()) {
+    InstallAccountServiceHooks(api);
+    // A reconnect whose stored sign-in the server refused has signed the account out: the
+    // sign-in screen opens beneath the request queue's dialog with the server's message.
+    AccountService::Instance()
+        .onSignInAgainRefused.Subscribe([](const std::string&) {
+          if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToLogin();
+        })
+        .AddTo(api);
+  }
 
   // Sign-out ends every check-in, in the account service's order (shop, then boards, before
   // the caches go); the check-in service forgets its QR check-in with it.

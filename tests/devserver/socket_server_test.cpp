@@ -193,15 +193,13 @@ TEST_F(OneSignInThreadTest, QueuedSignInsOfClosedConnectionsAreNotHashed) {
   ASSERT_EQ(sqlite3_open((mServer->DataDir() / "devserver.sqlite").string().c_str(), &db), SQLITE_OK);
   auto slow = Connect();
   ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const auto before = PasswordIterationsRun();
-  // Hashes, then waits for the database, holding the only sign-in thread.
+  // Hashes, then waits for the database, holding the only sign-in thread until the commit
+  // below. Frames are read in order: once the heartbeat is answered, the sign-in is queued
+  // ahead of any other, however slowly its hash gets going on a loaded machine.
   slow->Request("account.user.register",
                 0, {{"language", "Japan"}, {"deviceToken", "d"}, {"email", "slow@torvcard.test"}, {"password", "pw-1"}});
-  for (int i = 0; i < 20 && PasswordIterationsRun() == before; ++i) {
-    slow->SendInstruction("heart", R"({"t":0,"r":0})");  // a round trip while the hash runs
-    slow->WaitFor("heart.back");
-  }
-  ASSERT_GT(PasswordIterationsRun(), before);
+  slow->SendInstruction("heart", R"({"t":0,"r":0})");
+  ASSERT_TRUE(slow->WaitFor("heart.back"));
   {
     std::vector<std::unique_ptr<AppClient>> gone;
     for (int i = 0; i < 5; ++i) {
@@ -214,10 +212,12 @@ TEST_F(OneSignInThreadTest, QueuedSignInsOfClosedConnectionsAreNotHashed) {
   // Their connections are closed on the server's side too before the queue moves on.
   ASSERT_TRUE(mServer->WaitForSessionsAtMost(1, std::chrono::seconds(3)));
   ASSERT_EQ(mServer->Sessions().size(), 1u);
-  const auto afterSlow = PasswordIterationsRun();
   ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   ASSERT_TRUE(slow->WaitFor("account.user.register.back"));
+  // The slow sign-in's hash is over once it is answered; a hash of a queued one would come
+  // after this and be counted below.
+  const auto afterSlow = PasswordIterationsRun();
   auto after = Connect();
   EXPECT_NE(SignIn(*after, "ann@torvcard.test", "secret-1"), 0) << "the queue moved on to this one";
   EXPECT_EQ(PasswordIterationsRun() - afterSlow, 1000u) << "only the last sign-in was hashed";

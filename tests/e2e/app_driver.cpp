@@ -11,6 +11,11 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "support/test_deployment.h"
 
 namespace torv::e2e {
@@ -45,32 +50,73 @@ void WriteDeployment(const QString& path, const DeploymentSettings& s, int httpP
 
 }  // namespace
 
-DevServerProcess::DevServerProcess(const QString& folder) {
-  const DeploymentSettings settings = torv::test::MakeTestDeploymentSettings();
+int FreeLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+DevServerProcess::DevServerProcess(const QString& folder, const DevServerStart& start)
+    : mFolder(folder), mSettings(start.settings ? *start.settings : torv::test::MakeTestDeploymentSettings()) {
+  QDir().mkpath(folder);
   mDeployment = QDir(folder).filePath(QStringLiteral("deployment.json"));
-  WriteDeployment(mDeployment, settings, 1);
+  WriteDeployment(mDeployment, mSettings, start.httpPort > 0 ? start.httpPort : 1);
   QDir(folder).mkpath(QStringLiteral("media"));
   mProcess.setProcessChannelMode(QProcess::MergedChannels);
-  mProcess.start(QStringLiteral(TORV_DEVSERVER_BIN),
-                 {"--config", mDeployment, "--db", QDir(folder).filePath("devserver.sqlite"), "--media",
-                  QDir(folder).filePath("media"), "--http", "127.0.0.1:0", "--socket", "127.0.0.1:0", "--seed",
-                  "demo"});
+  QStringList args{"--config", mDeployment,
+                   "--db",     DatabasePath(),
+                   "--media",  QDir(folder).filePath("media"),
+                   "--http",   QStringLiteral("127.0.0.1:%1").arg(start.httpPort),
+                   "--socket", QStringLiteral("127.0.0.1:%1").arg(start.socketPort)};
+  if (start.seedDemo) args << "--seed" << "demo";
+  mProcess.start(QStringLiteral(TORV_DEVSERVER_BIN), args);
   const QRegularExpression http(QStringLiteral("^  http +127\\.0\\.0\\.1:(\\d+)"), QRegularExpression::MultilineOption);
-  const QRegularExpression demo(QStringLiteral("^demo account: (\\S+) / (\\S+)"), QRegularExpression::MultilineOption);
+  const QRegularExpression socketLine(QStringLiteral("^  socket +127\\.0\\.0\\.1:(\\d+)"), QRegularExpression::MultilineOption);
+  const QRegularExpression demo(QStringLiteral("^demo account: (\\S+) / (\\S+)  \\(players:([ 0-9]*)\\)"),
+                                QRegularExpression::MultilineOption);
   QDeadlineTimer deadline(20000);
   while (!deadline.hasExpired() && mProcess.state() != QProcess::NotRunning) {
     mProcess.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
     mOutput += QString::fromUtf8(mProcess.readAll());
     const auto portMatch = http.match(mOutput);
+    const auto socketMatch = socketLine.match(mOutput);
     const auto demoMatch = demo.match(mOutput);
-    if (portMatch.hasMatch() && demoMatch.hasMatch()) {
+    if (portMatch.hasMatch() && socketMatch.hasMatch() && (demoMatch.hasMatch() || !start.seedDemo)) {
+      if (demoMatch.hasMatch()) {
+        mMail = demoMatch.captured(1);
+        mPassword = demoMatch.captured(2);
+        mPlayerIds = demoMatch.captured(3).split(' ', Qt::SkipEmptyParts);
+      }
       mHttpPort = portMatch.captured(1).toInt();
-      mMail = demoMatch.captured(1);
-      mPassword = demoMatch.captured(2);
-      WriteDeployment(mDeployment, settings, mHttpPort);
+      mSocketPort = socketMatch.captured(1).toInt();
+      WriteDeployment(mDeployment, mSettings, mHttpPort);
       return;
     }
   }
+}
+
+QString DevServerProcess::DatabasePath() const { return QDir(mFolder).filePath(QStringLiteral("devserver.sqlite")); }
+
+QString DevServerProcess::Admin(const QStringList& args) {
+  QProcess admin;
+  admin.setProcessChannelMode(QProcess::MergedChannels);
+  admin.start(QStringLiteral(TORV_DEVSERVER_BIN), QStringList{"admin", "--db", DatabasePath()} + args);
+  if (!admin.waitForFinished(15000)) {
+    admin.kill();
+    admin.waitForFinished(5000);
+  }
+  return QString::fromUtf8(admin.readAll());
 }
 
 DevServerProcess::~DevServerProcess() {

@@ -12,18 +12,43 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <memory>
+#include <optional>
+
+#include "base/deployment_settings.h"
 
 namespace torv::e2e {
+
+// How a devserver is started: by default on ports it picks, seeded with the demo account,
+// with fresh deployment settings.
+struct DevServerStart {
+  int httpPort = 0;    // 0: picked
+  int socketPort = 0;  // 0: picked
+  // Without the seed an existing database keeps its demo password (seeding sets a new one).
+  bool seedDemo = true;
+  // The key and salt of another server, so an app set up for that one talks to this one.
+  std::optional<DeploymentSettings> settings;
+};
+
+// A loopback port nothing listens on right now.
+int FreeLoopbackPort();
 
 class DevServerProcess {
  public:
   // Starts the devserver and waits (bounded) until it reports its addresses.
-  explicit DevServerProcess(const QString& folder);
+  explicit DevServerProcess(const QString& folder, const DevServerStart& start = {});
   ~DevServerProcess();
 
-  bool Started() const { return mHttpPort > 0; }
+  bool Started() const { return mHttpPort > 0 && mSocketPort > 0; }
   int HttpPort() const { return mHttpPort; }
+  int SocketPort() const { return mSocketPort; }
+  const DeploymentSettings& Settings() const { return mSettings; }
+  QString DatabasePath() const;
+  // The demo account's player ids, when seeded.
+  const QStringList& DemoPlayerIds() const { return mPlayerIds; }
+  // Runs one admin command against this server ("play", "sessions", ...); its output.
+  QString Admin(const QStringList& args);
   const QString& DeploymentPath() const { return mDeployment; }
   const QString& DemoMail() const { return mMail; }
   const QString& DemoPassword() const { return mPassword; }
@@ -32,11 +57,15 @@ class DevServerProcess {
 
  private:
   QProcess mProcess;
+  QString mFolder;
+  DeploymentSettings mSettings;
   QString mDeployment;
   QString mOutput;
   QString mMail;
   QString mPassword;
+  QStringList mPlayerIds;
   int mHttpPort = 0;
+  int mSocketPort = 0;
 };
 
 // A private session bus with an unlocked throw-away keyring on it, as a desktop session has:

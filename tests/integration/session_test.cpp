@@ -87,6 +87,60 @@ TEST_F(SessionTest, StaleStoredRoutesAreFetchedAgain) {
   EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - *storedAt), std::chrono::minutes(1));
 }
 
+// A devserver started again on new ports leaves a fresh stored list that names a dead route.
+TEST_F(SessionTest, DeadStoredRouteIsReplacedByTheGatewaysBeforeTheNextAttempt) {
+  ASSERT_TRUE(Connect());
+  Json stale = Json::parse(prefs.GetString(Cache::kServerNodes));
+  const int deadPort = test::HttpTestServer::UnusedLoopbackPort();
+  stale["servers"][0]["port"] = deadPort;
+  Cache::Store(stale);
+  ASSERT_TRUE(Cache::IsFresh());
+
+  RestartManager();
+  const int attemptsBefore = sockets.Attempts();
+  ASSERT_TRUE(Connect());
+  EXPECT_TRUE(logs.Has(LogLevel::Info, "本地服务器数据"));
+  // One failed try on the stored route, then the gateway's route: one disconnect, no final
+  // failure, and the list now stored is the gateway's.
+  EXPECT_EQ(sockets.Attempts() - attemptsBefore, 2);
+  EXPECT_EQ(Count("disconnect"), 1);
+  EXPECT_EQ(Count("failed"), 0);
+  const Json stored = Json::parse(prefs.GetString(Cache::kServerNodes));
+  EXPECT_EQ(stored["servers"][0]["port"], server->SocketPort());
+  EXPECT_TRUE(Cache::IsFresh());
+}
+
+// The same after the final failure: a gateway that knows no more than the dead route keeps
+// failing, and Retry (a new connect) asks it again instead of retrying the stored list alone.
+TEST_F(SessionTest, RetryAfterTheFinalFailureAsksTheGatewayAgain) {
+  test::HttpTestServer gateway;
+  const int deadPort = test::HttpTestServer::UnusedLoopbackPort();
+  auto reply = [&](int port) {
+    const Json route{{"port", port}, {"status", 0}, {"tag", "route02"}, {"name", "main"},
+                     {"ip", "127.0.0.1"}, {"group", "JP"}, {"authCode", ""}};
+    return Json{{"result", 1}, {"data", {{"servers", Json::array({route})}, {"tokenid", "t-1"}}}}.dump();
+  };
+  gateway.SetJsonReply("/Torvboard/inter/gateway/routes", reply(deadPort));
+  net::HttpRequester::Options options;
+  options.apiBase = gateway.BaseUrl() + "Torvboard/inter/";
+  nm->ConfigureHttp(nullptr, options);
+  Cache::Store(Json::parse(reply(deadPort))["data"]);
+
+  ServerConnectionService& service = ServerConnectionService::Instance();
+  int failed = 0;
+  rx::CompositeDisposable subs;
+  service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; }).AddTo(subs);
+  service.ConnectToServer();
+  ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+  EXPECT_EQ(Count("connected"), 0);
+  EXPECT_FALSE(gateway.Requests().empty());
+
+  gateway.SetJsonReply("/Torvboard/inter/gateway/routes", reply(server->SocketPort()));
+  service.ConnectToServer();
+  ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 1; }));
+  EXPECT_EQ(Json::parse(prefs.GetString(Cache::kServerNodes))["servers"][0]["port"], server->SocketPort());
+}
+
 TEST_F(SessionTest, GatewayReplyWithOnlyTheReservedRouteConnectsNothingAndFailsLikeADeadServer) {
   test::HttpTestServer gateway;
   const Json route{{"port", server->SocketPort()}, {"status", 0},   {"tag", "route01"}, {"name", "reserved"},
@@ -275,6 +329,97 @@ TEST_F(SessionTest, AcceptedReconnectAnnouncesTheSessionWithZeappInitFirst) {
   const auto sessions = server->Sessions();
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].accountId, ids.accountId);
+}
+
+// An outage long enough for the final failure, the server back on the same port, Retry: the
+// session signs in again before its requests go out, whether the server lets the connection
+// resume the sign-in, wants the stored sign-in again, or refuses that too.
+TEST_F(SessionTest, RetryAfterAnOutageSignsTheSessionInAgainBeforeItsRequests) {
+  enum class Then { Resumed, SignedInWithStored, Refused };
+  struct Case {
+    const char* name;
+    bool serverForgetsTheDevice;
+    const char* storedPassword;
+    Then then;
+  };
+  const std::vector<Case> cases{
+      {"resumed", false, "pw-re-123", Then::Resumed},
+      {"stored sign-in", true, "pw-re-123", Then::SignedInWithStored},
+      {"stored sign-in refused", true, "changed-elsewhere", Then::Refused},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string mail = "re" + std::to_string(++n) + "@example.com";
+    const auto ids = server->CreateAccount(mail, "pw-re-123");
+    RestartManager();
+    common->SetUser(nullptr);
+    int signInsAgain = 0;
+    int storedSignIns = 0;
+    std::vector<std::string> refusals;
+    nm->SetSignInAgain({.signedIn = [&] { return common->User() != nullptr; },
+                        .signInAgain =
+                            [&, password = std::string(c.storedPassword)] {
+                              ++storedSignIns;
+                              (void)nm->Login(mail, password, "English");
+                              return true;
+                            }});
+    rx::CompositeDisposable subs;
+    nm->onSignedInAgain.Add([&] { ++signInsAgain; }).AddTo(subs);
+    nm->onSignInAgainRefused.Add([&](const std::string& msg) { refusals.push_back(msg); }).AddTo(subs);
+    ServerConnectionService& service = ServerConnectionService::Instance();
+    int failed = 0;
+    service.OnConnectedFailed.Subscribe([&](const rx::Unit&) { ++failed; }).AddTo(subs);
+
+    service.ConnectToServer();
+    ASSERT_TRUE(PumpUntil([&] { return Count("connected") == 1; }));
+    ASSERT_TRUE(SignIn(mail, "pw-re-123").is_object());
+
+    server->StopSocketListener();
+    ASSERT_TRUE(PumpUntil([&] { return failed == 1; }));
+    EXPECT_EQ(Count("disconnect"), 4);
+    if (c.serverForgetsTheDevice) server->Storage().UnbindDevices(ids.accountId);
+    server->StartSocketListener();
+
+    // A request made the moment the connection is back waits for the sign-in.
+    auto& listener = rt->CreateObject("Listener");
+    std::vector<Json> playerLists;
+    nm->Reg_Callback("player.list", listener, [&](const Json& tree) { playerLists.push_back(tree); });
+    std::size_t waitingWhenConnected = 0;
+    nm->onSuccessConnectServer.Add([&] {
+      nm->GetPlayerList();
+      waitingWhenConnected = nm->WaitingRequestCount();
+    }).AddTo(subs);
+    service.ConnectToServer();  // Retry
+    ASSERT_TRUE(PumpUntil([&] { return signInsAgain + static_cast<int>(refusals.size()) == 1; }));
+    EXPECT_EQ(waitingWhenConnected, 1u);
+    EXPECT_FALSE(nm->AwaitingSignInAgain());
+    EXPECT_EQ(storedSignIns, c.then == Then::Resumed ? 0 : 1);
+    EXPECT_EQ(Count("fail:Please sign in first."), 0);
+
+    if (c.then == Then::Refused) {
+      EXPECT_EQ(refusals, std::vector<std::string>{"The mail address or the password is not correct."});
+      // The waiting request was dropped, never handed to the connection to be refused.
+      const auto sent = RequestsSentOn(sockets.Attempts());
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), "player.list"), 0);
+      EXPECT_TRUE(playerLists.empty());
+      EXPECT_EQ(server->PlayGame(ids.playerId), 0);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return playerLists.size() == 1; }));
+      EXPECT_EQ(playerLists[0]["ret"], 1);
+      // The server knows whom the connection speaks for: a push reaches the app.
+      const std::size_t before = sockets.Deliveries().size();
+      EXPECT_EQ(server->PlayGame(ids.playerId), 1);
+      ASSERT_TRUE(PumpUntil([&] {
+        const auto deliveries = sockets.Deliveries();
+        return std::any_of(deliveries.begin() + static_cast<std::ptrdiff_t>(before), deliveries.end(),
+                           [](const auto& d) { return d.action == "playerdata.changed.push"; });
+      }));
+    }
+    runtime::Destroy(listener);
+    subs.Dispose();
+    ServerConnectionService::ResetForTesting();
+  }
 }
 
 TEST_F(SessionTest, AfterSignInElsewhereAFailureNoticeStartsNoReconnect) {

@@ -46,7 +46,7 @@ void NativeNetManager::ServerTag(const std::string& tag) {
 void NativeNetManager::GetServers() {
   if (auto stored = torv::net::ServerRouteCache::Stored(); stored && torv::net::ServerRouteCache::IsFresh()) {
     Log::i("本地服务器数据");
-    ParseServerData(*stored);
+    UseStoredRoutes(*stored);
     return;
   }
   const std::string deviceToken = torv::platform::Platform::Device().UniqueIdentifier();
@@ -74,7 +74,7 @@ void NativeNetManager::OnGatewayFailed() {
   // The gateway is out of reach: an older stored list is still better than no connection.
   if (auto stored = torv::net::ServerRouteCache::Stored()) {
     Log::w("gateway unreachable; using the stored server list");
-    ParseServerData(*stored);
+    UseStoredRoutes(*stored);
     return;
   }
   NoServerToConnectTo("the server list could not be fetched");
@@ -89,7 +89,29 @@ void NativeNetManager::NoServerToConnectTo(const std::string& why) {
   RaiseConnectionFailure(Json{{"code", "connect.fail"}, {"msg", why}});
 }
 
+void NativeNetManager::UseStoredRoutes(const Json& data) {
+  mRoutesFromStore = true;
+  ConnectToRoutes(data);
+}
+
+void NativeNetManager::ForgetStoredRoutes() {
+  if (!mRoutesFromStore) return;
+  // The stored list may name a server that has moved (a devserver started again on new
+  // ports, a route taken down): the next round asks the gateway before it tries again, and
+  // falls back to the same list only when the gateway cannot be reached.
+  Log::w("the stored route failed; asking the gateway again before the next attempt");
+  torv::net::ServerRouteCache::MarkStale();
+  Servers.clear();
+  mServerIndex = 0;
+  mRoutesFromStore = false;
+}
+
 void NativeNetManager::ParseServerData(const Json& data) {
+  mRoutesFromStore = false;
+  ConnectToRoutes(data);
+}
+
+void NativeNetManager::ConnectToRoutes(const Json& data) {
   Servers = torv::net::UsableRoutes(data);
   mServerIndex = 0;
   if (Servers.empty()) {
@@ -146,8 +168,74 @@ void NativeNetManager::MakeSocketCall(const std::string& action, std::int64_t pl
     Log::e("sorry, wrong URL data lenght");
     return;
   }
+  if (mSignInAgain != SignInAgain::None && WaitsForSignIn(action)) {
+    // Sent now it would reach a server that does not know who is asking, and its refusal
+    // ("Please sign in first.") would be all the person sees.
+    Log::i("waiting for the sign-in of the reconnect: " + action);
+    mWaitingRequests.emplace_back(action, *message);
+    return;
+  }
   LogSendToSocket(action, *message);
   if (TBNetCore::ISocketWorker* socket = Socket()) socket->Send(torv::net::kAppActionName, *message);
+}
+
+bool NativeNetManager::WaitsForSignIn(const std::string& action) {
+  return action != Action::Login && action != Action::InitOnline && action != Action::CheckAppVersion;
+}
+
+void NativeNetManager::OnConnectionAccepted() {
+  // Every connection after the first is a new one for the server, also one that replaced a
+  // live connection (a Retry, a second connect): a signed-in account must sign it in again.
+  const bool signedIn = mHadConnection && mSignInAgainHooks.signedIn && mSignInAgainHooks.signedIn();
+  const bool announce = IsReconnecting.Value() || mConnectionLost || signedIn;
+  mHadConnection = true;
+  mConnectionLost = false;
+  if (signedIn) {
+    mSignInAgain = SignInAgain::Resuming;
+  } else if (mSignInAgain != SignInAgain::None) {
+    // Signed out while the requests waited: they were made for an account that is gone.
+    Log::w("signed out before the reconnect; " + std::to_string(mWaitingRequests.size()) + " waiting requests dropped");
+    mSignInAgain = SignInAgain::None;
+    mWaitingRequests.clear();
+  }
+  // The server learns who this connection speaks for before anything else is sent on it.
+  if (announce) MakeSocketCall(Action::InitOnline);
+}
+
+void NativeNetManager::FinishSignInAgain() {
+  mSignInAgain = SignInAgain::None;
+  auto waiting = std::move(mWaitingRequests);
+  mWaitingRequests.clear();
+  Log::i("signed in again; " + std::to_string(waiting.size()) + " waiting requests go out");
+  for (const auto& [action, message] : waiting) {
+    LogSendToSocket(action, message);
+    if (TBNetCore::ISocketWorker* socket = Socket()) socket->Send(torv::net::kAppActionName, message);
+  }
+  onSignedInAgain.Raise();
+}
+
+void NativeNetManager::RefuseSignInAgain(const std::string& message) {
+  mSignInAgain = SignInAgain::None;
+  if (!mWaitingRequests.empty()) {
+    Log::w("the reconnect could not be signed in again; " + std::to_string(mWaitingRequests.size()) +
+           " waiting requests dropped");
+  }
+  mWaitingRequests.clear();
+  onSignInAgainRefused.Raise(message);
+}
+
+bool NativeNetManager::OnSignInAgainNotice(const std::string& code, const std::string& message) {
+  if (mSignInAgain == SignInAgain::Resuming && code == Action::InitOnline) {
+    // The server keeps no sign-in for this connection: sign in with the stored one.
+    mSignInAgain = SignInAgain::SigningIn;
+    if (!mSignInAgainHooks.signInAgain || !mSignInAgainHooks.signInAgain()) RefuseSignInAgain(std::string());
+    return true;
+  }
+  if (mSignInAgain == SignInAgain::SigningIn && code == Action::Login) {
+    RefuseSignInAgain(message);
+    return false;  // the server's message still reaches the person as any refusal does
+  }
+  return false;
 }
 
 torv::rx::Observable<Json> NativeNetManager::Login(const std::string& userNo, const std::string& password,
@@ -329,14 +417,12 @@ void NativeNetManager::ChatMessageRead(int sendPlayerId) {
 
 // ---- Session reactions ----
 
-void NativeNetManager::DecodeData(int /*result*/, const std::string& action, const Json& data) {
+void NativeNetManager::DecodeData(int result, const std::string& action, const Json& data) {
   if (action == Back::ConnectSuccess) {
     IsSocketConnected.SetValue(true);
-    if (IsReconnecting.Value()) {
-      // The server learns who this connection speaks for before anything else is sent on it.
-      MakeSocketCall(Action::InitOnline);
-      OnSelfReLoginCallback.Raise(data);
-    }
+    const bool reconnecting = IsReconnecting.Value();
+    OnConnectionAccepted();
+    if (reconnecting) OnSelfReLoginCallback.Raise(data);
     StopReconnect();
     onSuccessConnectServer.Raise();
     _connectionTryCount = 0;
@@ -352,16 +438,31 @@ void NativeNetManager::DecodeData(int /*result*/, const std::string& action, con
     const bool hasCode = data.is_object() && data.contains("code");
     if (hasCode && data.contains("msg")) Log::w(error.msg);
     if (error.code == Conster::SocketAction::Beacon::GetShop) OnBeaconShopFail.Raise();
-    if (IsConnectionFailure(error.code)) {
+    if (OnSignInAgainNotice(error.code, error.msg)) {
+      // Answered by signing in with the stored sign-in; nobody needs to hear of it.
+    } else if (IsConnectionFailure(error.code)) {
       RaiseConnectionFailure(data);
     } else if (error.code == "restart") {
       onNeedRestart.Raise();
     } else {
       onFailRequest.Raise(error.msg);
     }
+  } else if (action == std::string(Action::InitOnline) + ".back") {
+    if (mSignInAgain == SignInAgain::Resuming) {
+      // Resumed only when the server names the player it now speaks for; an empty answer
+      // (an announcement that claimed nobody) leaves the connection anonymous.
+      const bool resumed = result == 1 && data.is_object() && data.contains("playerId");
+      if (resumed) {
+        FinishSignInAgain();
+      } else {
+        (void)OnSignInAgainNotice(Action::InitOnline, torv::net::JsonMemberText(data, "msg"));
+      }
+    }
   } else if (action == Back::Login) {
     StopReconnect();
-    if (data.is_object() && data.contains("player") && data["player"].is_object()) {
+    const bool signedIn = data.is_object() && data.contains("player") && data["player"].is_object();
+    if (mSignInAgain == SignInAgain::SigningIn && signedIn && result == 1) FinishSignInAgain();
+    if (signedIn) {
       if (mAppHooks.signedInPlayer) mAppHooks.signedInPlayer(data["player"]);
       auto& prefs = torv::platform::Platform::Preferences();
       prefs.SetBool(kAutoLogin, true);
@@ -385,6 +486,11 @@ void NativeNetManager::DecodeData(int /*result*/, const std::string& action, con
 
 void NativeNetManager::RaiseConnectionFailure(const Json& data) {
   IsSocketConnected.SetValue(false);
+  mConnectionLost = true;
+  // A sign-in of the reconnect under way is lost with the connection; the next accepted one
+  // starts it again, and the requests keep waiting for it.
+  if (mSignInAgain != SignInAgain::None) mSignInAgain = SignInAgain::Connecting;
+  ForgetStoredRoutes();
   ++_connectionTryCount;
   if (_connectionTryCount > 4) {
     onFailedReconnectServerServer.Raise();

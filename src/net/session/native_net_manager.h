@@ -10,15 +10,28 @@
 //
 //   connected ──notice 1..4──▶ onDisconnect, reconnect loop (unless signed in elsewhere)
 //       ▲                          │ every round: dispose, 1 s, connect to the saved route, 6 s
+//       │                          │ (a failure on a stored route list makes the next round ask
+//       │                          │  the gateway first; the stored list stays as its fallback)
 //       │                          ▼
 //       └──"connect.success"── reconnecting ──notice 5, 6, ...──▶ onFailedReconnectServerServer
 //          (sends "zeapp.init" first when it ends a reconnect; the count starts again)
+//
+// A reconnect of a signed-in session is signed in again before anything else goes out:
+//
+//   connection lost ──"connect.success"──▶ resuming ("zeapp.init") ──ok──────────────▶ signed in
+//        ▲   (requests wait from here)          │ refused                      (waiting requests go)
+//        │                                      ▼                                       ▲
+//        └──── failure notice ◀──────────── signing in ("user.login", stored sign-in) ─┘ ok
+//                                               │ refused (or nothing stored)
+//                                               ▼
+//                          waiting requests dropped, onSignInAgainRefused(server's message)
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +76,19 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   // Whether a shop check-in is under way, from the check-in service; machine lists are asked
   // for only then. Without it none is.
   void SetShopCheckIn(std::function<bool()> checkingInShop) { mCheckingInShop = std::move(checkingInShop); }
+
+  // How a reconnect is signed in again, from the account service. `signedIn`: whether an
+  // account is signed in on this phone (only then does a reconnect need a sign-in).
+  // `signInAgain`: signs in with the stored sign-in through Login; false when nothing is
+  // stored. Without them a reconnect only announces itself with "zeapp.init", as before.
+  struct SignInAgainHooks {
+    std::function<bool()> signedIn;
+    std::function<bool()> signInAgain;
+  };
+  void SetSignInAgain(SignInAgainHooks hooks) { mSignInAgainHooks = std::move(hooks); }
+  // Whether requests wait for a reconnect to be signed in again, and how many do.
+  bool AwaitingSignInAgain() const { return mSignInAgain != SignInAgain::None; }
+  std::size_t WaitingRequestCount() const { return mWaitingRequests.size(); }
 
   // ---- Routes and connection ----
 
@@ -181,6 +207,12 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   torv::net::SessionEvent<> OnBeaconShopFail;
   torv::net::SessionEvent<> OnMachinelogoutCallBack;
   torv::net::SessionEvent<int> onRetryConnectServer;  // nothing raises it
+  // A reconnect was signed in again (resumed or with the stored sign-in); the waiting requests
+  // have gone out.
+  torv::net::SessionEvent<> onSignedInAgain;
+  // Signing a reconnect in again was refused (the server's message, empty when nothing was
+  // stored): the session is not signed in, and the waiting requests were dropped.
+  torv::net::SessionEvent<std::string> onSignInAgainRefused;
 
   void DecodeData(int result, const std::string& action, const Json& data) override;
 
@@ -218,13 +250,33 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   void OnGatewayReply(const Json& data);
   void OnGatewayFailed();
   void NoServerToConnectTo(const std::string& why);
+  // Connects from a list read back from the preferences, remembering where it came from.
+  void UseStoredRoutes(const Json& data);
+  void ConnectToRoutes(const Json& data);
+  // After a failure on a stored list: the next round asks the gateway first.
+  void ForgetStoredRoutes();
   void HookHttp();
   std::int64_t CurrentPlayerId() const;
 
+  enum class SignInAgain { None, Connecting, Resuming, SigningIn };
+  // Whether a request must wait for the sign-in of a reconnect; the sign-in itself does not.
+  static bool WaitsForSignIn(const std::string& action);
+  void OnConnectionAccepted();
+  void FinishSignInAgain();
+  void RefuseSignInAgain(const std::string& message);
+  // True when the notice was the answer to the sign-in of a reconnect and is handled.
+  bool OnSignInAgainNotice(const std::string& code, const std::string& message);
+
   AppHooks mAppHooks;
+  SignInAgainHooks mSignInAgainHooks;
+  SignInAgain mSignInAgain = SignInAgain::None;
+  bool mConnectionLost = false;  // a failure notice since the last accepted connection
+  bool mHadConnection = false;   // a connection was accepted before
+  std::vector<std::pair<std::string, std::string>> mWaitingRequests;  // action, envelope message
   std::function<bool()> mCheckingInShop;
   std::vector<TBServerEntity> Servers;
   int mServerIndex = 0;
+  bool mRoutesFromStore = false;  // Servers came from the stored list, not from the gateway this run
   int _connectionTryCount = 0;
   std::unique_ptr<torv::net::HttpRequester> mHttp;
 };

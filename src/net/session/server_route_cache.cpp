@@ -28,6 +28,13 @@ bool ServerRouteCache::IsFresh(SystemTime now) {
   return now - *stored <= kMaxAge;
 }
 
+void ServerRouteCache::MarkStale() {
+  auto& prefs = platform::Platform::Preferences();
+  if (!prefs.HasKey(kLastGetServerNodeTime)) return;
+  prefs.DeleteKey(kLastGetServerNodeTime);
+  prefs.Save();
+}
+
 void ServerRouteCache::Store(const Json& gatewayData, SystemTime now) {
   auto& prefs = platform::Platform::Preferences();
   prefs.SetString(kLastGetServerNodeTime, FormatLocalDateTime(now));

@@ -23,6 +23,8 @@ class ServerRouteCache {
   static std::optional<nlohmann::ordered_json> Stored();
   // A stored list whose time is known, not in the future and at most kMaxAge old.
   static bool IsFresh(SystemTime now = std::chrono::system_clock::now());
+  // Keeps the list as a fallback for an unreachable gateway, but no longer fresh.
+  static void MarkStale();
   static void Store(const nlohmann::ordered_json& gatewayData, SystemTime now = std::chrono::system_clock::now());
 };
 

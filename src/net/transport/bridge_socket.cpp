@@ -11,12 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.h"
-#include "net/transport/byte_util.h"
 #include "net/transport/core_socket.h"
+#include "net/transport/disposal_reaper.h"
 #include "net/transport/heartbeat_clock.h"
 #include "net/transport/log_masking.h"
-#include "net/transport/message_depth.h"
 #include "net/transport/protocol_data.h"
+#include "net/transport/socket_handshake.h"
 
 namespace TBNetCore {
 namespace {
@@ -44,7 +44,7 @@ InstructData MakeInstruct(const std::string& action, int version, std::string me
 
 }  // namespace
 
-class BridgeSocket::Worker final : public SocketOwner {
+class BridgeSocket::Worker final : public SocketOwner, public Reapable {
  public:
   Worker(std::shared_ptr<SocketClock> clock, Timing timing, std::shared_ptr<std::atomic<bool>> onlineLiving)
       : mClock(std::move(clock)),
@@ -69,7 +69,7 @@ class BridgeSocket::Worker final : public SocketOwner {
   // Dispose's part on the caller's thread: after it no callback runs or starts.
   void Detach();
   // The reaper's part: drain, stop, join, close.
-  void Reap();
+  void Reap() override;
   bool Started() const { return mStarted; }
 
   State GetState() const { return mState.load(); }
@@ -134,66 +134,6 @@ class BridgeSocket::Worker final : public SocketOwner {
   std::thread mSendThread;
   std::thread mReceiveThread;
   std::thread mHeartThread;
-};
-
-// One thread that drains and joins disposed workers, in the order they were disposed. It
-// lives until process exit, where it finishes what is queued and is joined.
-class DisposalReaper {
- public:
-  static DisposalReaper& Instance() {
-    static DisposalReaper reaper;
-    return reaper;
-  }
-
-  void Add(std::shared_ptr<BridgeSocket::Worker> worker) {
-    {
-      std::lock_guard lock(mMutex);
-      mQueue.push_back(std::move(worker));
-      if (!mThread.joinable()) mThread = std::thread(&DisposalReaper::Run, this);
-    }
-    mChanged.notify_all();
-  }
-
-  void WaitIdle() {
-    std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mQueue.empty() && !mBusy; });
-  }
-
-  ~DisposalReaper() {
-    {
-      std::lock_guard lock(mMutex);
-      mStop = true;
-    }
-    mChanged.notify_all();
-    if (mThread.joinable()) mThread.join();
-  }
-
- private:
-  DisposalReaper() = default;
-
-  void Run() {
-    std::unique_lock lock(mMutex);
-    for (;;) {
-      mChanged.wait(lock, [this] { return !mQueue.empty() || mStop; });
-      if (mQueue.empty()) return;  // stopping, nothing left
-      std::shared_ptr<BridgeSocket::Worker> worker = std::move(mQueue.front());
-      mQueue.pop_front();
-      mBusy = true;
-      lock.unlock();
-      worker->Reap();
-      worker.reset();
-      lock.lock();
-      mBusy = false;
-      mChanged.notify_all();
-    }
-  }
-
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  std::deque<std::shared_ptr<BridgeSocket::Worker>> mQueue;
-  bool mBusy = false;
-  bool mStop = false;
-  std::thread mThread;
 };
 
 // ---- the worker ----
@@ -311,46 +251,21 @@ bool BridgeSocket::Worker::OnFrame(std::uint8_t* frame, std::size_t size) {
 }
 
 void BridgeSocket::Worker::AnswerSync(const InstructData& instruct) {
-  ordered_json challenge;
-  try {
-    challenge = ParseReceivedMessage(instruct.message.value_or(""));
-  } catch (const std::exception& e) {
-    Log::e(std::string("sync challenge does not parse: ") + e.what());
+  const HandshakeRead answer = AnswerChallenge(instruct.message.value_or(""));
+  if (!answer.value) {
+    Log::e(answer.problem);
     return;
   }
-  if (!challenge.is_object() || !challenge.contains("sign")) {
-    Log::e("sync challenge does not parse: " + instruct.message.value_or(""));
-    return;
-  }
-  const auto& sign = challenge["sign"];
-  const std::string text = sign.is_string() ? sign.get<std::string>() : sign.dump();
-  challenge["sign"] = ByteUtil::GetFromString(text + ByteUtil::KEY);
-  SendDataTransit(MakeInstruct("sync", 1, challenge.dump()));
+  SendDataTransit(MakeInstruct("sync", 1, *answer.value));
 }
 
 bool BridgeSocket::Worker::OnConnectSuccess(const InstructData& instruct) {
   if (mState == State::Failed) return false;
-  ordered_json message;
-  try {
-    message = ParseReceivedMessage(instruct.message.value_or(""));
-  } catch (const std::exception& e) {
-    Log::e(std::string("connect.success message does not parse: ") + e.what());
-  }
-  // The token is looked for at the top level first and then inside "data": the server sends
-  // it in both places, and a server that sends it only in "data" (as the reply envelope
-  // would suggest) still gets its session recognised.
-  const ordered_json* token = nullptr;
-  if (message.is_object()) {
-    if (message.contains("token")) {
-      token = &message["token"];
-    } else if (message.contains("data") && message["data"].is_object() && message["data"].contains("token")) {
-      token = &message["data"]["token"];
-    }
-  }
-  if (token && mCoreSocket) {
-    mCoreSocket->SetSessionId(token->is_string() ? token->get<std::string>() : token->dump());
+  const HandshakeRead token = ConnectSuccessToken(instruct.message.value_or(""));
+  if (token.value && mCoreSocket) {
+    mCoreSocket->SetSessionId(*token.value);
   } else {
-    Log::w("connect.success without a token; the route's token stays");
+    Log::w(token.problem);
   }
   Log::i("socket 连接成功！");
   // A heartbeat that is already running keeps its reference times: only what is

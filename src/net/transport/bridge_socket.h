@@ -1,7 +1,15 @@
 #pragma once
-// The socket worker of one connection attempt: the send and receive queues with their worker
-// threads, the heartbeat, the answers to the server's challenge and keep-alive, and the local
-// failure notices. The session manager makes one per attempt and disposes it afterwards.
+// The socket worker of one connection attempt: the send and receive queues, the heartbeat,
+// the answers to the server's challenge and keep-alive (socket_handshake.h reads them), and
+// the local failure notices. The session manager makes one per attempt and disposes it
+// afterwards.
+//
+// Threads: the send thread writes what was queued; the receive thread hands what arrived to
+// the handler, so a write stuck behind a server that stops reading never holds up a
+// delivery; the heartbeat thread keeps the time-outs, so such a write still ends in
+// "timeout"; and the connection's own connect and read threads (CoreSocket). Flags are
+// atomics, each queue has its own lock and alarm, and writes to the socket go through the
+// connection's one write lock.
 //
 //   Created ─Init─▶ Connecting ─(TCP up)─▶ Connected ─("connect.success")─▶ Live (heartbeat)
 //                       │                      │                              │
@@ -12,10 +20,10 @@
 //                                   Failed: workers keep running, nothing reconnects here
 //
 //   Dispose from any state → Disposed, and returns at once: the handler is detached first
-//   (once Dispose returns no callback runs and none starts), then a background reaper lets
-//   queued sends drain while they make progress (it gives up once none has completed for
-//   50 ms, and after 1 s at most), joins every thread and closes the connection.
-//   WaitForDisposals waits for the reapers; no thread outlives it or process exit.
+//   (once Dispose returns no callback runs and none starts), then the reaper thread
+//   (disposal_reaper.h) lets queued sends drain while they make progress (it gives up once
+//   none has completed for 50 ms, and after 1 s at most), joins every thread and closes the
+//   connection. WaitForDisposals waits for the reaper; no thread outlives it or process exit.
 //
 // All waiting (heartbeat, handshake, the queues, the drain) goes through one SocketClock, so
 // tests run the worker on a manual clock in exact milliseconds.

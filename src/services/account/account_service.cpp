@@ -60,12 +60,47 @@ AccountService& AccountService::Instance() {
 AccountService::~AccountService() {
   mLoginWait.Dispose();
   mRefusalWait.Dispose();
+  mSignInAgainRefusal.Dispose();
+}
+
+void AccountService::InstallSignInAgain(NativeNetManager& nm) {
+  if (mSignInAgainOn.Get() == &nm) return;
+  mSignInAgainOn = nm.GetRef<NativeNetManager>();
+  nm.SetSignInAgain({
+      .signedIn = [] { return SessionUser() != nullptr; },
+      .signInAgain = [] { return AccountService::Instance().SignInAgain(); },
+  });
+  mSignInAgainRefusal.Dispose();
+  mSignInAgainRefusal = nm.onSignInAgainRefused.Add([this](const std::string& message) { OnSignInAgainRefused(message); });
+}
+
+bool AccountService::SignInAgain() {
+  auto& cache = CachedDataService::Instance();
+  if (!cache.IsExistLoginInfo()) return false;
+  const std::string mail = cache.GetMailAddress();
+  const std::string password = cache.GetPassword();
+  if (mail.empty() || password.empty()) return false;
+  Log::i("signing the reconnect in again with the stored sign-in");
+  const std::string language = PavoFramework::LanguageCodeName(PavoFramework::LanguageManager::GetLanguageFromDeviceInfo());
+  // The session hears the reply itself and lets the waiting requests go; the user signed in
+  // stays as it is (its current player, its players), the server only learns who it is.
+  (void)PavoFramework::GM::NM().Login(mail, password, language);
+  return true;
+}
+
+void AccountService::OnSignInAgainRefused(const std::string& message) {
+  Log::w("the stored sign-in was refused after a reconnect: " + message);
+  // Nothing may look signed in while the server does not think so.
+  ClearCaches();
+  onLogout.OnNext(torv::rx::Unit{});
+  onSignInAgainRefused.OnNext(message);
 }
 
 bool AccountService::IsLogin() const { return mIsLogin; }
 
 void AccountService::Login(const std::string& mailAddress, const std::string& password) {
   NativeNetManager& nm = PavoFramework::GM::NM();
+  InstallSignInAgain(nm);
   // A new sign-in replaces a wait that has not ended.
   mLoginWait.Dispose();
   mRefusalWait.Dispose();
@@ -155,6 +190,7 @@ void AccountService::AddPlayers(User& user, const std::vector<std::shared_ptr<Pl
 
 void AccountService::CreateNewAccount(const std::string& mailAddress, const std::string& password,
                                       std::function<void(std::shared_ptr<User>)> callback) {
+  InstallSignInAgain(PavoFramework::GM::NM());
   UserRepository::Create(mailAddress, password, [this, callback](std::shared_ptr<User> user) {
     AfterRealSeconds(1.0, [this, user, callback] {
       if (!StillSignedIn(user)) return;
@@ -181,6 +217,7 @@ void AccountService::RegisterGuest(const std::string& mailAddress, const std::st
 }
 
 void AccountService::GuestLogin(std::function<void()> callback) {
+  InstallSignInAgain(PavoFramework::GM::NM());
   auto* api = APICaller::Instance();
   if (!api) {
     Log::w("GuestLogin: no request queue");

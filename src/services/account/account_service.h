@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/account/user.h"
+#include "runtime/object_ref.h"
 #include "runtime/rx/disposable.h"
 #include "runtime/rx/observable.h"
 #include "runtime/rx/subject.h"
@@ -28,6 +29,13 @@ class AccountService {
   // Added beside the described members: one item per sign-in the server refused, carrying the
   // server's message text (the request queue's failure dialog still shows as before).
   torv::rx::Subject<std::string> onLoginRefused;
+  // After a reconnect the session signs in again with the stored sign-in; when the server
+  // refuses it, the account is signed out here (as by Logout, but the connection stays) and
+  // this carries the server's message. The sign-in screen follows it.
+  torv::rx::Subject<std::string> onSignInAgainRefused;
+  // Lets the session sign its reconnects in again; once per session manager (every way of
+  // signing in calls it, so a session manager made later gets it too).
+  void InstallSignInAgain(NativeNetManager& nm);
   PreLogoutDelegate PreLogout;                // set by the machine-entry screens
   void Login(const std::string& mailAddress, const std::string& password);
   void CreateNewAccount(const std::string& mailAddress, const std::string& password,
@@ -59,6 +67,9 @@ class AccountService {
                                        const nlohmann::ordered_json& data);
   static void AddPlayers(User& user, const std::vector<std::shared_ptr<Player>>& players);
   void FinishLogout();
+  // Sends the stored sign-in again; false when none is stored.
+  bool SignInAgain();
+  void OnSignInAgainRefused(const std::string& message);
 
   bool mIsLogin = false;
   CheckIns mCheckIns;
@@ -67,4 +78,6 @@ class AccountService {
   torv::rx::Disposable mLoginWait;
   torv::rx::Disposable mRefusalWait;
   int mLoginAttempt = 0;
+  torv::rx::Disposable mSignInAgainRefusal;
+  torv::runtime::Ref<NativeNetManager> mSignInAgainOn;  // the session manager that has the hooks
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -228,6 +230,36 @@ TEST_F(APIActionsTest, CardRepliesThatDoNotParseKeepTheCardsDefaults) {
     EXPECT_EQ(card->Rank, c.rank);
     EXPECT_EQ(card->ColorIndex, 4);
   }
+}
+
+// The shell's Qt sets the process locale from the environment; under a comma-decimal one the
+// C library's number parsing would read the card's "7.25" as 7.
+TEST_F(APIActionsTest, CardRatingReadsTheSameUnderACommaDecimalLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  const char* comma = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+    if (std::setlocale(LC_ALL, name)) {
+      comma = name;
+      break;
+    }
+  }
+  if (!comma) GTEST_SKIP() << "no de_DE locale on this machine (scripts/setup-deps generates de_DE.UTF-8)";
+  struct Restore {
+    std::string name;
+    ~Restore() { std::setlocale(LC_ALL, name.c_str()); }
+  } restore{before};
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  ASSERT_NE(std::strtof("7.25", nullptr), 7.25f) << "the locale does not show the fault";
+
+  std::shared_ptr<PlayerCard> card;
+  api->GetPlayerCard(9, [&](std::shared_ptr<PlayerCard> got) { card = std::move(got); });
+  rt->Advance(0.5);
+  worker->Push("player.card.back",
+               R"({"ret":1,"data":{"data":{"backgroundType":1,"backgroundIndex":"3","rating":"7.25","rank":"SS"}}})");
+  rt->Advance(0.1);
+  ASSERT_TRUE(card);
+  EXPECT_FLOAT_EQ(card->Rating, 7.25f);
+  EXPECT_EQ(card->BackgroundIndex, 3);
 }
 
 TEST_F(APIActionsTest, APhotoCardCallsBackBeforeItsPictureArrives) {

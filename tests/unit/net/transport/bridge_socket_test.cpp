@@ -516,6 +516,7 @@ TEST_F(BridgeSocketTest, ConnectSuccessJustBeforeTheHandshakeDeadlineEndsIt) {
   AdvanceTo(6000);
   AdvanceTo(8998);
   EXPECT_EQ(handle.Count("notify"), 0);
+  SyncWithPeer();  // a heartbeat written by now would be at the server before the marker
   EXPECT_EQ(peer.Count("heart"), 0);
   AdvanceTo(8999);  // one interval after "connect.success"
   ASSERT_TRUE(peer.WaitFor("heart"));
