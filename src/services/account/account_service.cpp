@@ -67,7 +67,7 @@ void AccountService::InstallSignInAgain(NativeNetManager& nm) {
   if (mSignInAgainOn.Get() == &nm) return;
   mSignInAgainOn = nm.GetRef<NativeNetManager>();
   nm.SetSignInAgain({
-      .signedIn = [] { return SessionUser() != nullptr; },
+      .signedIn = [] { return CommonDataManager::SignedInUser() != nullptr; },
       .signInAgain = [] { return AccountService::Instance().SignInAgain(); },
   });
   mSignInAgainRefusal.Dispose();
