@@ -49,8 +49,9 @@ DevServerProcess::DevServerProcess(const QString& folder) {
   WriteDeployment(mDeployment, settings, 1);
   QDir(folder).mkpath(QStringLiteral("media"));
   mProcess.setProcessChannelMode(QProcess::MergedChannels);
+  mDatabase = QDir(folder).filePath(QStringLiteral("devserver.sqlite"));
   mProcess.start(QStringLiteral(TORV_DEVSERVER_BIN),
-                 {"--config", mDeployment, "--db", QDir(folder).filePath("devserver.sqlite"), "--media",
+                 {"--config", mDeployment, "--db", mDatabase, "--media",
                   QDir(folder).filePath("media"), "--http", "127.0.0.1:0", "--socket", "127.0.0.1:0", "--seed",
                   "demo"});
   const QRegularExpression http(QStringLiteral("^  http +127\\.0\\.0\\.1:(\\d+)"), QRegularExpression::MultilineOption);
@@ -82,6 +83,19 @@ DevServerProcess::~DevServerProcess() {
 QString DevServerProcess::Output() {
   mOutput += QString::fromUtf8(mProcess.readAll());
   return mOutput;
+}
+
+bool DevServerProcess::Admin(const QStringList& args) {
+  QProcess admin;
+  admin.setProcessChannelMode(QProcess::MergedChannels);
+  admin.start(QStringLiteral(TORV_DEVSERVER_BIN), QStringList{"admin", "--db", mDatabase} + args);
+  if (!admin.waitForFinished(15000)) {
+    admin.kill();
+    admin.waitForFinished(5000);
+    return false;
+  }
+  mOutput += QString::fromUtf8(admin.readAll());
+  return admin.exitStatus() == QProcess::NormalExit && admin.exitCode() == 0;
 }
 
 KeyringSession::KeyringSession(const QString& folder) {
@@ -244,6 +258,11 @@ QJsonObject AppProcess::Get(const QString& view, const QString& field) {
 int AppProcess::Quit() {
   Send({{"op", "quit"}});
   if (!mProcess.waitForFinished(15000)) return -1;
+  return mProcess.exitStatus() == QProcess::NormalExit ? mProcess.exitCode() : -1;
+}
+
+int AppProcess::WaitForExit(int timeoutMs) {
+  if (mProcess.state() != QProcess::NotRunning && !mProcess.waitForFinished(timeoutMs)) return -1;
   return mProcess.exitStatus() == QProcess::NormalExit ? mProcess.exitCode() : -1;
 }
 
