@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "api/failure_notice.h"
+
 #include "base/conster.h"
 #include "base/log.h"
 #include "root/gm.h"
@@ -20,12 +22,6 @@ using Action = Conster::SocketAction;
 // Notice codes that are about the connection, not about one request.
 bool IsSessionCondition(const std::string& code) {
   return code == "timeout" || code == "distconnection" || code == "connect.fail" || code == "restart";
-}
-
-std::string TextOf(const nlohmann::ordered_json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_null()) return {};
-  return value.dump();
 }
 
 }  // namespace
@@ -93,6 +89,10 @@ void APICaller::ResetRequestDuration() {
 void APICaller::OnLogout() {
   _socketRequestQueue.clear();
   ResetRequestDuration();
+  // What was sent for the account that signed out is not for whoever signs in next: a late
+  // answer must not reach the next account's request of the same name.
+  RetireAll();
+  HideWaitingDialog();
 }
 
 void APICaller::ShowWaitingDialog() {
@@ -231,6 +231,13 @@ void APICaller::RegisterOnFailAction() {
                   [] { ServerConnectionService::Instance().ConnectToServer(); }, [this] { Quit(); }, false});
   }));
   mSessionHandlers.Add(nm->onSuccessConnectServer.Add([this] { HideWaitingDialog(); }));
+  // Every end of a connection, also a deliberate one (sign-out, a new route): nothing sent on
+  // it will be answered.
+  mSessionHandlers.Add(nm->IsSocketConnected.Changes().Subscribe([this](bool connected) {
+    if (connected) return;
+    RetireAll();
+    HideWaitingDialog();
+  }));
   WatchRejections(*nm);
 }
 
@@ -241,13 +248,15 @@ void APICaller::WatchRejections(NativeNetManager& nm) {
   mRejections = nm.mSocktSubject.AsObservable().Subscribe(
       [self](const TBNetCore::SubjectForPavoSocket& item) {
         auto* caller = self.Get();
-        if (!caller || item.action != Conster::SocketAction::Notify || !item.data.is_object()) return;
-        // The item carries the whole reply; the error record is its "data".
-        const Json& error = item.data.contains("data") && item.data["data"].is_object() ? item.data["data"] : item.data;
-        const std::string code = error.contains("code") ? TextOf(error["code"]) : std::string();
-        if (code.empty() || IsSessionCondition(code)) return;
-        const std::string action = error.contains("action") ? TextOf(error["action"]) : code;
-        caller->RetireOldest(TBNetCore::OnlineNetController::ListenKey(action));
+        const auto notice = caller ? torv::api::ReadFailureNotice(item) : std::nullopt;
+        if (!notice || notice->code.empty() || IsSessionCondition(notice->code)) return;
+        if (notice->action.empty()) {
+          // Which request it rejects is unknown; guessing from the code could retire another
+          // request and hand its reply to the wrong caller.
+          Log::w("failure notice " + notice->code + " names no action; no request retired");
+          return;
+        }
+        caller->RetireOldest(TBNetCore::OnlineNetController::ListenKey(notice->action));
       },
       [self](std::exception_ptr) {
         // The fresh stream is already in place: listen on it.

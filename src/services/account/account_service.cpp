@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "api/api_caller.h"
+#include "api/failure_notice.h"
 #include "base/conster.h"
 #include "base/exceptions.h"
 #include "base/log.h"
@@ -47,10 +48,6 @@ void AfterRealSeconds(double seconds, std::function<void()> then) {
     return;
   }
   rt->GetTweens().DelayedCall(seconds, std::move(then), true);
-}
-
-std::string TextOf(const nlohmann::ordered_json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 }  // namespace
@@ -103,12 +100,10 @@ void AccountService::WatchLoginRefusal(NativeNetManager& nm, int attempt) {
   // the reply stream, so the watch starts again on the fresh one until this sign-in is over.
   mRefusalWait = nm.mSocktSubject.AsObservable().Subscribe(
       [this, attempt](const TBNetCore::SubjectForPavoSocket& item) {
-        if (attempt != mLoginAttempt || item.action != Conster::SocketAction::Notify || !item.data.is_object()) return;
-        const auto& error =
-            item.data.contains("data") && item.data["data"].is_object() ? item.data["data"] : item.data;
-        const std::string code = error.contains("code") ? TextOf(error["code"]) : std::string();
-        if (code != Conster::SocketAction::Login) return;
-        const std::string message = error.contains("msg") ? TextOf(error["msg"]) : std::string();
+        if (attempt != mLoginAttempt) return;
+        const auto notice = torv::api::ReadFailureNotice(item);
+        if (!notice || notice->code != Conster::SocketAction::Login) return;
+        const std::string message = notice->msg;
         // Over before anyone hears of it: a listener may start the next sign-in at once.
         mLoginWait.Dispose();
         mRefusalWait.Dispose();

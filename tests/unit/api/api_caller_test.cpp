@@ -156,11 +156,13 @@ TEST_F(APICallerTest, LogoutDropsQueuedStepsUnsent) {
   Ask("player.list", "first");
   Ask("player.list", "second");
   Ask("player.list", "third");
-  rt->Advance(0.45);  // the first one is out
+  rt->Advance(0.45);  // the first one is out, its answer not yet read
   api->OnLogout();
   rt->Advance(3.0);
   EXPECT_EQ(worker.SentNames(), std::vector<std::string>{"player.list"});
-  EXPECT_EQ(answered, std::vector<std::string>{"first<-server"});
+  // The answer to what was sent for the account that signed out reaches nobody.
+  EXPECT_TRUE(answered.empty());
+  EXPECT_EQ(api->InFlight("player.list.back"), 0u);
   EXPECT_FALSE(reactions.loading);
 }
 
@@ -176,6 +178,57 @@ TEST_F(APICallerTest, EachReplyReachesTheRequestThatAskedForIt) {
   rt->Advance(0.2);
   EXPECT_EQ(answered, (std::vector<std::string>{"card of 3<-3", "card of 9<-9"}));
   EXPECT_FALSE(reactions.loading);
+}
+
+// A deliberate end of the connection retires what was sent on it like a lost one does: after
+// signing out and in again, the old account's request must not take the new one's reply.
+TEST_F(APICallerTest, ADeliberateDisconnectRetiresWhatWasInFlight) {
+  struct Case {
+    const char* name;
+    std::function<void()> disconnect;
+  };
+  const std::vector<Case> cases{
+      {"sign-out", [this] {
+         api->OnLogout();
+         nm->Dispose();
+       }},
+      {"the session ended alone", [this] { nm->Dispose(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answered.clear();
+    Connect();
+    Ask("player.card", "card of 3");
+    rt->Advance(0.45);
+    ASSERT_EQ(api->InFlight("player.card.back"), 1u);
+    c.disconnect();
+    rt->Advance(0.1);
+    EXPECT_EQ(api->InFlight("player.card.back"), 0u);
+    EXPECT_FALSE(reactions.loading);
+
+    auto& worker = Connect();
+    Ask("player.card", "card of 9");
+    rt->Advance(0.45);
+    worker.Push("player.card.back", R"({"ret":1,"data":{"who":"9"}})");
+    rt->Advance(0.1);
+    EXPECT_EQ(answered, std::vector<std::string>{"card of 9<-9"});
+    nm->Dispose();
+  }
+}
+
+// Only the action a notice names tells which request it rejects; without one nothing is
+// retired, so the request still gets its own reply.
+TEST_F(APICallerTest, ANoticeWithoutAnActionRetiresNothing) {
+  auto& worker = Connect();
+  Ask("player.card", "card");
+  rt->Advance(0.45);
+  worker.Push("notify", R"({"ret":1,"data":{"code":"player.card","msg":"Try later."}})");
+  worker.Push("notify", R"({"ret":1,"data":{"code":"player.card","msg":"Again.","action":null}})");
+  rt->Advance(0.1);
+  EXPECT_EQ(api->InFlight("player.card.back"), 1u);
+  worker.Push("player.card.back", R"({"ret":1,"data":{"who":"server"}})");
+  rt->Advance(0.1);
+  EXPECT_EQ(answered, std::vector<std::string>{"card<-server"});
 }
 
 TEST_F(APICallerTest, ARejectedRequestShowsOneDialogAndItsCallbackNeverRuns) {
