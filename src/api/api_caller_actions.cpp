@@ -26,7 +26,7 @@ using torv::records::ReadReply;
 namespace rec = torv::records;
 
 template <class F, class... A>
-void Call(const F& f, A&&... args) {
+void CallIfSet(const F& f, A&&... args) {
   if (f) f(std::forward<A>(args)...);
 }
 
@@ -93,7 +93,7 @@ void APICaller::ClearAccount(Callback onSuccess) {
       Action::AccountClean, Send([](NativeNetManager& nm) { nm.ClearAccount(); }),
       [onSuccess](const rec::AccountClearResponse& r) {
         Log::i(r.data.msg);
-        Call(onSuccess);
+        CallIfSet(onSuccess);
       });
 }
 
@@ -103,8 +103,8 @@ void APICaller::GuestLogin(const std::string& deviceToken, CallbackOf<std::share
       [this, callback](const Json& reply) {
         auto user = OnUserRegistered(reply);  // a player id that is no number stops here
         if (auto* common = CommonDataManager::Instance()) common->SetUser(user);
-        Call(Services.saveLogin, user->MailAddress(), user->Password(), true);
-        Call(callback, user);
+        CallIfSet(Services.saveLogin, user->MailAddress(), user->Password(), true);
+        CallIfSet(callback, user);
       },
       true);
 }
@@ -116,9 +116,9 @@ void APICaller::CreateUser(const std::string& lang, const std::string& deviceTok
       Send([=](NativeNetManager& nm) { nm.RegisterUser(lang, deviceToken, email, password); }),
       [this, callback](const Json& reply) {
         auto user = OnUserRegistered(reply);
-        Call(Services.saveLogin, user->MailAddress(), user->Password(), false);
+        CallIfSet(Services.saveLogin, user->MailAddress(), user->Password(), false);
         if (auto* common = CommonDataManager::Instance()) common->SetUser(user);
-        Call(callback, user);
+        CallIfSet(callback, user);
       });
 }
 
@@ -130,8 +130,8 @@ void APICaller::RegisterGuestAccount(const std::string& email, const std::string
         if (r.data.msg != "ok") return;
         auto* common = CommonDataManager::Instance();
         if (common) common->UpdateUser(r.data.email, r.data.password);
-        Call(Services.saveLogin, r.data.email, r.data.password, false);
-        Call(callback, common ? common->User() : nullptr);
+        CallIfSet(Services.saveLogin, r.data.email, r.data.password, false);
+        CallIfSet(callback, common ? common->User() : nullptr);
       });
 }
 
@@ -151,7 +151,7 @@ void APICaller::GetPlayerCard(int playerId, CallbackOf<std::shared_ptr<PlayerCar
           }
           card->SetCardBackgroundIndex(*index);
           card->IsLoadedOnce = true;
-          Call(Services.storeCardBackground, playerId, card->Background(), card->ImagePath);
+          CallIfSet(Services.storeCardBackground, playerId, card->Background(), card->ImagePath);
         } else {
           card->ImagePath = d.backgroundIndex;
           if (Services.loadCardBackground) {
@@ -171,7 +171,7 @@ void APICaller::GetPlayerCard(int playerId, CallbackOf<std::shared_ptr<PlayerCar
         card->FriendCount = d.friendCount;
         if (auto rating = ParseFloat(d.rating)) card->Rating = *rating;
         card->Rank = RankByName(d.rank);
-        Call(callback, card);
+        CallIfSet(callback, card);
       });
 }
 
@@ -181,26 +181,26 @@ void APICaller::CreatePlayer(const std::string& torvId, const std::string& nickn
       Action::PlayerCreate, Send([=](NativeNetManager& nm) { nm.CreatePlayer(torvId, nickname); }),
       [tempPlayer, callback](const rec::PlayerCreateResponse& r) {
         if (tempPlayer) tempPlayer->SetId(r.data.playerId);
-        Call(callback, tempPlayer);
+        CallIfSet(callback, tempPlayer);
       });
 }
 
 void APICaller::UpdatePlayer(int playerId, const std::string& torvId, const std::string& nickname, Callback callback) {
   QueueRecord<rec::PlayerUpdateResponse>(
       Action::PlayerUpdate, Send([=](NativeNetManager& nm) { nm.UpdatePlayer(playerId, torvId, nickname); }),
-      [callback](const rec::PlayerUpdateResponse&) { Call(callback); });
+      [callback](const rec::PlayerUpdateResponse&) { CallIfSet(callback); });
 }
 
 void APICaller::DeletePlayer(int playerId, int newCurrentPlayerId, CallbackOf<std::string> callback) {
   QueueRecord<rec::PlayerDeleteResponse>(
       Action::PlayerDelete, Send([=](NativeNetManager& nm) { nm.DeletePlayer(playerId, newCurrentPlayerId); }),
-      [callback](const rec::PlayerDeleteResponse& r) { Call(callback, r.data.msg); });
+      [callback](const rec::PlayerDeleteResponse& r) { CallIfSet(callback, r.data.msg); });
 }
 
 void APICaller::SwitchPlayer(int currentPlayerId, int newPlayerId, Callback callback) {
   QueueRecord<rec::PlayerSwitchResponse>(
       Action::PlayerSwitch, Send([=](NativeNetManager& nm) { nm.SwitchPlayer(currentPlayerId, newPlayerId); }),
-      [callback](const rec::PlayerSwitchResponse&) { Call(callback); });
+      [callback](const rec::PlayerSwitchResponse&) { CallIfSet(callback); });
 }
 
 void APICaller::SwitchMasterPlayer(int playerId, CallbackOf<int> callback) {
@@ -208,7 +208,7 @@ void APICaller::SwitchMasterPlayer(int playerId, CallbackOf<int> callback) {
       Action::SwitchMasterPlayer, Send([=](NativeNetManager& nm) { nm.SwitchMasterPlayer(playerId); }),
       [callback](const rec::SwitchMasterPlayerResponse& r) {
         Log::i(r.data.msg);
-        Call(callback, r.data.newMasterPlayer);
+        CallIfSet(callback, r.data.newMasterPlayer);
       });
 }
 
@@ -219,7 +219,7 @@ void APICaller::GetPlayerList(CallbackOf<std::vector<std::shared_ptr<Player>>> c
         Log::i("res.data.players:" + std::to_string(r.data.players.size()));
         std::vector<std::shared_ptr<Player>> players;
         for (const auto& item : r.data.players) players.push_back(Player::FromPlayerListItem(item));
-        Call(callback, players);
+        CallIfSet(callback, players);
       });
 }
 
@@ -230,20 +230,11 @@ void APICaller::GetPlayerDataAll(std::shared_ptr<Player> p, Callback callback) {
       Action::PlayerDataAll, Send([](NativeNetManager& nm) { nm.GetPlayerDataAll(); }),
       [this, p, callback](const rec::PlayerDataAllResponse& r) {
         if (p && p->PlayData) {
-          const auto& d = r.data;
-          PlayData& data = *p->PlayData;
-          if (d.mainData) data.SetMainData(*d.mainData);
-          if (d.scoreData) data.SetScoreDatas(*d.scoreData);
-          if (d.game01Data) data.Set01Game(*d.game01Data);
-          if (d.analysis01) data.Set01Analysis(*d.analysis01);
-          if (d.gamecrData) data.SetCrGame(*d.gamecrData);
-          if (d.analysiscr) data.SetCrAnalysis(*d.analysiscr);
-          if (d.awardData) data.SetAwardData(*d.awardData);
-          p->TotalFriendCount = d.friendCount;
-          p->totalOnlineGamePlayCount = d.totalOlgame;
-          Call(Services.storePlayDataCache, p->Id, data);
+          // The model's own step: an analysis list the reply leaves out clears the rates.
+          p->ApplyPlayerDataAll(r.data);
+          CallIfSet(Services.storePlayDataCache, p->Id, *p->PlayData);
         }
-        Call(callback);
+        CallIfSet(callback);
         OnPlayerDataChanged.OnNext(torv::rx::Unit{});
       });
 }
@@ -255,13 +246,12 @@ void APICaller::GetPlayerDataScoreHistory(std::shared_ptr<Player> p, GameKind ki
       Send([scoreType](NativeNetManager& nm) { nm.GetPlayerDataScoreHistory(scoreType); }),
       [this, p, kind, callback](const rec::PlayerDataScoreHistoryResponse& r) {
         if (p && p->PlayData) {
-          if (r.data.scores) {
-            auto& history = p->PlayData->GetGameScoreHistory(kind);
-            for (const auto& item : *r.data.scores) history.SetScore(item.order, item.val);
-          }
-          Call(Services.storePlayDataCache, p->Id, *p->PlayData);
+          // A position outside the history is skipped, not thrown: the rest still lands and
+          // the caller still hears back.
+          p->PlayData->ApplyScoreHistory(kind, r.data);
+          CallIfSet(Services.storePlayDataCache, p->Id, *p->PlayData);
         }
-        Call(callback);
+        CallIfSet(callback);
       });
 }
 
@@ -270,7 +260,7 @@ void APICaller::GetPlayerDataScoreHistory(std::shared_ptr<Player> p, GameKind ki
 void APICaller::UploadPlayerIconImage(int playerId, const std::vector<std::uint8_t>& imagepass, Callback callback) {
   NativeNetManager* nm = Session();
   if (!nm) return;
-  nm->UploadPlayerIcon(playerId, imagepass, [callback](const Json&) { Call(callback); });
+  nm->UploadPlayerIcon(playerId, imagepass, [callback](const Json&) { CallIfSet(callback); });
 }
 
 void APICaller::UploadPlayerCardBakGroundImage(int playerId, int color, int backgroundIndex,
@@ -279,13 +269,13 @@ void APICaller::UploadPlayerCardBakGroundImage(int playerId, int color, int back
   NativeNetManager* nm = Session();
   if (!nm) return;
   nm->UploadPlayerCardBackGround(playerId, color, backgroundIndex != 0 ? "1" : "2", std::to_string(backgroundIndex),
-                                 backgroundimagepass, [callback](const Json&) { Call(callback); });
+                                 backgroundimagepass, [callback](const Json&) { CallIfSet(callback); });
 }
 
 void APICaller::ForgetPassword(const std::string& mail, Callback callback) {
   NativeNetManager* nm = Session();
   if (!nm) return;
-  nm->ForgetPwd(mail, [callback](const Json&) { Call(callback); });
+  nm->ForgetPwd(mail, [callback](const Json&) { CallIfSet(callback); });
 }
 
 void APICaller::LoadTexture(const std::string& path,
@@ -343,9 +333,9 @@ void APICaller::LoginbyTorvBoardBeacon(int beaconId, const std::string& logintyp
       [onLogined, OnLoginFailed](const rec::TorvBoardBeaconEntryResponse& r) {
         Log::i("beaconlogin result:" + r.data.msg);
         if (r.data.msg == "ok") {
-          Call(onLogined);
+          CallIfSet(onLogined);
         } else {
-          Call(OnLoginFailed);
+          CallIfSet(OnLoginFailed);
         }
       });
 }
@@ -447,9 +437,9 @@ void APICaller::SendChatMessage(int opponentId, const std::string& content, int 
       Action::ChatMsgSend, Send([=](NativeNetManager& nm) { nm.SendChatMessage(opponentId, content, type); }),
       [OnSuccess, OnFail](const rec::SendMessageResponse& r) {
         if (r.data.ret == 1) {
-          Call(OnSuccess);
+          CallIfSet(OnSuccess);
         } else {
-          Call(OnFail);
+          CallIfSet(OnFail);
         }
       });
 }
@@ -459,9 +449,9 @@ void APICaller::ChatMessageReadAll(int opponentPlayerId, Callback onSuccess, Cal
       Action::ChatMsgRead, Send([=](NativeNetManager& nm) { nm.ChatMessageRead(opponentPlayerId); }),
       [onSuccess, onFail](const rec::ChatMessageReadResponse& r) {
         if (r.data.ret == 1) {
-          Call(onSuccess);
+          CallIfSet(onSuccess);
         } else {
-          Call(onFail);
+          CallIfSet(onFail);
         }
       });
 }
