@@ -25,8 +25,8 @@ class AccountService {
   bool IsLogin() const;
   torv::rx::Subject<std::shared_ptr<User>> onLogin;   // sign-in, registration or guest start completed
   torv::rx::Subject<torv::rx::Unit> onLogout;        // once per completed sign-out
-  // Added beside the described members: one item per sign-in the server refused, carrying the
-  // server's message text (the request queue's failure dialog still shows as before).
+  // One item per sign-in the server refused, with the server's message text, so the sign-in
+  // screen can end its wait (the request queue's failure dialog still shows as before).
   torv::rx::Subject<std::string> onLoginRefused;
   PreLogoutDelegate PreLogout;                // set by the machine-entry screens
   void Login(const std::string& mailAddress, const std::string& password);

@@ -17,7 +17,7 @@ class Shop : public IBeaconDevice {
  public:
   using ImagePtr = std::shared_ptr<const torv::platform::Image>;
   using LostCallback = std::function<void(const std::optional<std::string>& beaconId)>;
-  static constexpr double kTimOutSpanSeconds = 30.0;
+  static constexpr double kSilenceTimeoutSeconds = 30.0;
 
   // Starts the silence timer at once.
   Shop(int id, std::string shopName);
@@ -35,7 +35,7 @@ class Shop : public IBeaconDevice {
 
   const std::optional<std::string>& BeaconId() const override { return mBeaconId; }
   void BeaconId(std::optional<std::string> beaconId) override { mBeaconId = std::move(beaconId); }
-  double TimOutSpan() const override { return kTimOutSpanSeconds; }
+  double TimOutSpan() const override { return kSilenceTimeoutSeconds; }
   void StillAlive() override;
   void Lost() override;
   void StartTimer();

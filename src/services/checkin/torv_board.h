@@ -12,7 +12,7 @@
 class TorvBoard : public Machine, public IBeaconDevice {
  public:
   using LostCallback = std::function<void(const std::optional<std::string>& beaconId)>;
-  static constexpr double kTimOutSpanSeconds = 30.0;
+  static constexpr double kSilenceTimeoutSeconds = 30.0;
 
   // Online from the start; the silence timer starts at once.
   TorvBoard(int id, std::string name);
@@ -29,7 +29,7 @@ class TorvBoard : public Machine, public IBeaconDevice {
   LostCallback OnLost;
   const std::optional<std::string>& BeaconId() const override { return mBeaconId; }
   void BeaconId(std::optional<std::string> beaconId) override { mBeaconId = std::move(beaconId); }
-  double TimOutSpan() const override { return kTimOutSpanSeconds; }
+  double TimOutSpan() const override { return kSilenceTimeoutSeconds; }
   void StillAlive() override;
   void Lost() override;
   void StartTimer();
