@@ -37,6 +37,22 @@
 
 namespace torv::shell {
 
+namespace {
+// What the root manager asks of the phone has no meaning in a desktop window: the core's
+// frames are paced by the shell's timer, not by vertical sync, and a desktop neither
+// suspends the app in the background nor dims its screen on it.
+class DesktopShellControls final : public PavoFramework::IShellControls {
+ public:
+  void SetVSyncCount(int) override {}
+  void SetRunInBackground(bool) override {}
+  void SetScreenNeverSleeps(bool) override {}
+};
+DesktopShellControls& DesktopControls() {
+  static DesktopShellControls controls;
+  return controls;
+}
+}  // namespace
+
 ShellApp::ShellApp(ShellOptions options, QObject* parent) : QObject(parent), mOptions(std::move(options)) {}
 
 ShellApp::~ShellApp() {
@@ -51,6 +67,7 @@ ShellApp::~ShellApp() {
   TBNetCore::BridgeSocket::WaitForDisposals();
   mEngine.reset();
   ui::UiApiReactions::SetQuitAction({});
+  PavoFramework::GM::SetShellControls(nullptr);
   ui::ViewState::SetTextLookup({});
   platform::Platform::InstallSecureStore(nullptr);
   platform::Platform::InstallHttp(nullptr);
@@ -126,10 +143,7 @@ bool ShellApp::Start() {
 
   QGuiApplication::setFont(QFont(FontFamilyFor(static_cast<int>(mDevice->Language()))));
 
-  // What the root manager asks of the phone has no meaning in a desktop window: the core's
-  // frames are paced by the shell's timer, not by vertical sync, and a desktop neither
-  // suspends the app in the background nor dims its screen on it.
-  PavoFramework::GM::SetShellHooks({[](int) {}, [](bool) {}, [](bool) {}});
+  PavoFramework::GM::SetShellControls(&DesktopControls());
 
   // A Quit button ends the app: the event loop leaves once the tap's own frame is over, and
   // the run then ends as on any other exit (preferences saved, the session's sends drained).

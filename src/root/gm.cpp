@@ -21,16 +21,18 @@ const bool kSessionSourceInstalled = (ServerConnectionService::SetSessionSource(
 
 const bool GM::sResetRegistered = (torv::runtime::ProcessState::OnReset(&GM::ResetRun), true);
 
-void GM::SetShellHooks(ShellHooks hooks) { sShellHooks = std::move(hooks); }
+void GM::SetShellControls(IShellControls* controls) { sShellControls = controls; }
 
 void GM::Awake() {
   // From here on the app is quiet: only start-up logs reach the console.
   Log::EnableLog = false;
   torv::runtime::DontDestroyOnLoad(Object());
   GetRuntime().SetTargetFrameRate(Conster::GameSettings::TARGET_FRAME);
-  if (sShellHooks.setVSyncCount) sShellHooks.setVSyncCount(0);
-  if (sShellHooks.setRunInBackground) sShellHooks.setRunInBackground(true);
-  if (sShellHooks.setScreenNeverSleeps) sShellHooks.setScreenNeverSleeps(true);
+  if (IShellControls* shell = sShellControls) {
+    shell->SetVSyncCount(0);
+    shell->SetRunInBackground(true);
+    shell->SetScreenNeverSleeps(true);
+  }
 }
 
 void GM::ThrowIfQuitting() {
@@ -85,7 +87,7 @@ void GM::ResetRun() {
   sDBMLanManager.reset();
   // The language table is kept by the language data's class, not by one instance of it.
   DBManager_Language::Entities().clear();
-  sShellHooks = {};
+  sShellControls = nullptr;
 }
 
 }  // namespace PavoFramework

@@ -41,13 +41,19 @@ TEST(FreshWorldTest, NothingOfOneWorldReachesTheNext) {
   QuietDevice device;
   MemorySecureStore secrets;
   platform::CurlHttpClient http;
-  int shellCalls = 0;
+  struct CountingShell final : PavoFramework::IShellControls {
+    int calls = 0;
+    void SetVSyncCount(int) override { ++calls; }
+    void SetRunInBackground(bool) override {}
+    void SetScreenNeverSleeps(bool) override {}
+  } shell;
+  int& shellCalls = shell.calls;
   {
     AppWorld first;
     platform::Platform::Install(&prefs, nullptr, &device);
     platform::Platform::InstallSecureStore(&secrets);
     platform::Platform::InstallHttp(&http);
-    GM::SetShellHooks({.setVSyncCount = [&](int) { ++shellCalls; }, .setRunInBackground = {}, .setScreenNeverSleeps = {}});
+    GM::SetShellControls(&shell);
     first.runtime.CreateObject("Managers").AddComponent<CommonDataManager>();
     NativeNetManager& nm = GM::NM();  // the root manager switches logging off
     GM::DBM().Account.torvId = "T-first";

@@ -32,9 +32,14 @@ TEST_F(GMTest, NMIsMadeOnceOnItsOwnObjectUnderTheRootManager) {
 TEST_F(GMTest, CreationSilencesTheLogAndSetsUpTheRun) {
   LogCapture log;
   Log::i("before");
-  int vsync = -1;
-  bool background = false, awake = false;
-  GM::SetShellHooks({[&](int v) { vsync = v; }, [&](bool b) { background = b; }, [&](bool a) { awake = a; }});
+  struct RecordingShell final : PavoFramework::IShellControls {
+    int vsync = -1;
+    bool background = false, awake = false;
+    void SetVSyncCount(int v) override { vsync = v; }
+    void SetRunInBackground(bool b) override { background = b; }
+    void SetScreenNeverSleeps(bool a) override { awake = a; }
+  } shell;
+  GM::SetShellControls(&shell);
   rt().SetTargetFrameRate(60);
   rt().RegisterScene("Next", [](runtime::Runtime&) {});
 
@@ -45,9 +50,9 @@ TEST_F(GMTest, CreationSilencesTheLogAndSetsUpTheRun) {
   Log::e("error");
   EXPECT_EQ(log.Lines().size(), 1u);  // only the line from before the root manager existed
   EXPECT_EQ(rt().TargetFrameRate(), 30);
-  EXPECT_EQ(vsync, 0);
-  EXPECT_TRUE(background);
-  EXPECT_TRUE(awake);
+  EXPECT_EQ(shell.vsync, 0);
+  EXPECT_TRUE(shell.background);
+  EXPECT_TRUE(shell.awake);
 
   rt().LoadScene("Next");
   rt().Frame();
