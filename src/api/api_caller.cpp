@@ -254,9 +254,11 @@ void APICaller::WatchRejections(NativeNetManager& nm) {
           // Which request it rejects is unknown; guessing from the code could retire another
           // request and hand its reply to the wrong caller.
           Log::w("failure notice " + notice->code + " names no action; no request retired");
+          caller->OnRequestRejected.OnNext(*notice);
           return;
         }
         caller->RetireOldest(TBNetCore::OnlineNetController::ListenKey(notice->action));
+        caller->OnRequestRejected.OnNext(*notice);
       },
       [self](std::exception_ptr) {
         // The fresh stream is already in place: listen on it.

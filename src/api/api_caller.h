@@ -27,6 +27,7 @@
 
 #include "api/api_reactions.h"
 #include "platform/image.h"
+#include "net/session/error_response.h"
 #include "net/session/push_subscriptions.h"
 #include "net/session/session_event.h"
 #include "runtime/component_singleton.h"
@@ -79,6 +80,9 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   torv::net::SessionEvent<> onFailAPI;
   // Run when the server rejects a shop look-up.
   torv::net::SessionEvent<> OnFailBeaconShopRequest;
+  // Every failure notice about one request (not about the connection), after the request it
+  // names was retired: services that wait for an answer learn of a refusal here.
+  torv::rx::Subject<torv::net::ErrorResponse> OnRequestRejected;
 
   // Where the indicator and dialogs go; null shows nothing. Not owned.
   void SetReactions(torv::api::IApiReactions* reactions) { mReactions = reactions; }
@@ -126,6 +130,11 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   template <class T>
   using CallbackOf = std::function<void(T)>;
 
+  // The sign-in, queued and paced like every request and with the indicator up while it
+  // waits; `onReply` gets the whole successful reply. A refusal comes as a failure notice
+  // (OnRequestRejected) and the callback does not run.
+  void SignIn(const std::string& mailAddress, const std::string& password, const std::string& language,
+              CallbackOf<const Json&> onReply);
   void ClearAccount(Callback onSuccess);
   void GuestLogin(const std::string& deviceToken, CallbackOf<std::shared_ptr<User>> callback);
   void CreateUser(const std::string& lang, const std::string& deviceToken, const std::string& email,

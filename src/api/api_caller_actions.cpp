@@ -88,6 +88,26 @@ std::shared_ptr<User> APICaller::OnUserRegistered(const Json& d) {
   return User::FromRegUserResponseEntity(ReadReply<rec::UserRegisterResponse>(d));
 }
 
+void APICaller::SignIn(const std::string& mailAddress, const std::string& password, const std::string& language,
+                       CallbackOf<const Json&> onReply) {
+  Queue(
+      Action::Login,
+      [mailAddress, password, language](NativeNetManager& nm) {
+        // The reply comes to this queue; the session's own stream of it is not needed.
+        (void)nm.Login(mailAddress, password, language);
+        return true;
+      },
+      [onReply = std::move(onReply)](const Json& reply) {
+        // A failed answer follows a refusal notice, which already told whoever waits.
+        const auto ret = reply.is_object() ? reply.find("ret") : reply.end();
+        if (ret == reply.end() || !ret->is_number_integer() || ret->get<int>() != 1) {
+          Log::w("sign-in answered without success");
+          return;
+        }
+        CallIfSet(onReply, reply);
+      });
+}
+
 void APICaller::ClearAccount(Callback onSuccess) {
   QueueRecord<rec::AccountClearResponse>(
       Action::AccountClean, Send([](NativeNetManager& nm) { nm.ClearAccount(); }),

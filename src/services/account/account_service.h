@@ -16,8 +16,6 @@
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 
-class NativeNetManager;
-
 class AccountService {
  public:
   using PreLogoutDelegate = std::function<void(std::function<void()> next)>;
@@ -50,9 +48,6 @@ class AccountService {
  private:
   AccountService() = default;
 
-  void AwaitLoginReply(torv::rx::Observable<nlohmann::ordered_json> replies, const std::string& mailAddress,
-                       const std::string& password, int attempt);
-  void WatchLoginRefusal(NativeNetManager& nm, int attempt);
   void OnLoginReply(const std::string& mailAddress, const std::string& password, const nlohmann::ordered_json& reply);
   // Starts push messaging and builds the user of a sign-in reply, with the sign-in data as typed.
   static std::shared_ptr<User> OnLogin(const std::string& mailAddress, const std::string& password,
@@ -62,9 +57,8 @@ class AccountService {
 
   bool mIsLogin = false;
   CheckIns mCheckIns;
-  // The sign-in in progress: its reply wait, its refusal watch, and a number that tells a late
-  // answer of an earlier sign-in from the current one.
-  torv::rx::Disposable mLoginWait;
+  // The sign-in in progress: its refusal watch, and a number that tells a late answer of an
+  // earlier sign-in from the current one.
   torv::rx::Disposable mRefusalWait;
   int mLoginAttempt = 0;
 };

@@ -194,6 +194,27 @@ TEST_F(AccountServiceTest, SignInAddsTheListedPlayersBeforeAnnouncingTheUser) {
   EXPECT_FALSE(reactions.loading);
 }
 
+// The sign-in is a request like any other: paced by the queue, with the indicator up from its
+// send until its answer, and a refusal takes the indicator down too.
+TEST_F(AccountServiceTest, SignInGoesThroughTheQueueWithItsIndicator) {
+  service->Login("demo@torvcard.test", "wrong");
+  EXPECT_EQ(SentCount("user.login"), 0);  // not before the queue releases it
+  ASSERT_TRUE(AdvanceUntil([&] { return SentCount("user.login") == 1; }, 1.0));
+  EXPECT_TRUE(reactions.loading);
+  worker->Push("notify", Rejection("user.login", "The password is not correct."));
+  ASSERT_TRUE(AdvanceUntil([&] { return !refusals.empty(); }));
+  EXPECT_EQ(refusals, std::vector<std::string>{"The password is not correct."});
+  EXPECT_FALSE(reactions.loading);
+  EXPECT_EQ(api->InFlight("user.login.back"), 0u);
+
+  worker->Answer("user.login", torv::test::ReplyText("user_login"));
+  worker->Answer("player.list", torv::test::ReplyText("player_list"));
+  service->Login("demo@torvcard.test", "pw-demo-1");
+  ASSERT_TRUE(AdvanceUntil([&] { return !logins.empty(); }));
+  EXPECT_FALSE(reactions.loading);
+  EXPECT_EQ(SentCount("user.login"), 2);
+}
+
 TEST_F(AccountServiceTest, SignInKeepsTheGuestFlagAsStored) {
   CachedDataService::Instance().SaveLogin("guest-1@guest.test", "guest-pw", true);
   ASSERT_TRUE(SignIn());
