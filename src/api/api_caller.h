@@ -135,6 +135,9 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   // (OnRequestRejected) and the callback does not run.
   void SignIn(const std::string& mailAddress, const std::string& password, const std::string& language,
               CallbackOf<const Json&> onReply);
+  // Asks whether this build may still be used; `onStatus` gets the reply's "verStatus"
+  // ("nomal", "upgrade", "upgrade_must"), and does not run for a reply without one.
+  void CheckAppVersion(int versionCode, CallbackOf<const std::string&> onStatus);
   void ClearAccount(Callback onSuccess);
   void GuestLogin(const std::string& deviceToken, CallbackOf<std::shared_ptr<User>> callback);
   void CreateUser(const std::string& lang, const std::string& deviceToken, const std::string& email,

@@ -108,6 +108,22 @@ void APICaller::SignIn(const std::string& mailAddress, const std::string& passwo
       });
 }
 
+void APICaller::CheckAppVersion(int versionCode, CallbackOf<const std::string&> onStatus) {
+  Queue(
+      Action::CheckAppVersion,
+      [versionCode](NativeNetManager& nm) {
+        (void)nm.CheckAppVersion(versionCode);
+        return true;
+      },
+      [onStatus = std::move(onStatus)](const Json& reply) {
+        const auto data = reply.is_object() ? reply.find("data") : reply.end();
+        if (data == reply.end() || !data->is_object()) return;
+        const auto status = data->find("verStatus");
+        if (status == data->end() || !status->is_string()) return;
+        CallIfSet(onStatus, status->get<std::string>());
+      });
+}
+
 void APICaller::ClearAccount(Callback onSuccess) {
   QueueRecord<rec::AccountClearResponse>(
       Action::AccountClean, Send([](NativeNetManager& nm) { nm.ClearAccount(); }),
