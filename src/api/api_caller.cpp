@@ -192,29 +192,24 @@ void APICaller::RegisterOnFailAction() {
   ServerConnectionService::Instance().SetPushSubscriptions(this);
   mPushesHandedOver = true;
 
+  using Failure = torv::api::SessionFailure;
   mSessionHandlers.Add(nm->onFailRequest.Set([this](const std::string& msg) {
     HideWaitingDialog();
-    ShowReaction({msg, std::string("OK"), std::nullopt, [this] { onFailAPI.Raise(); }, {}, false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::RequestRejected, msg});
   }));
   mSessionHandlers.Add(nm->OnBeaconShopFail.Set([this] { OnFailBeaconShopRequest.Raise(); }));
   mSessionHandlers.Add(nm->onNeedRestart.Set([this] {
     HideWaitingDialog();
-    ShowReaction({Text("Tcard_app_error"),
-                  Text("reboot"), std::nullopt, [this] { Quit(); }, {},
-                  false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::NeedRestart, {}});
   }));
   mSessionHandlers.Add(nm->onLoginedOther.Set([this] {
     HideWaitingDialog();
     RetireAll();
-    ShowReaction({Text("Tcard_otherlogin"),
-                  Text("MVersionUpdateQuit"), std::nullopt,
-                  [this] { Quit(); }, {}, false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::SignedInElsewhere, {}});
   }));
   mSessionHandlers.Add(nm->onRequireUpgrade.Set([this] {
     HideWaitingDialog();
-    ShowReaction({Text("MVersionUpdateTitle"),
-                  Text("MVersionUpdateQuit"), std::nullopt,
-                  [this] { Quit(); }, {}, false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::UpgradeRequired, {}});
   }));
   mSessionHandlers.Add(nm->onDisconnect.Set([this] {
     HideWaitingDialog();
@@ -225,10 +220,7 @@ void APICaller::RegisterOnFailAction() {
   mSessionHandlers.Add(nm->onFailedReconnectServerServer.Add([this] {
     HideWaitingDialog();
     RetireAll();
-    ShowReaction({Text("server_connect_error"),
-                  Text("ReTry"),
-                  Text("MVersionUpdateQuit"),
-                  [] { ServerConnectionService::Instance().ConnectToServer(); }, [this] { Quit(); }, false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::ReconnectFailed, {}});
   }));
   mSessionHandlers.Add(nm->onSuccessConnectServer.Add([this] { HideWaitingDialog(); }));
   // Every end of a connection, also a deliberate one (sign-out, a new route): nothing sent on
@@ -266,21 +258,6 @@ void APICaller::WatchRejections(NativeNetManager& nm) {
           if (auto* n = c->mBound.Get()) c->WatchRejections(*n);
         }
       });
-}
-
-std::string APICaller::Text(const std::string& key) {
-  // A failure must still reach the user when the language data cannot be had: then the key.
-  std::string text = key;
-  torv::runtime::Runtime::Guard("language lookup", [&] { text = PavoFramework::GM::DBMLan().CheckLanguageData(key); });
-  return text;
-}
-
-void APICaller::ShowReaction(torv::api::ReactionDialog dialog) {
-  if (mReactions) mReactions->ShowDialog(std::move(dialog));
-}
-
-void APICaller::Quit() {
-  if (mReactions) mReactions->QuitApp();
 }
 
 // ---- Pushes ----

@@ -75,6 +75,14 @@ class AccountServiceTest : public torv::test::AppWorldTest {
     workers = std::make_unique<torv::test::FakeSocketWorkers>(*nm);
     api = &rt->CreateObject("APICaller").AddComponent<APICaller>();
     api->SetReactions(&reactions);
+    // The screens would show each reported failure; its text is what counts here.
+    api->OnSessionFailure
+        .Subscribe([this](const torv::api::SessionFailure& f) {
+          torv::api::ReactionDialog d;
+          d.message = f.message;
+          reactions.dialogs.push_back(std::move(d));
+        })
+        .AddTo(*api);
     InstallAccountServiceHooks(*api);
     torv::net::TBServerEntity route;
     route.ip = "192.0.2.7";
