@@ -1,5 +1,12 @@
 #include "root/gm.h"
 
+#include <memory>
+
+#include "l10n/db_manager_language.h"
+#include "net/session/native_net_manager.h"
+#include "root/db_manager.h"
+#include "runtime/object_ref.h"
+
 #include "base/conster.h"
 #include "root/common_data_manager.h"
 #include "net/session/server_connection_service.h"
@@ -17,6 +24,12 @@ namespace {
 const bool kSessionSourceInstalled = (ServerConnectionService::SetSessionSource(&GM::NM),
                                       torv::runtime::ProcessState::OnReset(&ServerConnectionService::ResetForTesting),
                                       true);
+// What GM owns for the run.
+torv::runtime::Ref<NativeNetManager> sNetManager;
+std::unique_ptr<DBManager> sDBManager;
+std::unique_ptr<DBManager_Language> sDBMLanManager;
+IShellControls* sShellControls = nullptr;
+
 }  // namespace
 
 const bool GM::sResetRegistered = (torv::runtime::ProcessState::OnReset(&GM::ResetRun), true);

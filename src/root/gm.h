@@ -5,18 +5,18 @@
 // loads and sets the frame rate; what only the shell can do (vertical sync, running in the
 // background, keeping the screen awake) goes through the IShellControls the shell hands down.
 
-#include <functional>
-#include <memory>
-
 #include "root/application_quit.h"
-#include "root/db_manager.h"
 #include "root/shell_controls.h"
 #include "runtime/pv_singleton.h"
-#include "l10n/db_manager_language.h"
-#include "net/session/native_net_manager.h"
-#include "runtime/object_ref.h"
+
+// Only what GM hands out is named here; whoever uses it includes its header
+// (net/session/native_net_manager.h, root/db_manager.h, l10n/db_manager_language.h).
+class NativeNetManager;
 
 namespace PavoFramework {
+
+class DBManager;
+class DBManager_Language;
 
 class GM : public Pv_Singleton<GM> {
  public:
@@ -43,11 +43,6 @@ class GM : public Pv_Singleton<GM> {
   // Back to a run where nothing was created yet (registered as part of ProcessState::Reset).
   static void ResetRun();
   static const bool sResetRegistered;
-
-  static inline torv::runtime::Ref<NativeNetManager> sNetManager;
-  static inline std::unique_ptr<DBManager> sDBManager;
-  static inline std::unique_ptr<DBManager_Language> sDBMLanManager;
-  static inline IShellControls* sShellControls = nullptr;
 };
 
 }  // namespace PavoFramework

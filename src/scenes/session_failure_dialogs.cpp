@@ -4,6 +4,7 @@
 
 #include "net/session/server_connection_service.h"
 #include "root/gm.h"
+#include "l10n/db_manager_language.h"
 #include "runtime/runtime.h"
 
 namespace torv::ui {

@@ -34,6 +34,7 @@
 #include "qt_messages.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "net/session/native_net_manager.h"
 #include "model/account/player.h"
 #include "services/account/account_service.h"
 #include "model/account/user.h"

@@ -12,6 +12,8 @@
 #include "api/api_caller.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "root/db_manager.h"
+#include "net/session/native_net_manager.h"
 #include "model/account/player.h"
 #include "model/account/player_card.h"
 #include "model/account/user.h"

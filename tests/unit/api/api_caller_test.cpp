@@ -13,6 +13,7 @@
 #include "root/common_data_manager.h"
 #include "base/log.h"
 #include "root/gm.h"
+#include "net/session/native_net_manager.h"
 #include "model/account/friend.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"

@@ -12,6 +12,8 @@
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "root/db_manager.h"
+#include "net/session/native_net_manager.h"
 #include "l10n/db_manager_language.h"
 #include "net/session/server_connection_service.h"
 #include "platform/curl_http_client.h"

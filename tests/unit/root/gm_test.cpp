@@ -1,4 +1,6 @@
 #include "root/gm.h"
+#include "root/db_manager.h"
+#include "net/session/native_net_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "api/api_caller.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "net/session/native_net_manager.h"
 #include "model/account/player.h"
 #include "model/account/user.h"
 #include "services/checkin/check_in_service.h"
