@@ -218,4 +218,30 @@ void AccountService::ClearCaches() {
   mIsLogin = false;
 }
 
+void AccountService::WhenConnected(torv::rx::CompositeDisposable& owner, std::function<void()> then,
+                                   std::function<void()> onFailed) {
+  auto& connection = ServerConnectionService::Instance();
+  if (connection.IsConnectionEstablished()) {
+    then();
+    return;
+  }
+  // Only the first outcome counts; the other wait ends with it.
+  auto waits = std::make_shared<torv::rx::CompositeDisposable>();
+  connection.OnConnected.First()
+      .Subscribe([waits, then](const torv::rx::Unit&) {
+        waits->Dispose();
+        then();
+      })
+      .AddTo(*waits);
+  connection.OnConnectedFailed.First()
+      .Subscribe([waits, onFailed](const torv::rx::Unit&) {
+        if (!onFailed) return;
+        waits->Dispose();
+        onFailed();
+      })
+      .AddTo(*waits);
+  owner.Add(torv::rx::Disposable([waits] { waits->Dispose(); }));
+  connection.ConnectToServer();
+}
+
 void AccountService::SetCheckIns(CheckIns checkIns) { mCheckIns = std::move(checkIns); }

@@ -41,6 +41,10 @@ class AccountService {
   // this service and is built at the same time).
   struct CheckIns { std::function<void()> checkOutFromShopIfCheckedIn, checkOutAllTorvBoard; };
   void SetCheckIns(CheckIns checkIns);
+  // Runs `then` once the server connection is up, connecting first when it is not; `onFailed`
+  // when that attempt fails. Only the first outcome counts; `owner` ending ends the wait.
+  static void WhenConnected(torv::rx::CompositeDisposable& owner, std::function<void()> then,
+                            std::function<void()> onFailed);
 
   // A sign-in still waiting hears nothing more once its service is gone.
   ~AccountService();
