@@ -25,6 +25,8 @@
 #include "runtime/runtime.h"
 #include "shell/beacon_wiring.h"
 #include "shell/registration.h"
+#include "net/transport/bridge_socket.h"
+#include "scenes/api_reactions_ui.h"
 #include "scenes/app_scenes.h"
 #include "ui/ui_language.h"
 #include "ui/view_state.h"
@@ -35,6 +37,22 @@
 
 namespace torv::shell {
 
+namespace {
+// What the root manager asks of the phone has no meaning in a desktop window: the core's
+// frames are paced by the shell's timer, not by vertical sync, and a desktop neither
+// suspends the app in the background nor dims its screen on it.
+class DesktopShellControls final : public PavoFramework::IShellControls {
+ public:
+  void SetVSyncCount(int) override {}
+  void SetRunInBackground(bool) override {}
+  void SetScreenNeverSleeps(bool) override {}
+};
+DesktopShellControls& DesktopControls() {
+  static DesktopShellControls controls;
+  return controls;
+}
+}  // namespace
+
 ShellApp::ShellApp(ShellOptions options, QObject* parent) : QObject(parent), mOptions(std::move(options)) {}
 
 ShellApp::~ShellApp() {
@@ -44,7 +62,12 @@ ShellApp::~ShellApp() {
   mHost.reset();
   mBeacons.reset();
   mRuntime.reset();
+  // The session went with the runtime; what it had queued to send still goes out before the
+  // process ends.
+  TBNetCore::BridgeSocket::WaitForDisposals();
   mEngine.reset();
+  ui::UiApiReactions::SetQuitAction({});
+  PavoFramework::GM::SetShellControls(nullptr);
   ui::ViewState::SetTextLookup({});
   platform::Platform::InstallSecureStore(nullptr);
   platform::Platform::InstallHttp(nullptr);
@@ -107,16 +130,24 @@ void ShellApp::WireApplicationState() {
   });
 }
 
+void ShellApp::Quit() {
+  if (mQuitRequested) return;
+  mQuitRequested = true;
+  Log::i("quit requested");
+  QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
 bool ShellApp::Start() {
   InstallPlatform();
   LoadDeployment();
 
   QGuiApplication::setFont(QFont(FontFamilyFor(static_cast<int>(mDevice->Language()))));
 
-  // What the root manager asks of the phone has no meaning in a desktop window: the core's
-  // frames are paced by the shell's timer, not by vertical sync, and a desktop neither
-  // suspends the app in the background nor dims its screen on it.
-  PavoFramework::GM::SetShellHooks({[](int) {}, [](bool) {}, [](bool) {}});
+  PavoFramework::GM::SetShellControls(&DesktopControls());
+
+  // A Quit button ends the app: the event loop leaves once the tap's own frame is over, and
+  // the run then ends as on any other exit (preferences saved, the session's sends drained).
+  ui::UiApiReactions::SetQuitAction([this] { Quit(); });
 
   mRuntime = std::make_unique<runtime::Runtime>(mOptions.clock);
   runtime::Runtime::SetCurrent(mRuntime.get());

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace torv::runtime {
@@ -64,6 +65,11 @@ class ShellApp : public QObject {
   FrameDriver* Driver() const { return mDriver.get(); }
   const QString& DataDir() const { return mDataDir; }
 
+  // Ends the app with exit code 0: the Qt event loop leaves on its next turn. What a Quit
+  // button runs; later calls do nothing more.
+  void Quit();
+  bool QuitRequested() const { return mQuitRequested; }
+
   // The family of Noto Sans CJK for the device language (JP, KR, SC or TC).
   static QString FontFamilyFor(int systemLanguage);
 
@@ -87,6 +93,7 @@ class ShellApp : public QObject {
   QQuickWindow* mWindow = nullptr;
   std::unique_ptr<ViewHost> mHost;
   std::unique_ptr<FrameDriver> mDriver;
+  bool mQuitRequested = false;
 };
 
 }  // namespace torv::shell

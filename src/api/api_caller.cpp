@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "api/failure_notice.h"
+
 #include "base/conster.h"
 #include "base/log.h"
 #include "root/gm.h"
@@ -21,12 +23,6 @@ using Action = Conster::SocketAction;
 // Notice codes that are about the connection, not about one request.
 bool IsSessionCondition(const std::string& code) {
   return code == "timeout" || code == "distconnection" || code == "connect.fail" || code == "restart";
-}
-
-std::string TextOf(const nlohmann::ordered_json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_null()) return {};
-  return value.dump();
 }
 
 }  // namespace
@@ -94,6 +90,10 @@ void APICaller::ResetRequestDuration() {
 void APICaller::OnLogout() {
   _socketRequestQueue.clear();
   ResetRequestDuration();
+  // What was sent for the account that signed out is not for whoever signs in next: a late
+  // answer must not reach the next account's request of the same name.
+  RetireAll();
+  HideWaitingDialog();
 }
 
 void APICaller::ShowWaitingDialog() {
@@ -193,29 +193,24 @@ void APICaller::RegisterOnFailAction() {
   ServerConnectionService::Instance().SetPushSubscriptions(this);
   mPushesHandedOver = true;
 
+  using Failure = torv::api::SessionFailure;
   mSessionHandlers.Add(nm->onFailRequest.Set([this](const std::string& msg) {
     HideWaitingDialog();
-    ShowReaction({msg, std::string("OK"), std::nullopt, [this] { onFailAPI.Raise(); }, {}, false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::RequestRejected, msg});
   }));
   mSessionHandlers.Add(nm->OnBeaconShopFail.Set([this] { OnFailBeaconShopRequest.Raise(); }));
   mSessionHandlers.Add(nm->onNeedRestart.Set([this] {
     HideWaitingDialog();
-    ShowReaction({Text("Tcard_app_error"),
-                  Text("reboot"), std::nullopt, [this] { Quit(); }, {},
-                  false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::NeedRestart, {}});
   }));
   mSessionHandlers.Add(nm->onLoginedOther.Set([this] {
     HideWaitingDialog();
     RetireAll();
-    ShowReaction({Text("Tcard_otherlogin"),
-                  Text("MVersionUpdateQuit"), std::nullopt,
-                  [this] { Quit(); }, {}, false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::SignedInElsewhere, {}});
   }));
   mSessionHandlers.Add(nm->onRequireUpgrade.Set([this] {
     HideWaitingDialog();
-    ShowReaction({Text("MVersionUpdateTitle"),
-                  Text("MVersionUpdateQuit"), std::nullopt,
-                  [this] { Quit(); }, {}, false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::UpgradeRequired, {}});
   }));
   mSessionHandlers.Add(nm->onDisconnect.Set([this] {
     HideWaitingDialog();
@@ -226,12 +221,16 @@ void APICaller::RegisterOnFailAction() {
   mSessionHandlers.Add(nm->onFailedReconnectServerServer.Add([this] {
     HideWaitingDialog();
     RetireAll();
-    ShowReaction({Text("server_connect_error"),
-                  Text("ReTry"),
-                  Text("MVersionUpdateQuit"),
-                  [] { ServerConnectionService::Instance().ConnectToServer(); }, [this] { Quit(); }, false});
+    OnSessionFailure.OnNext(Failure{Failure::Kind::ReconnectFailed, {}});
   }));
   mSessionHandlers.Add(nm->onSuccessConnectServer.Add([this] { HideWaitingDialog(); }));
+  // Every end of a connection, also a deliberate one (sign-out, a new route): nothing sent on
+  // it will be answered.
+  mSessionHandlers.Add(nm->IsSocketConnected.Changes().Subscribe([this](bool connected) {
+    if (connected) return;
+    RetireAll();
+    HideWaitingDialog();
+  }));
   WatchRejections(*nm);
 }
 
@@ -242,13 +241,17 @@ void APICaller::WatchRejections(NativeNetManager& nm) {
   mRejections = nm.mSocktSubject.AsObservable().Subscribe(
       [self](const TBNetCore::SubjectForPavoSocket& item) {
         auto* caller = self.Get();
-        if (!caller || item.action != Conster::SocketAction::Notify || !item.data.is_object()) return;
-        // The item carries the whole reply; the error record is its "data".
-        const Json& error = item.data.contains("data") && item.data["data"].is_object() ? item.data["data"] : item.data;
-        const std::string code = error.contains("code") ? TextOf(error["code"]) : std::string();
-        if (code.empty() || IsSessionCondition(code)) return;
-        const std::string action = error.contains("action") ? TextOf(error["action"]) : code;
-        caller->RetireOldest(TBNetCore::OnlineNetController::ListenKey(action));
+        const auto notice = caller ? torv::api::ReadFailureNotice(item) : std::nullopt;
+        if (!notice || notice->code.empty() || IsSessionCondition(notice->code)) return;
+        if (notice->action.empty()) {
+          // Which request it rejects is unknown; guessing from the code could retire another
+          // request and hand its reply to the wrong caller.
+          Log::w("failure notice " + notice->code + " names no action; no request retired");
+          caller->OnRequestRejected.OnNext(*notice);
+          return;
+        }
+        caller->RetireOldest(TBNetCore::OnlineNetController::ListenKey(notice->action));
+        caller->OnRequestRejected.OnNext(*notice);
       },
       [self](std::exception_ptr) {
         // The fresh stream is already in place: listen on it.
@@ -256,21 +259,6 @@ void APICaller::WatchRejections(NativeNetManager& nm) {
           if (auto* n = c->mBound.Get()) c->WatchRejections(*n);
         }
       });
-}
-
-std::string APICaller::Text(const std::string& key) {
-  // A failure must still reach the user when the language data cannot be had: then the key.
-  std::string text = key;
-  torv::runtime::Runtime::Guard("language lookup", [&] { text = PavoFramework::GM::DBMLan().CheckLanguageData(key); });
-  return text;
-}
-
-void APICaller::ShowReaction(torv::api::ReactionDialog dialog) {
-  if (mReactions) mReactions->ShowDialog(std::move(dialog));
-}
-
-void APICaller::Quit() {
-  if (mReactions) mReactions->QuitApp();
 }
 
 // ---- Pushes ----

@@ -12,8 +12,9 @@
 // session cannot send (no socket, or nothing to send) takes the loading indicator down
 // again instead of leaving it up for a reply that cannot come.
 //
-// It also owns the app-wide reactions to session failures (dialogs, quit, retry) and turns
-// the server's pushes into streams.
+// It reports session failures (OnSessionFailure) once it has done its own part; the dialogs
+// for them are the screens' (scenes/session_failure_dialogs.h). It also turns the server's
+// pushes into streams.
 
 #include <cstdint>
 #include <deque>
@@ -26,7 +27,9 @@
 #include <nlohmann/json.hpp>
 
 #include "api/api_reactions.h"
+#include "api/session_failure.h"
 #include "platform/image.h"
+#include "net/session/error_response.h"
 #include "net/session/push_subscriptions.h"
 #include "net/session/session_event.h"
 #include "runtime/component_singleton.h"
@@ -75,12 +78,19 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   Signal OnPlayerDataChanged;
   Signal NeedPlayerzDataRequest;
 
+  // Each session failure, after the indicator went down and what cannot be answered any
+  // more was retired.
+  torv::rx::Subject<torv::api::SessionFailure> OnSessionFailure;
   // Run when the user confirms a request-failure dialog (screens re-enable their buttons).
   torv::net::SessionEvent<> onFailAPI;
   // Run when the server rejects a shop look-up.
   torv::net::SessionEvent<> OnFailBeaconShopRequest;
+  // Every failure notice about one request (not about the connection), after the request it
+  // names was retired: services that wait for an answer learn of a refusal here.
+  torv::rx::Subject<torv::net::ErrorResponse> OnRequestRejected;
 
-  // Where the indicator and dialogs go; null shows nothing. Not owned.
+  // Where the indicator goes (and, for the screens' failure dialogs, the dialogs and the
+  // quit); null shows nothing. Not owned.
   void SetReactions(torv::api::IApiReactions* reactions) { mReactions = reactions; }
   torv::api::IApiReactions* Reactions() const { return mReactions; }
 
@@ -126,6 +136,14 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   template <class T>
   using CallbackOf = std::function<void(T)>;
 
+  // The sign-in, queued and paced like every request and with the indicator up while it
+  // waits; `onReply` gets the whole successful reply. A refusal comes as a failure notice
+  // (OnRequestRejected) and the callback does not run.
+  void SignIn(const std::string& mailAddress, const std::string& password, const std::string& language,
+              CallbackOf<const Json&> onReply);
+  // Asks whether this build may still be used; `onStatus` gets the reply's "verStatus"
+  // ("nomal", "upgrade", "upgrade_must"), and does not run for a reply without one.
+  void CheckAppVersion(int versionCode, CallbackOf<const std::string&> onStatus);
   void ClearAccount(Callback onSuccess);
   void GuestLogin(const std::string& deviceToken, CallbackOf<std::shared_ptr<User>> callback);
   void CreateUser(const std::string& lang, const std::string& deviceToken, const std::string& email,
@@ -223,9 +241,6 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   void RetireOldest(const std::string& key);
   void RetireAll();
   void WatchRejections(NativeNetManager& nm);
-  void ShowReaction(torv::api::ReactionDialog dialog);
-  void Quit();
-  static std::string Text(const std::string& key);
   // An action whose handler maps the reply onto R and hands the record on.
   template <class R>
   void QueueRecord(const std::string& action, std::function<bool(NativeNetManager&)> send,

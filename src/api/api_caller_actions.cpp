@@ -26,7 +26,7 @@ using torv::records::ReadReply;
 namespace rec = torv::records;
 
 template <class F, class... A>
-void Call(const F& f, A&&... args) {
+void CallIfSet(const F& f, A&&... args) {
   if (f) f(std::forward<A>(args)...);
 }
 
@@ -77,12 +77,48 @@ std::shared_ptr<User> APICaller::OnUserRegistered(const Json& d) {
   return User::FromRegUserResponseEntity(ReadReply<rec::UserRegisterResponse>(d));
 }
 
+void APICaller::SignIn(const std::string& mailAddress, const std::string& password, const std::string& language,
+                       CallbackOf<const Json&> onReply) {
+  Queue(
+      Action::Login,
+      [mailAddress, password, language](NativeNetManager& nm) {
+        // The reply comes to this queue; the session's own stream of it is not needed.
+        (void)nm.Login(mailAddress, password, language);
+        return true;
+      },
+      [onReply = std::move(onReply)](const Json& reply) {
+        // A failed answer follows a refusal notice, which already told whoever waits.
+        const auto ret = reply.is_object() ? reply.find("ret") : reply.end();
+        if (ret == reply.end() || !ret->is_number_integer() || ret->get<int>() != 1) {
+          Log::w("sign-in answered without success");
+          return;
+        }
+        CallIfSet(onReply, reply);
+      });
+}
+
+void APICaller::CheckAppVersion(int versionCode, CallbackOf<const std::string&> onStatus) {
+  Queue(
+      Action::CheckAppVersion,
+      [versionCode](NativeNetManager& nm) {
+        (void)nm.CheckAppVersion(versionCode);
+        return true;
+      },
+      [onStatus = std::move(onStatus)](const Json& reply) {
+        const auto data = reply.is_object() ? reply.find("data") : reply.end();
+        if (data == reply.end() || !data->is_object()) return;
+        const auto status = data->find("verStatus");
+        if (status == data->end() || !status->is_string()) return;
+        CallIfSet(onStatus, status->get<std::string>());
+      });
+}
+
 void APICaller::ClearAccount(Callback onSuccess) {
   QueueRecord<rec::AccountClearResponse>(
       Action::AccountClean, Send([](NativeNetManager& nm) { nm.ClearAccount(); }),
       [onSuccess](const rec::AccountClearResponse& r) {
         Log::i(r.data.msg);
-        Call(onSuccess);
+        CallIfSet(onSuccess);
       });
 }
 
@@ -92,8 +128,8 @@ void APICaller::GuestLogin(const std::string& deviceToken, CallbackOf<std::share
       [this, callback](const Json& reply) {
         auto user = OnUserRegistered(reply);  // a player id that is no number stops here
         if (auto* common = CommonDataManager::Instance()) common->SetUser(user);
-        Call(Services.saveLogin, user->MailAddress(), user->Password(), true);
-        Call(callback, user);
+        CallIfSet(Services.saveLogin, user->MailAddress(), user->Password(), true);
+        CallIfSet(callback, user);
       },
       true);
 }
@@ -105,9 +141,9 @@ void APICaller::CreateUser(const std::string& lang, const std::string& deviceTok
       Send([=](NativeNetManager& nm) { nm.RegisterUser(lang, deviceToken, email, password); }),
       [this, callback](const Json& reply) {
         auto user = OnUserRegistered(reply);
-        Call(Services.saveLogin, user->MailAddress(), user->Password(), false);
+        CallIfSet(Services.saveLogin, user->MailAddress(), user->Password(), false);
         if (auto* common = CommonDataManager::Instance()) common->SetUser(user);
-        Call(callback, user);
+        CallIfSet(callback, user);
       });
 }
 
@@ -119,8 +155,8 @@ void APICaller::RegisterGuestAccount(const std::string& email, const std::string
         if (r.data.msg != "ok") return;
         auto* common = CommonDataManager::Instance();
         if (common) common->UpdateUser(r.data.email, r.data.password);
-        Call(Services.saveLogin, r.data.email, r.data.password, false);
-        Call(callback, CommonDataManager::SignedInUser());
+        CallIfSet(Services.saveLogin, r.data.email, r.data.password, false);
+        CallIfSet(callback, CommonDataManager::SignedInUser());
       });
 }
 
@@ -140,7 +176,7 @@ void APICaller::GetPlayerCard(int playerId, CallbackOf<std::shared_ptr<PlayerCar
           }
           card->SetCardBackgroundIndex(*index);
           card->IsLoadedOnce = true;
-          Call(Services.storeCardBackground, playerId, card->Background(), card->ImagePath);
+          CallIfSet(Services.storeCardBackground, playerId, card->Background(), card->ImagePath);
         } else {
           card->ImagePath = d.backgroundIndex;
           if (Services.loadCardBackground) {
@@ -160,7 +196,7 @@ void APICaller::GetPlayerCard(int playerId, CallbackOf<std::shared_ptr<PlayerCar
         card->FriendCount = d.friendCount;
         if (auto rating = ParseFloat(d.rating)) card->Rating = *rating;
         card->Rank = RankByName(d.rank);
-        Call(callback, card);
+        CallIfSet(callback, card);
       });
 }
 
@@ -170,26 +206,26 @@ void APICaller::CreatePlayer(const std::string& torvId, const std::string& nickn
       Action::PlayerCreate, Send([=](NativeNetManager& nm) { nm.CreatePlayer(torvId, nickname); }),
       [tempPlayer, callback](const rec::PlayerCreateResponse& r) {
         if (tempPlayer) tempPlayer->SetId(r.data.playerId);
-        Call(callback, tempPlayer);
+        CallIfSet(callback, tempPlayer);
       });
 }
 
 void APICaller::UpdatePlayer(int playerId, const std::string& torvId, const std::string& nickname, Callback callback) {
   QueueRecord<rec::PlayerUpdateResponse>(
       Action::PlayerUpdate, Send([=](NativeNetManager& nm) { nm.UpdatePlayer(playerId, torvId, nickname); }),
-      [callback](const rec::PlayerUpdateResponse&) { Call(callback); });
+      [callback](const rec::PlayerUpdateResponse&) { CallIfSet(callback); });
 }
 
 void APICaller::DeletePlayer(int playerId, int newCurrentPlayerId, CallbackOf<std::string> callback) {
   QueueRecord<rec::PlayerDeleteResponse>(
       Action::PlayerDelete, Send([=](NativeNetManager& nm) { nm.DeletePlayer(playerId, newCurrentPlayerId); }),
-      [callback](const rec::PlayerDeleteResponse& r) { Call(callback, r.data.msg); });
+      [callback](const rec::PlayerDeleteResponse& r) { CallIfSet(callback, r.data.msg); });
 }
 
 void APICaller::SwitchPlayer(int currentPlayerId, int newPlayerId, Callback callback) {
   QueueRecord<rec::PlayerSwitchResponse>(
       Action::PlayerSwitch, Send([=](NativeNetManager& nm) { nm.SwitchPlayer(currentPlayerId, newPlayerId); }),
-      [callback](const rec::PlayerSwitchResponse&) { Call(callback); });
+      [callback](const rec::PlayerSwitchResponse&) { CallIfSet(callback); });
 }
 
 void APICaller::SwitchMasterPlayer(int playerId, CallbackOf<int> callback) {
@@ -197,7 +233,7 @@ void APICaller::SwitchMasterPlayer(int playerId, CallbackOf<int> callback) {
       Action::SwitchMasterPlayer, Send([=](NativeNetManager& nm) { nm.SwitchMasterPlayer(playerId); }),
       [callback](const rec::SwitchMasterPlayerResponse& r) {
         Log::i(r.data.msg);
-        Call(callback, r.data.newMasterPlayer);
+        CallIfSet(callback, r.data.newMasterPlayer);
       });
 }
 
@@ -208,7 +244,7 @@ void APICaller::GetPlayerList(CallbackOf<std::vector<std::shared_ptr<Player>>> c
         Log::i("res.data.players:" + std::to_string(r.data.players.size()));
         std::vector<std::shared_ptr<Player>> players;
         for (const auto& item : r.data.players) players.push_back(Player::FromPlayerListItem(item));
-        Call(callback, players);
+        CallIfSet(callback, players);
       });
 }
 
@@ -219,20 +255,11 @@ void APICaller::GetPlayerDataAll(std::shared_ptr<Player> p, Callback callback) {
       Action::PlayerDataAll, Send([](NativeNetManager& nm) { nm.GetPlayerDataAll(); }),
       [this, p, callback](const rec::PlayerDataAllResponse& r) {
         if (p && p->PlayData) {
-          const auto& d = r.data;
-          PlayData& data = *p->PlayData;
-          if (d.mainData) data.SetMainData(*d.mainData);
-          if (d.scoreData) data.SetScoreDatas(*d.scoreData);
-          if (d.game01Data) data.Set01Game(*d.game01Data);
-          if (d.analysis01) data.Set01Analysis(*d.analysis01);
-          if (d.gamecrData) data.SetCrGame(*d.gamecrData);
-          if (d.analysiscr) data.SetCrAnalysis(*d.analysiscr);
-          if (d.awardData) data.SetAwardData(*d.awardData);
-          p->TotalFriendCount = d.friendCount;
-          p->totalOnlineGamePlayCount = d.totalOlgame;
-          Call(Services.storePlayDataCache, p->Id, data);
+          // The model's own step: an analysis list the reply leaves out clears the rates.
+          p->ApplyPlayerDataAll(r.data);
+          CallIfSet(Services.storePlayDataCache, p->Id, *p->PlayData);
         }
-        Call(callback);
+        CallIfSet(callback);
         OnPlayerDataChanged.OnNext(torv::rx::Unit{});
       });
 }
@@ -244,13 +271,12 @@ void APICaller::GetPlayerDataScoreHistory(std::shared_ptr<Player> p, GameKind ki
       Send([scoreType](NativeNetManager& nm) { nm.GetPlayerDataScoreHistory(scoreType); }),
       [this, p, kind, callback](const rec::PlayerDataScoreHistoryResponse& r) {
         if (p && p->PlayData) {
-          if (r.data.scores) {
-            auto& history = p->PlayData->GetGameScoreHistory(kind);
-            for (const auto& item : *r.data.scores) history.SetScore(item.order, item.val);
-          }
-          Call(Services.storePlayDataCache, p->Id, *p->PlayData);
+          // A position outside the history is skipped, not thrown: the rest still lands and
+          // the caller still hears back.
+          p->PlayData->ApplyScoreHistory(kind, r.data);
+          CallIfSet(Services.storePlayDataCache, p->Id, *p->PlayData);
         }
-        Call(callback);
+        CallIfSet(callback);
       });
 }
 
@@ -259,7 +285,7 @@ void APICaller::GetPlayerDataScoreHistory(std::shared_ptr<Player> p, GameKind ki
 void APICaller::UploadPlayerIconImage(int playerId, const std::vector<std::uint8_t>& imagepass, Callback callback) {
   NativeNetManager* nm = Session();
   if (!nm) return;
-  nm->UploadPlayerIcon(playerId, imagepass, [callback](const Json&) { Call(callback); });
+  nm->UploadPlayerIcon(playerId, imagepass, [callback](const Json&) { CallIfSet(callback); });
 }
 
 void APICaller::UploadPlayerCardBakGroundImage(int playerId, int color, int backgroundIndex,
@@ -268,13 +294,13 @@ void APICaller::UploadPlayerCardBakGroundImage(int playerId, int color, int back
   NativeNetManager* nm = Session();
   if (!nm) return;
   nm->UploadPlayerCardBackGround(playerId, color, backgroundIndex != 0 ? "1" : "2", std::to_string(backgroundIndex),
-                                 backgroundimagepass, [callback](const Json&) { Call(callback); });
+                                 backgroundimagepass, [callback](const Json&) { CallIfSet(callback); });
 }
 
 void APICaller::ForgetPassword(const std::string& mail, Callback callback) {
   NativeNetManager* nm = Session();
   if (!nm) return;
-  nm->ForgetPwd(mail, [callback](const Json&) { Call(callback); });
+  nm->ForgetPwd(mail, [callback](const Json&) { CallIfSet(callback); });
 }
 
 void APICaller::LoadTexture(const std::string& path,
@@ -332,9 +358,9 @@ void APICaller::LoginbyTorvBoardBeacon(int beaconId, const std::string& logintyp
       [onLogined, OnLoginFailed](const rec::TorvBoardBeaconEntryResponse& r) {
         Log::i("beaconlogin result:" + r.data.msg);
         if (r.data.msg == "ok") {
-          Call(onLogined);
+          CallIfSet(onLogined);
         } else {
-          Call(OnLoginFailed);
+          CallIfSet(OnLoginFailed);
         }
       });
 }
@@ -436,9 +462,9 @@ void APICaller::SendChatMessage(int opponentId, const std::string& content, int 
       Action::ChatMsgSend, Send([=](NativeNetManager& nm) { nm.SendChatMessage(opponentId, content, type); }),
       [OnSuccess, OnFail](const rec::SendMessageResponse& r) {
         if (r.data.ret == 1) {
-          Call(OnSuccess);
+          CallIfSet(OnSuccess);
         } else {
-          Call(OnFail);
+          CallIfSet(OnFail);
         }
       });
 }
@@ -448,9 +474,9 @@ void APICaller::ChatMessageReadAll(int opponentPlayerId, Callback onSuccess, Cal
       Action::ChatMsgRead, Send([=](NativeNetManager& nm) { nm.ChatMessageRead(opponentPlayerId); }),
       [onSuccess, onFail](const rec::ChatMessageReadResponse& r) {
         if (r.data.ret == 1) {
-          Call(onSuccess);
+          CallIfSet(onSuccess);
         } else {
-          Call(onFail);
+          CallIfSet(onFail);
         }
       });
 }

@@ -1,5 +1,12 @@
 #include "root/gm.h"
 
+#include <memory>
+
+#include "l10n/db_manager_language.h"
+#include "net/session/native_net_manager.h"
+#include "root/db_manager.h"
+#include "runtime/object_ref.h"
+
 #include "base/conster.h"
 #include "root/common_data_manager.h"
 #include "net/session/server_connection_service.h"
@@ -17,20 +24,28 @@ namespace {
 const bool kSessionSourceInstalled = (ServerConnectionService::SetSessionSource(&GM::NM),
                                       torv::runtime::ProcessState::OnReset(&ServerConnectionService::ResetForTesting),
                                       true);
+// What GM owns for the run.
+torv::runtime::Ref<NativeNetManager> sNetManager;
+std::unique_ptr<DBManager> sDBManager;
+std::unique_ptr<DBManager_Language> sDBMLanManager;
+IShellControls* sShellControls = nullptr;
+
 }  // namespace
 
 const bool GM::sResetRegistered = (torv::runtime::ProcessState::OnReset(&GM::ResetRun), true);
 
-void GM::SetShellHooks(ShellHooks hooks) { sShellHooks = std::move(hooks); }
+void GM::SetShellControls(IShellControls* controls) { sShellControls = controls; }
 
 void GM::Awake() {
   // From here on the app is quiet: only start-up logs reach the console.
   Log::EnableLog = false;
   torv::runtime::DontDestroyOnLoad(Object());
   GetRuntime().SetTargetFrameRate(Conster::GameSettings::TARGET_FRAME);
-  if (sShellHooks.setVSyncCount) sShellHooks.setVSyncCount(0);
-  if (sShellHooks.setRunInBackground) sShellHooks.setRunInBackground(true);
-  if (sShellHooks.setScreenNeverSleeps) sShellHooks.setScreenNeverSleeps(true);
+  if (IShellControls* shell = sShellControls) {
+    shell->SetVSyncCount(0);
+    shell->SetRunInBackground(true);
+    shell->SetScreenNeverSleeps(true);
+  }
 }
 
 void GM::ThrowIfQuitting() {
@@ -83,7 +98,7 @@ void GM::ResetRun() {
   sDBMLanManager.reset();
   // The language table is kept by the language data's class, not by one instance of it.
   DBManager_Language::Entities().clear();
-  sShellHooks = {};
+  sShellControls = nullptr;
 }
 
 }  // namespace PavoFramework

@@ -3,29 +3,26 @@
 // its own object "CloudNetManager" under the root manager's object), the account record and
 // the language data. On creation it switches logging off, keeps its object across scene
 // loads and sets the frame rate; what only the shell can do (vertical sync, running in the
-// background, keeping the screen awake) goes through ShellHooks.
-
-#include <functional>
-#include <memory>
+// background, keeping the screen awake) goes through the IShellControls the shell hands down.
 
 #include "root/application_quit.h"
-#include "root/db_manager.h"
+#include "root/shell_controls.h"
 #include "runtime/pv_singleton.h"
-#include "l10n/db_manager_language.h"
-#include "net/session/native_net_manager.h"
-#include "runtime/object_ref.h"
+
+// Only what GM hands out is named here; whoever uses it includes its header
+// (net/session/native_net_manager.h, root/db_manager.h, l10n/db_manager_language.h).
+class NativeNetManager;
 
 namespace PavoFramework {
 
+class DBManager;
+class DBManager_Language;
+
 class GM : public Pv_Singleton<GM> {
  public:
-  // What GM asks of the platform at creation; the shell fills these in before the first frame.
-  struct ShellHooks {
-    std::function<void(int)> setVSyncCount;          // GM asks for 0: no vertical sync
-    std::function<void(bool)> setRunInBackground;    // GM asks for true
-    std::function<void(bool)> setScreenNeverSleeps;  // GM asks for true
-  };
-  static void SetShellHooks(ShellHooks hooks);
+  // What GM asks of the shell at creation; the shell hands it down before the first frame.
+  // Not owned; the reset of a run clears it.
+  static void SetShellControls(IShellControls* controls);
 
   // The session manager, made (and GM with it) on first use. Throws ApplicationQuitException
   // ("application quit") once the app is quitting.
@@ -46,11 +43,6 @@ class GM : public Pv_Singleton<GM> {
   // Back to a run where nothing was created yet (registered as part of ProcessState::Reset).
   static void ResetRun();
   static const bool sResetRegistered;
-
-  static inline torv::runtime::Ref<NativeNetManager> sNetManager;
-  static inline std::unique_ptr<DBManager> sDBManager;
-  static inline std::unique_ptr<DBManager_Language> sDBMLanManager;
-  static inline ShellHooks sShellHooks;
 };
 
 }  // namespace PavoFramework

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/process_state.h"
+#include "scenes/session_failure_dialogs.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 
@@ -48,7 +49,10 @@ void UiApiReactions::QuitApp() {
 
 APICaller& AddApiCaller(runtime::Runtime& runtime) {
   auto& caller = runtime.CreateObject("APICaller").AddComponent<APICaller>();
-  if (!caller.IsDuplicate()) caller.SetReactions(&Reactions());
+  if (!caller.IsDuplicate()) {
+    caller.SetReactions(&Reactions());
+    ShowSessionFailures(caller, Reactions());
+  }
   return caller;
 }
 

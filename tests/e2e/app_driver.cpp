@@ -132,6 +132,19 @@ QString DevServerProcess::Output() {
   return mOutput;
 }
 
+bool DevServerProcess::AdminOk(const QStringList& args) {
+  QProcess admin;
+  admin.setProcessChannelMode(QProcess::MergedChannels);
+  admin.start(QStringLiteral(TORV_DEVSERVER_BIN), QStringList{"admin", "--db", DatabasePath()} + args);
+  if (!admin.waitForFinished(15000)) {
+    admin.kill();
+    admin.waitForFinished(5000);
+    return false;
+  }
+  mOutput += QString::fromUtf8(admin.readAll());
+  return admin.exitStatus() == QProcess::NormalExit && admin.exitCode() == 0;
+}
+
 KeyringSession::KeyringSession(const QString& folder) {
   const QString home = QDir(folder).filePath(QStringLiteral("keyring"));
   QDir().mkpath(home + QStringLiteral("/data"));
@@ -317,6 +330,11 @@ void AppTest::StartApp(bool untilEntrance, const KeyringSession* keyring) {
   if (untilEntrance) {
     ASSERT_TRUE(app->WaitFor("EntranceScene"));
   }
+}
+
+int AppProcess::WaitForExit(int timeoutMs) {
+  if (mProcess.state() != QProcess::NotRunning && !mProcess.waitForFinished(timeoutMs)) return -1;
+  return mProcess.exitStatus() == QProcess::NormalExit ? mProcess.exitCode() : -1;
 }
 
 QString AppProcess::Errors() {

@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QStringList>
 #include <memory>
@@ -54,6 +55,10 @@ class DevServerProcess {
   const QString& DemoPassword() const { return mPassword; }
   // Everything the server printed so far.
   QString Output();
+  // Runs one `admin` command against this server (other-login MAIL, restart, ...); true when
+  // the command succeeded.
+  // The same, for a command whose outcome is all that matters: false when it failed or hung.
+  bool AdminOk(const QStringList& args);
 
  private:
   QProcess mProcess;
@@ -111,6 +116,9 @@ class AppProcess {
 
   // Asks the app to quit and waits for it; the exit code, or -1 when it did not end in time.
   int Quit();
+  // Waits (bounded) for the app to end by itself; its exit code, or -1 when it is still
+  // running or crashed.
+  int WaitForExit(int timeoutMs);
   // What the app wrote to standard error (its log and Qt's warnings).
   QString Errors();
 

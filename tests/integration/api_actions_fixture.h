@@ -8,6 +8,7 @@
 
 #include "api/api_caller.h"
 #include "records/account_records.h"
+#include "scenes/session_failure_dialogs.h"
 #include "model/account/user.h"
 #include "session_fixture.h"
 
@@ -34,6 +35,7 @@ class ApiActionsFixture : public SessionFixture {
     SessionFixture::SetUp();
     api = &rt->CreateObject("APICaller").AddComponent<APICaller>();
     api->SetReactions(&reactions);
+    ui::ShowSessionFailures(*api, reactions);
   }
 
   // Signs in as the account service would: the user of the reply becomes the session's.

@@ -8,6 +8,7 @@
 
 #include "api_actions_fixture.h"
 #include "devserver/play_data.h"
+#include "l10n/db_manager_language.h"
 #include "platform/local_file_system.h"
 #include "model/playdata/player_data_changed_observer.h"
 #include "model/playdata/statistics.h"

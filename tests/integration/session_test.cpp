@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/session/local_date_time.h"
+#include "root/db_manager.h"
 #include "net/session/server_route_cache.h"
 #include "session_fixture.h"
 #include "support/http_test_server.h"

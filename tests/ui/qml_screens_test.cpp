@@ -6,6 +6,7 @@
 // line runs (a tap's action, a field read in a branch not taken, a delegate role).
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QImage>
 #include <QQmlComponent>
@@ -35,9 +36,11 @@
 #include "qt_messages.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "net/session/native_net_manager.h"
 #include "model/account/player.h"
 #include "services/account/account_service.h"
 #include "model/account/user.h"
+#include "runtime/process_state.h"
 #include "runtime/runtime.h"
 #include "shell/shell_app.h"
 #include "support/app_world.h"
@@ -418,6 +421,52 @@ TEST_F(QmlScreensTest, TappingTheDrawnSignInButtonOpensTheSignInScreen) {
   EXPECT_THAT(ui::SceneTransitionManager::Instance()->History(), ::testing::ElementsAre("SplashScene", "EntranceScene"));
   EXPECT_TRUE(Drawn("LoginScene"));
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+}
+
+// Each Quit button of the session failures ends the app: the event loop leaves with code 0.
+TEST_F(QmlScreensTest, EachQuitButtonEndsTheEventLoop) {
+  struct Case {
+    const char* name;
+    std::function<void(NativeNetManager&)> raise;
+    const char* button;
+  };
+  const std::vector<Case> cases{
+      {"restart", [](NativeNetManager& nm) { nm.onNeedRestart.Raise(); }, "positive"},
+      {"signed in elsewhere", [](NativeNetManager& nm) { nm.onLoginedOther.Raise(); }, "positive"},
+      {"forced upgrade", [](NativeNetManager& nm) { nm.onRequireUpgrade.Raise(); }, "positive"},
+      {"server lost", [](NativeNetManager& nm) { nm.onFailedReconnectServerServer.Raise(); }, "negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell.reset();
+    runtime::ProcessState::Reset();
+    ShellOptions options;
+    options.dataDir = mData.path();
+    options.clock = clock;
+    options.driveFrames = false;
+    options.useKeychain = false;
+    shell = std::make_unique<ShellApp>(options);
+    ASSERT_TRUE(shell->Start());
+    RunUntil([&] { return Drawn("EntranceScene"); });
+    NativeNetManager& nm = PavoFramework::GM::NM();
+    Run(0.1);  // the request queue takes up the session it did not have yet
+    c.raise(nm);
+    RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
+    EXPECT_FALSE(shell->QuitRequested());
+    ASSERT_TRUE(Mirror("Dialog")->invoke(QString::fromLatin1(c.button)));
+    // Core frames only: the exit the button posted waits for the event loop below.
+    for (double t = 0; t < 1.0 && !shell->QuitRequested(); t += runtime::Runtime::kAdvanceStep) {
+      shell->Runtime().Advance(runtime::Runtime::kAdvanceStep);
+    }
+    ASSERT_TRUE(shell->QuitRequested());
+    // Only a guard against a hang: the posted exit comes on the loop's first turn.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    guard.stop();
+  }
 }
 
 TEST_F(QmlScreensTest, AMisspelledFieldIsReported) {

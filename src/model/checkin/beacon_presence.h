@@ -13,7 +13,7 @@
 class BeaconPresence : public IBeaconDevice {
  public:
   using LostCallback = std::function<void(const std::optional<std::string>& beaconId)>;
-  static constexpr double kTimOutSpanSeconds = 30.0;
+  static constexpr double kSilenceTimeoutSeconds = 30.0;
 
   // The log lines: `stillAlive` + id on each sighting, `lostBefore` + id + `lostAfter` when lost.
   struct LogTexts {
@@ -31,7 +31,7 @@ class BeaconPresence : public IBeaconDevice {
 
   const std::optional<std::string>& BeaconId() const final { return mBeaconId; }
   void BeaconId(std::optional<std::string> beaconId) final { mBeaconId = std::move(beaconId); }
-  double TimOutSpan() const final { return kTimOutSpanSeconds; }
+  double TimOutSpan() const final { return kSilenceTimeoutSeconds; }
   void StillAlive() final;
   void Lost() final;
   void StartTimer();

@@ -4,16 +4,15 @@
 #include <utility>
 
 #include "api/api_caller.h"
+#include "api/failure_notice.h"
 #include "base/conster.h"
 #include "base/exceptions.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"
-#include "root/gm.h"
 #include "device/push_messaging.h"
 #include "services/account/user_repository.h"
 #include "model/playdata/cached_data_service.h"
 #include "l10n/language_manager.h"
-#include "net/session/native_net_manager.h"
 #include "net/session/server_connection_service.h"
 #include "platform/platform.h"
 #include "runtime/process_state.h"
@@ -44,10 +43,6 @@ void AfterRealSeconds(double seconds, std::function<void()> then) {
   rt->GetTweens().DelayedCall(seconds, std::move(then), true);
 }
 
-std::string TextOf(const nlohmann::ordered_json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
-}
-
 }  // namespace
 
 AccountService& AccountService::Instance() {
@@ -58,7 +53,6 @@ AccountService& AccountService::Instance() {
 }
 
 AccountService::~AccountService() {
-  mLoginWait.Dispose();
   mRefusalWait.Dispose();
   mSignInAgainRefusal.Dispose();
 }
@@ -102,58 +96,37 @@ void AccountService::Login(const std::string& mailAddress, const std::string& pa
   NativeNetManager& nm = PavoFramework::GM::NM();
   InstallSignInAgain(nm);
   // A new sign-in replaces a wait that has not ended.
-  mLoginWait.Dispose();
   mRefusalWait.Dispose();
   ++mLoginAttempt;
   const int attempt = mLoginAttempt;
-  WatchLoginRefusal(nm, attempt);
+  auto* api = APICaller::Instance();
+  if (!api) {
+    // Nothing can answer: the screen must not wait for it.
+    Log::w("Login: no request queue");
+    ++mLoginAttempt;
+    onLoginRefused.OnNext(std::string());
+    return;
+  }
+  // The refusal arrives as a failure notice naming the sign-in action.
+  mRefusalWait = api->OnRequestRejected.Subscribe([this, attempt](const torv::net::ErrorResponse& notice) {
+    if (attempt != mLoginAttempt || notice.code != Conster::SocketAction::Login) return;
+    // Over before anyone hears of it: a listener may start the next sign-in at once.
+    mRefusalWait.Dispose();
+    ++mLoginAttempt;  // nothing late may complete this one
+    onLoginRefused.OnNext(notice.msg);
+  });
   const std::string language = PavoFramework::LanguageCodeName(PavoFramework::LanguageManager::GetLanguageFromDeviceInfo());
-  AwaitLoginReply(nm.Login(mailAddress, password, language), mailAddress, password, attempt);
-}
-
-void AccountService::AwaitLoginReply(torv::rx::Observable<nlohmann::ordered_json> replies,
-                                     const std::string& mailAddress, const std::string& password, int attempt) {
-  mLoginWait = replies.First().Subscribe(
-      [this, mailAddress, password, attempt](const nlohmann::ordered_json& reply) {
-        if (attempt != mLoginAttempt) return;
-        mRefusalWait.Dispose();
-        ++mLoginAttempt;
-        OnLoginReply(mailAddress, password, reply);
-      },
-      // Any failed reply ends the stream, also the failed answer of a sign-in refused just
-      // before this one; the refusal notice decides (WatchLoginRefusal), so keep waiting.
-      [this, replies, mailAddress, password, attempt](std::exception_ptr) {
-        if (attempt != mLoginAttempt) return;
-        AwaitLoginReply(replies, mailAddress, password, attempt);
-      });
-}
-
-void AccountService::WatchLoginRefusal(NativeNetManager& nm, int attempt) {
-  // The refusal arrives as a failure notice naming the sign-in action. Every failed reply ends
-  // the reply stream, so the watch starts again on the fresh one until this sign-in is over.
-  mRefusalWait = nm.mSocktSubject.AsObservable().Subscribe(
-      [this, attempt](const TBNetCore::SubjectForPavoSocket& item) {
-        if (attempt != mLoginAttempt || item.action != Conster::SocketAction::Notify || !item.data.is_object()) return;
-        const auto& error =
-            item.data.contains("data") && item.data["data"].is_object() ? item.data["data"] : item.data;
-        const std::string code = error.contains("code") ? TextOf(error["code"]) : std::string();
-        if (code != Conster::SocketAction::Login) return;
-        const std::string message = error.contains("msg") ? TextOf(error["msg"]) : std::string();
-        // Over before anyone hears of it: a listener may start the next sign-in at once.
-        mLoginWait.Dispose();
-        mRefusalWait.Dispose();
-        ++mLoginAttempt;  // nothing late may complete this one
-        onLoginRefused.OnNext(message);
-      },
-      [this, attempt](std::exception_ptr) {
-        if (attempt != mLoginAttempt) return;
-        WatchLoginRefusal(PavoFramework::GM::NM(), attempt);
-      });
+  api->SignIn(mailAddress, password, language,
+              [this, mailAddress, password, attempt](const nlohmann::ordered_json& reply) {
+                if (attempt != mLoginAttempt) return;
+                mRefusalWait.Dispose();
+                ++mLoginAttempt;
+                OnLoginReply(mailAddress, password, reply);
+              });
 }
 
 void AccountService::OnLoginReply(const std::string& mailAddress, const std::string& password,
                                   const nlohmann::ordered_json& reply) {
-  if (auto* api = APICaller::Instance()) api->HideWaitingDialog();
   std::shared_ptr<User> user;
   try {
     user = OnLogin(mailAddress, password, reply);
@@ -278,6 +251,32 @@ void AccountService::ClearCaches() {
   cache.ClearAllPlayerCache();
   if (auto* common = CommonDataManager::Instance()) common->SetUser(nullptr);
   mIsLogin = false;
+}
+
+void AccountService::WhenConnected(torv::rx::CompositeDisposable& owner, std::function<void()> then,
+                                   std::function<void()> onFailed) {
+  auto& connection = ServerConnectionService::Instance();
+  if (connection.IsConnectionEstablished()) {
+    then();
+    return;
+  }
+  // Only the first outcome counts; the other wait ends with it.
+  auto waits = std::make_shared<torv::rx::CompositeDisposable>();
+  connection.OnConnected.First()
+      .Subscribe([waits, then](const torv::rx::Unit&) {
+        waits->Dispose();
+        then();
+      })
+      .AddTo(*waits);
+  connection.OnConnectedFailed.First()
+      .Subscribe([waits, onFailed](const torv::rx::Unit&) {
+        if (!onFailed) return;
+        waits->Dispose();
+        onFailed();
+      })
+      .AddTo(*waits);
+  owner.Add(torv::rx::Disposable([waits] { waits->Dispose(); }));
+  connection.ConnectToServer();
 }
 
 void AccountService::SetCheckIns(CheckIns checkIns) { mCheckIns = std::move(checkIns); }

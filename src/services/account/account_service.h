@@ -17,8 +17,6 @@
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 
-class NativeNetManager;
-
 class AccountService {
  public:
   using PreLogoutDelegate = std::function<void(std::function<void()> next)>;
@@ -26,8 +24,8 @@ class AccountService {
   bool IsLogin() const;
   torv::rx::Subject<std::shared_ptr<User>> onLogin;   // sign-in, registration or guest start completed
   torv::rx::Subject<torv::rx::Unit> onLogout;        // once per completed sign-out
-  // Added beside the described members: one item per sign-in the server refused, carrying the
-  // server's message text (the request queue's failure dialog still shows as before).
+  // One item per sign-in the server refused, with the server's message text, so the sign-in
+  // screen can end its wait (the request queue's failure dialog still shows as before).
   torv::rx::Subject<std::string> onLoginRefused;
   // After a reconnect the session signs in again with the stored sign-in; when the server
   // refuses it, the account is signed out here (as by Logout, but the connection stays) and
@@ -51,6 +49,10 @@ class AccountService {
   // this service and is built at the same time).
   struct CheckIns { std::function<void()> checkOutFromShopIfCheckedIn, checkOutAllTorvBoard; };
   void SetCheckIns(CheckIns checkIns);
+  // Runs `then` once the server connection is up, connecting first when it is not; `onFailed`
+  // when that attempt fails. Only the first outcome counts; `owner` ending ends the wait.
+  static void WhenConnected(torv::rx::CompositeDisposable& owner, std::function<void()> then,
+                            std::function<void()> onFailed);
 
   // A sign-in still waiting hears nothing more once its service is gone.
   ~AccountService();
@@ -58,9 +60,6 @@ class AccountService {
  private:
   AccountService() = default;
 
-  void AwaitLoginReply(torv::rx::Observable<nlohmann::ordered_json> replies, const std::string& mailAddress,
-                       const std::string& password, int attempt);
-  void WatchLoginRefusal(NativeNetManager& nm, int attempt);
   void OnLoginReply(const std::string& mailAddress, const std::string& password, const nlohmann::ordered_json& reply);
   // Starts push messaging and builds the user of a sign-in reply, with the sign-in data as typed.
   static std::shared_ptr<User> OnLogin(const std::string& mailAddress, const std::string& password,
@@ -73,9 +72,8 @@ class AccountService {
 
   bool mIsLogin = false;
   CheckIns mCheckIns;
-  // The sign-in in progress: its reply wait, its refusal watch, and a number that tells a late
-  // answer of an earlier sign-in from the current one.
-  torv::rx::Disposable mLoginWait;
+  // The sign-in in progress: its refusal watch, and a number that tells a late answer of an
+  // earlier sign-in from the current one.
   torv::rx::Disposable mRefusalWait;
   int mLoginAttempt = 0;
   torv::rx::Disposable mSignInAgainRefusal;

@@ -41,7 +41,7 @@ class Machine : public std::enable_shared_from_this<Machine> {
   bool operator==(const Machine& other) const { return mId == other.mId; }
 
  protected:
-  static void Tell(const MessageCallback& callback, const std::string& message) {
+  static void SendMessageIfSet(const MessageCallback& callback, const std::string& message) {
     if (auto copy = callback) copy(message);
   }
 

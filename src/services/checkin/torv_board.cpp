@@ -23,9 +23,9 @@ void TorvBoard::Login(const char* loginType, std::function<std::string()> succes
   api->LoginbyTorvBoardBeacon(
       Id(), loginType,
       [weak, successText] {
-        if (auto self = weak.lock()) Tell(self->OnLogin, successText());
+        if (auto self = weak.lock()) SendMessageIfSet(self->OnLogin, successText());
       },
       [weak] {
-        if (auto self = weak.lock()) Tell(self->OnLoginFailed, PavoFramework::GM::DBMLan().CheckLanguageData("EntryFailed"));
+        if (auto self = weak.lock()) SendMessageIfSet(self->OnLoginFailed, PavoFramework::GM::DBMLan().CheckLanguageData("EntryFailed"));
       });
 }

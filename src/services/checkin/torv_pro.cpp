@@ -38,10 +38,10 @@ void TorvPro::LoginAsGuest() {
       self->IsLogin = true;
       SetLoginMark("LOGIN");
       Log::i("machine login ok");
-      Tell(self->OnLogin, r.data.msg);
+      SendMessageIfSet(self->OnLogin, r.data.msg);
     } else {
       Log::i("machine login ng");
-      Tell(self->OnLoginFailed, r.data.msg);
+      SendMessageIfSet(self->OnLoginFailed, r.data.msg);
     }
   });
 }
@@ -57,11 +57,11 @@ void TorvPro::Logout(std::function<void()> onSuccess) {
       self->IsLogin = false;
       SetLoginMark("");
       Log::i("machine logout ok");
-      Tell(self->OnLogout, r.data.msg);
+      SendMessageIfSet(self->OnLogout, r.data.msg);
       if (onSuccess) onSuccess();
     } else {
       Log::i("machine logout ng");
-      Tell(self->OnLogoutFailed, r.data.msg);
+      SendMessageIfSet(self->OnLogoutFailed, r.data.msg);
     }
   });
 }

@@ -4,6 +4,7 @@
 
 #include "api/api_caller.h"
 #include "root/gm.h"
+#include "l10n/db_manager_language.h"
 #include "model/account/player.h"
 
 NotificationMessageReceivedViewModel::NotificationMessageReceivedViewModel(

@@ -1,6 +1,8 @@
 #include "ui/screens/account_form.h"
 
-#include "net/session/server_connection_service.h"
+#include <utility>
+
+#include "services/account/account_service.h"
 #include "base/log.h"
 #include "model/account/validater.h"
 #include "runtime/runtime.h"
@@ -25,28 +27,7 @@ std::optional<std::string> CheckAccountForm(const std::string& mailAddress, cons
 }
 
 void WithConnection(rx::CompositeDisposable& owner, std::function<void()> then, std::function<void()> onFailed) {
-  auto& connection = ServerConnectionService::Instance();
-  if (connection.IsConnectionEstablished()) {
-    then();
-    return;
-  }
-  // Only the first outcome counts; the other wait ends with it.
-  auto waits = std::make_shared<rx::CompositeDisposable>();
-  connection.OnConnected.First()
-      .Subscribe([waits, then](const rx::Unit&) {
-        waits->Dispose();
-        then();
-      })
-      .AddTo(*waits);
-  connection.OnConnectedFailed.First()
-      .Subscribe([waits, onFailed](const rx::Unit&) {
-        if (!onFailed) return;
-        waits->Dispose();
-        onFailed();
-      })
-      .AddTo(*waits);
-  owner.Add(rx::Disposable([waits] { waits->Dispose(); }));
-  connection.ConnectToServer();
+  AccountService::WhenConnected(owner, std::move(then), std::move(onFailed));
 }
 
 void ShowAccountError(const std::string& text, std::function<void()> onOk) {

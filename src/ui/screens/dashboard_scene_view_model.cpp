@@ -6,13 +6,11 @@
 #include "base/conster.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"
-#include "root/gm.h"
 #include "model/account/app_version.h"
 #include "model/account/friend.h"
 #include "ui/screens/outside_apps.h"
 #include "model/account/player.h"
 #include "model/account/user.h"
-#include "net/session/native_net_manager.h"
 #include "platform/platform.h"
 #include "ui/dialog.h"
 #include "ui/screens/dashboard_hooks.h"
@@ -20,7 +18,7 @@
 
 namespace torv::ui {
 
-DashboardSceneViewModel::~DashboardSceneViewModel() { mVersionCheck.Dispose(); }
+DashboardSceneViewModel::~DashboardSceneViewModel() { *mAlive = false; }
 
 void DashboardSceneViewModel::CheckVersion() {
   const auto& hooks = DashboardHooks::Installed();
@@ -32,16 +30,13 @@ void DashboardSceneViewModel::CheckVersion() {
     Log::e(std::string("app version check skipped: ") + e.what());
     return;
   }
-  mVersionCheck.Dispose();
-  mVersionCheck = PavoFramework::GM::NM().CheckAppVersion(code).First().Subscribe(
-      [this](const nlohmann::ordered_json& reply) {
-        const auto data = reply.find("data");
-        if (data == reply.end() || !data->is_object()) return;
-        const auto status = data->find("verStatus");
-        if (status == data->end() || !status->is_string()) return;
-        OnVersionStatus(status->get<std::string>());
-      },
-      [](std::exception_ptr) { Log::w("the version check was refused"); });
+  auto* api = APICaller::Instance();
+  if (!api) return;
+  // The view model may go before the answer comes; the answer then finds nobody.
+  auto alive = mAlive;
+  api->CheckAppVersion(code, [this, alive](const std::string& status) {
+    if (*alive) OnVersionStatus(status);
+  });
 }
 
 void DashboardSceneViewModel::OnVersionStatus(const std::string& status) {

@@ -2,6 +2,7 @@
 // The dashboard scene's own questions: whether this build may still be used (asked once per
 // visit), which shop the app is checked in to, and the unread count a chat message adds.
 
+#include <memory>
 #include <string>
 
 #include "runtime/rx/disposable.h"
@@ -29,7 +30,8 @@ class DashboardSceneViewModel {
  private:
   void OnVersionStatus(const std::string& status);
 
-  rx::Disposable mVersionCheck;
+  // Cleared when the view model goes: a version answer that comes later is dropped.
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace torv::ui

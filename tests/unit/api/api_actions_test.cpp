@@ -14,9 +14,13 @@
 #include "api/api_caller.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "root/db_manager.h"
+#include "net/session/native_net_manager.h"
 #include "model/account/player.h"
 #include "model/account/player_card.h"
 #include "model/account/user.h"
+#include "model/playdata/game_kind.h"
+#include "model/playdata/play_data.h"
 #include "model/playdata/rank.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
@@ -282,6 +286,47 @@ TEST_F(APIActionsTest, APhotoCardCallsBackBeforeItsPictureArrives) {
   ASSERT_TRUE(deliver);
   deliver(nullptr);
   EXPECT_TRUE(card->IsLoadedOnce);
+}
+
+// The play-data replies go through the model's own steps: what a reply leaves out or gets
+// wrong must not leave the bundle half-written or the caller waiting.
+TEST_F(APIActionsTest, PlayDataRepliesApplyTheModelStepsAndAlwaysCallBack) {
+  auto player = common->User()->CurrentPlayer();
+  ASSERT_TRUE(player && player->PlayData);
+  int cached = 0;
+  api->Services.storePlayDataCache = [&](int id, const PlayData&) {
+    EXPECT_EQ(id, 12);
+    ++cached;
+  };
+  PlayData& data = *player->PlayData;
+  data.Analysis01.Bull30Rate = 0.7f;
+  data.AnalysisCr.TripleRateLatest5 = 0.4f;
+
+  bool done = false;
+  api->GetPlayerDataAll(player, [&] { done = true; });
+  rt->Advance(0.5);
+  worker->Push("playerdata.all.back", R"({"ret":1,"data":{"friendCount":5,"totalOlgame":17}})");
+  rt->Advance(0.1);
+  EXPECT_TRUE(done);
+  // No analysis in the reply: the rates it reports are cleared, not kept from before.
+  EXPECT_FLOAT_EQ(data.Analysis01.Bull30Rate, 0.0f);
+  EXPECT_FLOAT_EQ(data.AnalysisCr.TripleRateLatest5, 0.0f);
+  EXPECT_EQ(player->TotalFriendCount, 5);
+  EXPECT_EQ(player->totalOnlineGamePlayCount, 17);
+  EXPECT_EQ(cached, 1);
+
+  done = false;
+  api->GetPlayerDataScoreHistory(player, GameKind::CountUp, [&] { done = true; });
+  rt->Advance(0.5);
+  worker->Push("playerdata.score.history.back",
+               R"({"ret":1,"data":{"scores":[{"order":1,"val":700},{"order":0,"val":1},)"
+               R"({"order":31,"val":2},{"order":30,"val":650}]}})");
+  rt->Advance(0.1);
+  EXPECT_TRUE(done);
+  const auto& history = data.GetGameScoreHistory(GameKind::CountUp).LatestHistory();
+  EXPECT_FLOAT_EQ(history[0], 700.0f);
+  EXPECT_FLOAT_EQ(history[29], 650.0f);
+  EXPECT_EQ(cached, 2);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The request queue on a manual-clock runtime with a scripted socket worker: when steps are
 // released, what a logout drops, how replies find their callers, the failure reactions with
-// their dialogs and the push streams.
+// reported session failures and the push streams.
 
 #include "api/api_caller.h"
 
@@ -13,6 +13,7 @@
 #include "root/common_data_manager.h"
 #include "base/log.h"
 #include "root/gm.h"
+#include "net/session/native_net_manager.h"
 #include "model/account/friend.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
@@ -55,6 +56,7 @@ class APICallerTest : public torv::test::ConnectedQueueTest {
   void SetUp() override {
     StartQueue();
     api->SetReactions(&reactions);
+    api->OnSessionFailure.Subscribe([this](const torv::api::SessionFailure& f) { failures.push_back(f); }).AddTo(*api);
     Log::EnableLog = true;
   }
 
@@ -86,6 +88,7 @@ class APICallerTest : public torv::test::ConnectedQueueTest {
   }
 
   RecordingReactions reactions;
+  std::vector<torv::api::SessionFailure> failures;
   std::vector<std::string> answered;
 };
 
@@ -124,11 +127,13 @@ TEST_F(APICallerTest, LogoutDropsQueuedStepsUnsent) {
   Ask("player.list", "first");
   Ask("player.list", "second");
   Ask("player.list", "third");
-  rt->Advance(0.45);  // the first one is out
+  rt->Advance(0.45);  // the first one is out, its answer not yet read
   api->OnLogout();
   rt->Advance(3.0);
   EXPECT_EQ(worker.SentNames(), std::vector<std::string>{"player.list"});
-  EXPECT_EQ(answered, std::vector<std::string>{"first<-server"});
+  // The answer to what was sent for the account that signed out reaches nobody.
+  EXPECT_TRUE(answered.empty());
+  EXPECT_EQ(api->InFlight("player.list.back"), 0u);
   EXPECT_FALSE(reactions.loading);
 }
 
@@ -146,10 +151,59 @@ TEST_F(APICallerTest, EachReplyReachesTheRequestThatAskedForIt) {
   EXPECT_FALSE(reactions.loading);
 }
 
-TEST_F(APICallerTest, ARejectedRequestShowsOneDialogAndItsCallbackNeverRuns) {
+// A deliberate end of the connection retires what was sent on it like a lost one does: after
+// signing out and in again, the old account's request must not take the new one's reply.
+TEST_F(APICallerTest, ADeliberateDisconnectRetiresWhatWasInFlight) {
+  struct Case {
+    const char* name;
+    std::function<void()> disconnect;
+  };
+  const std::vector<Case> cases{
+      {"sign-out", [this] {
+         api->OnLogout();
+         nm->Dispose();
+       }},
+      {"the session ended alone", [this] { nm->Dispose(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answered.clear();
+    Connect();
+    Ask("player.card", "card of 3");
+    rt->Advance(0.45);
+    ASSERT_EQ(api->InFlight("player.card.back"), 1u);
+    c.disconnect();
+    rt->Advance(0.1);
+    EXPECT_EQ(api->InFlight("player.card.back"), 0u);
+    EXPECT_FALSE(reactions.loading);
+
+    auto& worker = Connect();
+    Ask("player.card", "card of 9");
+    rt->Advance(0.45);
+    worker.Push("player.card.back", R"({"ret":1,"data":{"who":"9"}})");
+    rt->Advance(0.1);
+    EXPECT_EQ(answered, std::vector<std::string>{"card of 9<-9"});
+    nm->Dispose();
+  }
+}
+
+// Only the action a notice names tells which request it rejects; without one nothing is
+// retired, so the request still gets its own reply.
+TEST_F(APICallerTest, ANoticeWithoutAnActionRetiresNothing) {
   auto& worker = Connect();
-  int failAPI = 0;
-  auto onFail = api->onFailAPI.Add([&] { ++failAPI; });
+  Ask("player.card", "card");
+  rt->Advance(0.45);
+  worker.Push("notify", R"({"ret":1,"data":{"code":"player.card","msg":"Try later."}})");
+  worker.Push("notify", R"({"ret":1,"data":{"code":"player.card","msg":"Again.","action":null}})");
+  rt->Advance(0.1);
+  EXPECT_EQ(api->InFlight("player.card.back"), 1u);
+  worker.Push("player.card.back", R"({"ret":1,"data":{"who":"server"}})");
+  rt->Advance(0.1);
+  EXPECT_EQ(answered, std::vector<std::string>{"card<-server"});
+}
+
+TEST_F(APICallerTest, ARejectedRequestIsReportedOnceAndItsCallbackNeverRuns) {
+  auto& worker = Connect();
   Ask("player.update", "rejected");
   Ask("player.update", "accepted");
   rt->Advance(0.45);
@@ -157,16 +211,11 @@ TEST_F(APICallerTest, ARejectedRequestShowsOneDialogAndItsCallbackNeverRuns) {
   rt->Advance(0.5);  // the second goes out after the rejection
   worker.Push("player.update.back", R"({"ret":1,"data":{"who":"second"}})");
   rt->Advance(0.2);
-  ASSERT_EQ(reactions.dialogs.size(), 1u);
-  EXPECT_EQ(reactions.dialogs[0].message, "Nickname taken.");
-  EXPECT_EQ(reactions.dialogs[0].positive, std::optional<std::string>("OK"));
-  EXPECT_FALSE(reactions.dialogs[0].negative);
-  EXPECT_FALSE(reactions.dialogs[0].enableClose);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].kind, torv::api::SessionFailure::Kind::RequestRejected);
+  EXPECT_EQ(failures[0].message, "Nickname taken.");
+  EXPECT_TRUE(reactions.dialogs.empty());  // the dialog is the screens' business
   EXPECT_EQ(answered, std::vector<std::string>{"accepted<-second"});
-  EXPECT_EQ(failAPI, 0);
-  reactions.dialogs[0].onPositive();
-  EXPECT_EQ(failAPI, 1);
-  onFail.Dispose();
 }
 
 TEST_F(APICallerTest, AStepTheSessionCannotSendTakesTheIndicatorDown) {
@@ -209,47 +258,33 @@ TEST_F(APICallerTest, ALostConnectionRetiresWhatWasInFlight) {
   sub.Dispose();
 }
 
-TEST_F(APICallerTest, SessionFailuresShowTheirDialogs) {
+TEST_F(APICallerTest, SessionFailuresTakeTheIndicatorDownAndAreReported) {
+  using Kind = torv::api::SessionFailure::Kind;
   struct Case {
     const char* name;
     std::function<void(FakeSocketWorker&)> raise;
-    std::string message, positive;
-    std::optional<std::string> negative;
-    int quitsOnPositive, quitsOnNegative;
+    Kind kind;
   };
   const std::vector<Case> cases{
       {"restart", [](FakeSocketWorker& w) { w.Push("notify", R"({"ret":1,"data":{"code":"restart","msg":""}})"); },
-       "Tcard_app_error", "reboot", std::nullopt, 1, 0},
-      {"other login", [](FakeSocketWorker& w) { w.Push("other.login", R"({"ret":1,"data":{}})"); }, "Tcard_otherlogin",
-       "MVersionUpdateQuit", std::nullopt, 1, 0},
+       Kind::NeedRestart},
+      {"other login", [](FakeSocketWorker& w) { w.Push("other.login", R"({"ret":1,"data":{}})"); }, Kind::SignedInElsewhere},
       {"upgrade",
        [](FakeSocketWorker& w) { w.Push("zeapp.version.push", R"({"ret":1,"data":{"verStatus":"upgrade_must"}})"); },
-       "MVersionUpdateTitle", "MVersionUpdateQuit", std::nullopt, 1, 0},
-      {"reconnect failed", [this](FakeSocketWorker&) { nm->onFailedReconnectServerServer.Raise(); },
-       "server_connect_error", "ReTry", std::string("MVersionUpdateQuit"), 0, 1},
+       Kind::UpgradeRequired},
+      {"reconnect failed", [this](FakeSocketWorker&) { nm->onFailedReconnectServerServer.Raise(); }, Kind::ReconnectFailed},
   };
-  // The language file is not loaded here, so each text is its key.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto& worker = Connect();
-    reactions = RecordingReactions{};
+    failures.clear();
     api->ShowWaitingDialog();
     c.raise(worker);
     rt->Advance(0.1);
     EXPECT_FALSE(reactions.loading);
-    ASSERT_EQ(reactions.dialogs.size(), 1u);
-    const auto& d = reactions.dialogs[0];
-    EXPECT_EQ(d.message, c.message);
-    EXPECT_EQ(d.positive, std::optional<std::string>(c.positive));
-    EXPECT_EQ(d.negative, c.negative);
-    EXPECT_FALSE(d.enableClose);
-    if (c.negative) {
-      d.onNegative();
-      EXPECT_EQ(reactions.quits, c.quitsOnNegative);
-    } else {
-      d.onPositive();
-      EXPECT_EQ(reactions.quits, c.quitsOnPositive);
-    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].kind, c.kind);
+    EXPECT_TRUE(reactions.dialogs.empty());
     nm->Dispose();
     rt->Advance(0.1);
   }
@@ -262,8 +297,8 @@ TEST_F(APICallerTest, ARejectedShopLookUpAlsoRunsTheBeaconShopHandler) {
   worker.Push("notify", R"({"ret":1,"data":{"code":"beacon.shop","msg":"No shop here.","action":"beacon.shop"}})");
   rt->Advance(0.1);
   EXPECT_EQ(order, std::vector<std::string>{"beacon shop"});
-  ASSERT_EQ(reactions.dialogs.size(), 1u);
-  EXPECT_EQ(reactions.dialogs[0].message, "No shop here.");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].message, "No shop here.");
   onShop.Dispose();
 }
 

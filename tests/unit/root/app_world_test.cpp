@@ -12,6 +12,8 @@
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "root/db_manager.h"
+#include "net/session/native_net_manager.h"
 #include "l10n/db_manager_language.h"
 #include "net/session/server_connection_service.h"
 #include "platform/curl_http_client.h"
@@ -41,13 +43,19 @@ TEST(FreshWorldTest, NothingOfOneWorldReachesTheNext) {
   QuietDevice device;
   MemorySecureStore secrets;
   platform::CurlHttpClient http;
-  int shellCalls = 0;
+  struct CountingShell final : PavoFramework::IShellControls {
+    int calls = 0;
+    void SetVSyncCount(int) override { ++calls; }
+    void SetRunInBackground(bool) override {}
+    void SetScreenNeverSleeps(bool) override {}
+  } shell;
+  int& shellCalls = shell.calls;
   {
     AppWorld first;
     platform::Platform::Install(&prefs, nullptr, &device);
     platform::Platform::InstallSecureStore(&secrets);
     platform::Platform::InstallHttp(&http);
-    GM::SetShellHooks({.setVSyncCount = [&](int) { ++shellCalls; }, .setRunInBackground = {}, .setScreenNeverSleeps = {}});
+    GM::SetShellControls(&shell);
     first.runtime.CreateObject("Managers").AddComponent<CommonDataManager>();
     NativeNetManager& nm = GM::NM();  // the root manager switches logging off
     GM::DBM().Account.torvId = "T-first";

@@ -1,4 +1,6 @@
 #include "root/gm.h"
+#include "root/db_manager.h"
+#include "net/session/native_net_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +34,14 @@ TEST_F(GMTest, NMIsMadeOnceOnItsOwnObjectUnderTheRootManager) {
 TEST_F(GMTest, CreationSilencesTheLogAndSetsUpTheRun) {
   LogCapture log;
   Log::i("before");
-  int vsync = -1;
-  bool background = false, awake = false;
-  GM::SetShellHooks({[&](int v) { vsync = v; }, [&](bool b) { background = b; }, [&](bool a) { awake = a; }});
+  struct RecordingShell final : PavoFramework::IShellControls {
+    int vsync = -1;
+    bool background = false, awake = false;
+    void SetVSyncCount(int v) override { vsync = v; }
+    void SetRunInBackground(bool b) override { background = b; }
+    void SetScreenNeverSleeps(bool a) override { awake = a; }
+  } shell;
+  GM::SetShellControls(&shell);
   rt().SetTargetFrameRate(60);
   rt().RegisterScene("Next", [](runtime::Runtime&) {});
 
@@ -45,9 +52,9 @@ TEST_F(GMTest, CreationSilencesTheLogAndSetsUpTheRun) {
   Log::e("error");
   EXPECT_EQ(log.Lines().size(), 1u);  // only the line from before the root manager existed
   EXPECT_EQ(rt().TargetFrameRate(), 30);
-  EXPECT_EQ(vsync, 0);
-  EXPECT_TRUE(background);
-  EXPECT_TRUE(awake);
+  EXPECT_EQ(shell.vsync, 0);
+  EXPECT_TRUE(shell.background);
+  EXPECT_TRUE(shell.awake);
 
   rt().LoadScene("Next");
   rt().Frame();

@@ -15,6 +15,7 @@
 
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "root/db_manager.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"

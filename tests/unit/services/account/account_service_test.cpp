@@ -69,6 +69,14 @@ class AccountServiceTest : public torv::test::ConnectedQueueTest {
     StartQueue(files.get());
     Platform::InstallSecureStore(&keychain);
     api->SetReactions(&reactions);
+    // The screens would show each reported failure; its text is what counts here.
+    api->OnSessionFailure
+        .Subscribe([this](const torv::api::SessionFailure& f) {
+          torv::api::ReactionDialog d;
+          d.message = f.message;
+          reactions.dialogs.push_back(std::move(d));
+        })
+        .AddTo(*api);
     InstallAccountServiceHooks(*api);
     Connect();
 
@@ -169,6 +177,27 @@ TEST_F(AccountServiceTest, SignInAddsTheListedPlayersBeforeAnnouncingTheUser) {
   EXPECT_FALSE(cache.IsGuest());
   EXPECT_FALSE(torv::test::TestPreferences().HasKey(CachedDataService::KEY_Password));
   EXPECT_FALSE(reactions.loading);
+}
+
+// The sign-in is a request like any other: paced by the queue, with the indicator up from its
+// send until its answer, and a refusal takes the indicator down too.
+TEST_F(AccountServiceTest, SignInGoesThroughTheQueueWithItsIndicator) {
+  service->Login("demo@torvcard.test", "wrong");
+  EXPECT_EQ(SentCount("user.login"), 0);  // not before the queue releases it
+  ASSERT_TRUE(AdvanceUntil([&] { return SentCount("user.login") == 1; }, 1.0));
+  EXPECT_TRUE(reactions.loading);
+  worker->Push("notify", Rejection("user.login", "The password is not correct."));
+  ASSERT_TRUE(AdvanceUntil([&] { return !refusals.empty(); }));
+  EXPECT_EQ(refusals, std::vector<std::string>{"The password is not correct."});
+  EXPECT_FALSE(reactions.loading);
+  EXPECT_EQ(api->InFlight("user.login.back"), 0u);
+
+  worker->Answer("user.login", torv::test::ReplyText("user_login"));
+  worker->Answer("player.list", torv::test::ReplyText("player_list"));
+  service->Login("demo@torvcard.test", "pw-demo-1");
+  ASSERT_TRUE(AdvanceUntil([&] { return !logins.empty(); }));
+  EXPECT_FALSE(reactions.loading);
+  EXPECT_EQ(SentCount("user.login"), 2);
 }
 
 TEST_F(AccountServiceTest, SignInKeepsTheGuestFlagAsStored) {

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "api/api_caller.h"
+#include "root/common_data_manager.h"
+#include "root/gm.h"
+#include "net/session/native_net_manager.h"
+#include "model/account/player.h"
+#include "model/account/user.h"
 #include "services/checkin/check_in_service.h"
 #include "services/checkin/shop.h"
 #include "services/checkin/torv_pro.h"

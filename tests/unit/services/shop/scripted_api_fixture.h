@@ -5,6 +5,13 @@
 
 #include <string>
 
+#include "api/api_caller.h"
+#include "root/common_data_manager.h"
+#include "root/gm.h"
+#include "root/db_manager.h"
+#include "net/session/native_net_manager.h"
+#include "model/account/player.h"
+#include "model/account/user.h"
 #include "model/local_clock.h"
 #include "support/connected_queue_test.h"
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "root/gm.h"
+#include "l10n/db_manager_language.h"
 #include "services/social/chat_notice.h"
 #include "platform/local_file_system.h"
 #include "unit/services/shop/scripted_api_fixture.h"

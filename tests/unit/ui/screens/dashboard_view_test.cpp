@@ -174,7 +174,7 @@ TEST_F(DashboardViewTest, OnceTheFriendScreenExistsTheFriendsRowShowsAndOpensIt)
 TEST_F(DashboardViewTest, AReplyAfterTheDashboardIsGoneIsAppliedButDrawsNothing) {
   worker->Answer("playerdata.all", FakeSocketWorker::Reply{"playerdata.all.back", test::ReplyText("playerdata_all"), 0.5});
   OpenDashboard();
-  Run(0.45);  // sent, not answered
+  Run(0.9);  // behind the version check in the queue: sent, not answered
   ASSERT_EQ(SentCount("playerdata.all"), 1);
   rt.LoadScene("EntranceScene");
   Run(1.5);
