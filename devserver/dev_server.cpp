@@ -92,6 +92,7 @@ void DevServer::Start() {
   socket.signInsPerConnection = mOptions.signInsPerConnection;
   socket.failedSignInsPerAddress = mOptions.failedSignInsPerAddress;
   socket.signInRefillMs = mOptions.signInRefillMs;
+  socket.maxEarlyTotalBytes = mOptions.maxEarlyTotalBytes;
   socket.keepAliveIntervalMs = mOptions.keepAliveIntervalMs;
   socket.idleTimeoutMs = mOptions.idleTimeoutMs;
   socket.handshakeTimeoutMs = mOptions.handshakeTimeoutMs;
@@ -259,6 +260,7 @@ bool DevServer::WaitForSessionsAtMost(std::size_t count, std::chrono::millisecon
   return mSocket->WaitForSessionsAtMost(count, limit);
 }
 void DevServer::RunTimers() { mSocket->Sweep(); }
+std::size_t DevServer::HeldBeforeChallengeBytes() const { return mSocket ? mSocket->EarlyBytes() : 0; }
 
 DemoAccount DevServer::SeedDemo() {
   DemoAccount demo;

@@ -114,6 +114,16 @@ void SocketServer::Accept() {
   });
 }
 
+bool SocketServer::ReserveEarlyBytes(std::size_t bytes) {
+  std::size_t held = mEarlyBytes.load();
+  do {
+    if (bytes > mOptions.maxEarlyTotalBytes || held > mOptions.maxEarlyTotalBytes - bytes) return false;
+  } while (!mEarlyBytes.compare_exchange_weak(held, held + bytes));
+  return true;
+}
+
+void SocketServer::ReleaseEarlyBytes(std::size_t bytes) { mEarlyBytes -= bytes; }
+
 void SocketServer::ScheduleSweep() {
   mSweepTimer->expires_after(std::chrono::milliseconds(mOptions.sweepPeriodMs));
   mSweepTimer->async_wait([this](std::error_code ec) {

@@ -46,6 +46,10 @@ struct SocketOptions {
   // server inflate and hold is small: an app only queues a sign-in or two by then.
   std::size_t maxEarlyBlockBytes = 64u << 10;  // one frame's instruction block, inflated
   std::size_t maxHeldBytes = 128u << 10;       // all instructions held until then
+  // The same, over all connections together: many peers each just under their own cap must
+  // not add up to what the machine has. Past it, a connection's new data is refused and
+  // that connection closed; connections already holding data keep it.
+  std::size_t maxEarlyTotalBytes = 32u << 20;
   // Sign-in attempts (the actions that hash a password): per connection, and failed ones
   // per peer address; each allowance comes back evenly over signInRefillMs.
   int signInsPerConnection = 5;
@@ -99,6 +103,11 @@ class SocketServer {
   void Reindex(std::uint64_t sessionId, std::int64_t fromAccount, std::int64_t toAccount);
   void AfterSignIn(const std::shared_ptr<SocketSession>& session, std::int64_t accountId);
   RateLimiter& FailedSignIns() { return mFailedSignIns; }
+  // The server-wide allowance for what connections hold before answering the challenge.
+  // Reserve is all or nothing: false (nothing taken) when `bytes` would exceed the cap.
+  bool ReserveEarlyBytes(std::size_t bytes);
+  void ReleaseEarlyBytes(std::size_t bytes);
+  std::size_t EarlyBytes() const { return mEarlyBytes.load(); }
   // Whether a live session is signed in with this player as its current player.
   bool PlayerSignedIn(std::int64_t accountId, std::int64_t playerId);
 
@@ -118,6 +127,7 @@ class SocketServer {
   std::atomic<std::uint64_t> mNextId{1};
 
   RateLimiter mFailedSignIns;
+  std::atomic<std::size_t> mEarlyBytes{0};
 
   std::mutex mSessionsMutex;
   std::condition_variable mSessionsGone;  // told when a session is forgotten

@@ -20,6 +20,9 @@ ordered_json Ok(ordered_json data = ordered_json::object()) { return OkMessage(s
 // wait open, so a refusal also answers with "<name>.back" and "ret" 0.
 bool CallerWaitsForTheReply(const std::string& action) { return action == "user.login" || action == "zeapp.version"; }
 
+// gzip's header, trailer and stored-block framing over an incompressible block.
+constexpr std::size_t kEarlyFrameSlack = 1024;
+
 }  // namespace
 
 SocketSession::SocketSession(SocketServer& server, tcp::socket socket, std::uint64_t id)
@@ -143,7 +146,16 @@ void SocketSession::OnHeader() {
       length.frameSize > mServer.Options().maxFrameBytes) {
     return Close("impossible frame length");
   }
-  mBody.resize(length.frameSize - TBNetCore::kFrameLengthFieldSize);
+  const std::size_t bodySize = length.frameSize - TBNetCore::kFrameLengthFieldSize;
+  if (!IsLive()) {
+    // Packed, a block is never much larger than inflated; a peer that has proved nothing
+    // gets no buffer bigger than the block it may send.
+    if (bodySize > mServer.Options().maxEarlyBlockBytes + kEarlyFrameSlack) {
+      return Close("frame too large before the challenge");
+    }
+    if (!ChargeEarly(bodySize)) return;
+  }
+  mBody.resize(bodySize);
   asio::async_read(mSocket, asio::buffer(mBody), asio::bind_executor(mStrand, [self = shared_from_this()](
                                                                                   std::error_code ec, std::size_t) {
                      if (ec) return self->Close(nullptr);
@@ -160,6 +172,13 @@ void SocketSession::OnBody() {
   }
   auto packet = DecodeClientBody(
       mBody, live ? TBNetCore::ByteUtil::kMaxInflatedSize : mServer.Options().maxEarlyBlockBytes);
+  if (!live) {
+    // The body buffer is charged only while the frame is read; what is held is charged below.
+    const std::size_t charged = std::min(mEarlyCharged, mBody.size());
+    mServer.ReleaseEarlyBytes(charged);
+    mEarlyCharged -= charged;
+    std::vector<std::uint8_t>().swap(mBody);
+  }
   if (!packet) return Close(live ? "frame does not decode" : "frame does not decode or is too large before the challenge");
   for (const auto& instruction : packet->instructs) {
     if (mClosed) return;
@@ -181,9 +200,11 @@ void SocketSession::OnInstruction(const TBNetCore::InstructData& instruction) {
              "\" sent before the connection was live");
       return;
     }
-    mHeldBytes += instruction.action.size() + instruction.token.size() + instruction.md5.size() +
-                  instruction.message.value_or("").size();
+    const std::size_t bytes = sizeof instruction + instruction.action.size() + instruction.token.size() +
+                              instruction.md5.size() + instruction.message.value_or("").size();
+    mHeldBytes += bytes;
     if (mHeldBytes > mServer.Options().maxHeldBytes) return Close("too much sent before the challenge was answered");
+    if (!ChargeEarly(bytes)) return;
     mHeld.push_back(instruction);
     return;
   }
@@ -207,6 +228,8 @@ void SocketSession::OnSyncAnswer(const TBNetCore::InstructData& instruction) {
     mToken = token;
     if (!instruction.token.empty()) mState.connectTokenDigest = TokenDigest(instruction.token);
   }
+  // Proved: what it holds is now an app's ordinary queue, no longer the early allowance's.
+  ReleaseEarly();
   mConnectToken = instruction.token;
   mLastKeepAlive = mServer.Now();
   ordered_json success = Ok(ordered_json{{"token", token}});
@@ -402,7 +425,23 @@ void SocketSession::Close(const char* reason) {
     if (mLive && mState.accountId != 0) mServer.Reindex(mId, mState.accountId, 0);
     mLive = false;
   }
+  std::vector<TBNetCore::InstructData>().swap(mHeld);
+  ReleaseEarly();
   mServer.Forget(mId);
+}
+
+bool SocketSession::ChargeEarly(std::size_t bytes) {
+  if (!mServer.ReserveEarlyBytes(bytes)) {
+    Close("the server holds all it may for connections that have not answered the challenge");
+    return false;
+  }
+  mEarlyCharged += bytes;
+  return true;
+}
+
+void SocketSession::ReleaseEarly() {
+  mServer.ReleaseEarlyBytes(mEarlyCharged);
+  mEarlyCharged = 0;
 }
 
 }  // namespace torv::devserver

@@ -78,6 +78,15 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   // Checked before any password is hashed, so a refused attempt costs next to nothing.
   std::string SignInRefusal();
+  // Chat lines and new accounts come at a human pace; a script that sends them by the
+  // thousand (new accounts are also how check-in coupons would be farmed) is refused.
+  std::string PaceRefusal(const std::string& name, const SessionState& state);
+  void SpendPace(const std::string& name, const SessionState& state, bool succeeded);
+
+  // What this connection holds before it has answered the challenge counts against the
+  // server-wide allowance; strand only. False (and the connection closed) past it.
+  bool ChargeEarly(std::size_t bytes);
+  void ReleaseEarly();
 
   // The app bounds how deep a received message may nest, and so does the server: copying
   // or comparing a tree recurses once per level.
@@ -112,6 +121,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   bool mSessionTokenSeen = false;
   std::vector<TBNetCore::InstructData> mHeld;
   std::size_t mHeldBytes = 0;
+  std::size_t mEarlyCharged = 0;  // of the server-wide allowance
   bool mClosed = false;
   std::atomic<bool> mGone{false};  // closed; read by the request runner
   bool mCloseWhenFlushed = false;

@@ -73,7 +73,8 @@ class AppClient {
 
   // Answers the challenge as the app does; true once "connect.success" named a token.
   bool Handshake() {
-    auto sync = WaitFor("sync");
+    // A test may have waited for the challenge itself before sending something early.
+    auto sync = mChallenge ? mChallenge : WaitFor("sync");
     if (!sync || !sync->message.contains("sign")) return false;
     json answer = sync->message;
     answer["sign"] = TBNetCore::ByteUtil::GetFromString(sync->message["sign"].get<std::string>() + TBNetCore::ByteUtil::KEY);
@@ -160,6 +161,7 @@ class AppClient {
       r.action = instruction.action;
       r.message = json::parse(instruction.message.value_or(""), nullptr, false);
       if (r.message.is_discarded()) r.message = nullptr;
+      if (r.action == "sync") mChallenge = r;
       mInbox.push_back(std::move(r));
     }
     return true;
@@ -170,6 +172,7 @@ class AppClient {
   bool mPeerClosed = false;
   ServerStreamReader mReader;
   std::deque<Received> mInbox;
+  std::optional<Received> mChallenge;
 };
 
 }  // namespace torv::devserver::test
