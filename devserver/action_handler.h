@@ -94,6 +94,8 @@ class ActionHandler {
   static bool IsKnownAction(const std::string& name);
   // The actions that hash a password (slow on purpose).
   static bool HashesPasswords(const std::string& name);
+  // The actions that make a new account.
+  static bool CreatesAccount(const std::string& name);
 
   // The login record of a player ("player" of the sign-in and registration replies).
   ordered_json PlayerResponse(const AccountRecord& account, const PlayerRecord& player);

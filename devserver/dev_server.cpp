@@ -93,6 +93,11 @@ void DevServer::Start() {
   socket.failedSignInsPerAddress = mOptions.failedSignInsPerAddress;
   socket.signInRefillMs = mOptions.signInRefillMs;
   socket.maxEarlyTotalBytes = mOptions.maxEarlyTotalBytes;
+  socket.chatMessagesPerAccount = mOptions.chatMessagesPerAccount;
+  socket.chatMessagesPerAddress = mOptions.chatMessagesPerAddress;
+  socket.chatRefillMs = mOptions.chatRefillMs;
+  socket.registrationsPerAddress = mOptions.registrationsPerAddress;
+  socket.registrationRefillMs = mOptions.registrationRefillMs;
   socket.keepAliveIntervalMs = mOptions.keepAliveIntervalMs;
   socket.idleTimeoutMs = mOptions.idleTimeoutMs;
   socket.handshakeTimeoutMs = mOptions.handshakeTimeoutMs;

@@ -23,6 +23,9 @@ SocketServer::SocketServer(SocketOptions options, ActionHandler& handler, Store&
       mHandler(handler),
       mStore(store),
       mFailedSignIns(mOptions.failedSignInsPerAddress, mOptions.signInRefillMs),
+      mChatsByAccount(mOptions.chatMessagesPerAccount, mOptions.chatRefillMs),
+      mChatsByAddress(mOptions.chatMessagesPerAddress, mOptions.chatRefillMs),
+      mRegistrations(mOptions.registrationsPerAddress, mOptions.registrationRefillMs),
       mWorkers(static_cast<std::size_t>(std::max(1, mOptions.workerThreads))),
       mSignInWorkers(static_cast<std::size_t>(std::max(1, mOptions.signInThreads))) {
   if (!mOptions.clock) mOptions.clock = SteadyClockMs();

@@ -55,6 +55,15 @@ struct SocketOptions {
   int signInsPerConnection = 5;
   int failedSignInsPerAddress = 20;
   std::int64_t signInRefillMs = 60000;
+  // Chat lines per account and per peer address, each allowance back over chatRefillMs:
+  // a person writes a line a second at most; a script must not flood a friend's phone.
+  int chatMessagesPerAccount = 20;
+  int chatMessagesPerAddress = 60;
+  std::int64_t chatRefillMs = 20000;
+  // New accounts (registration and guest start) per peer address: a device makes one now
+  // and then, and each new account collects the check-in coupons again.
+  int registrationsPerAddress = 10;
+  std::int64_t registrationRefillMs = 3600000;
   std::string messageSalt;
   ClockMs clock;  // milliseconds; steady clock when empty
 };
@@ -103,6 +112,9 @@ class SocketServer {
   void Reindex(std::uint64_t sessionId, std::int64_t fromAccount, std::int64_t toAccount);
   void AfterSignIn(const std::shared_ptr<SocketSession>& session, std::int64_t accountId);
   RateLimiter& FailedSignIns() { return mFailedSignIns; }
+  RateLimiter& ChatsByAccount() { return mChatsByAccount; }
+  RateLimiter& ChatsByAddress() { return mChatsByAddress; }
+  RateLimiter& Registrations() { return mRegistrations; }
   // The server-wide allowance for what connections hold before answering the challenge.
   // Reserve is all or nothing: false (nothing taken) when `bytes` would exceed the cap.
   bool ReserveEarlyBytes(std::size_t bytes);
@@ -127,6 +139,9 @@ class SocketServer {
   std::atomic<std::uint64_t> mNextId{1};
 
   RateLimiter mFailedSignIns;
+  RateLimiter mChatsByAccount;
+  RateLimiter mChatsByAddress;
+  RateLimiter mRegistrations;
   std::atomic<std::size_t> mEarlyBytes{0};
 
   std::mutex mSessionsMutex;

@@ -339,7 +339,10 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
   if (signIn) {
     if (auto refusal = SignInRefusal(); !refusal.empty()) return Refuse(name, refusal);
   }
+  if (auto refusal = PaceRefusal(name, state); !refusal.empty()) return Refuse(name, refusal);
+  const SessionState asked = state;
   ActionResult result = mServer.Handler().Handle(state, name, playerId, data);
+  SpendPace(name, asked, result.ok);
   if (result.signedIn || state.accountId == 0) state.createdPlayerIds.clear();
   if (signIn && !result.ok) mServer.FailedSignIns().Spend(mAddress, mServer.Now());
   std::int64_t accountId;
@@ -374,6 +377,31 @@ std::string SocketSession::SignInRefusal() {
   // Only the request runner of this connection touches its allowance.
   if (!mSignIns.TrySpend(now)) return wait;
   return {};
+}
+
+std::string SocketSession::PaceRefusal(const std::string& name, const SessionState& state) {
+  const auto now = mServer.Now();
+  if (name == "chat.msg.send" && state.accountId != 0) {
+    if (!mServer.ChatsByAccount().HasToken(std::to_string(state.accountId), now) ||
+        !mServer.ChatsByAddress().HasToken(mAddress, now)) {
+      return "You are sending messages too quickly. Please wait a moment and try again.";
+    }
+  }
+  if (ActionHandler::CreatesAccount(name) && !mServer.Registrations().HasToken(mAddress, now)) {
+    return "Too many accounts were created from this network. Please try again later.";
+  }
+  return {};
+}
+
+void SocketSession::SpendPace(const std::string& name, const SessionState& state, bool succeeded) {
+  const auto now = mServer.Now();
+  // Every line the handler saw counts, one it refused too; an attempt at an account only
+  // once the account exists, so a mistyped address does not use up a household's allowance.
+  if (name == "chat.msg.send" && state.accountId != 0) {
+    mServer.ChatsByAccount().Spend(std::to_string(state.accountId), now);
+    mServer.ChatsByAddress().Spend(mAddress, now);
+  }
+  if (ActionHandler::CreatesAccount(name) && succeeded) mServer.Registrations().Spend(mAddress, now);
 }
 
 // The app bounds how deep a received message may nest, and so does the server: copying
