@@ -117,6 +117,21 @@ void SocketServer::Accept() {
   });
 }
 
+void SocketServer::RememberLanguage(const std::string& tokenDigest, TextLanguage language) {
+  if (tokenDigest.empty()) return;
+  std::lock_guard lock(mLanguagesMutex);
+  // One entry per install that signed in; a development server forgets them all at worst.
+  if (mLanguages.size() >= 200000) mLanguages.clear();
+  mLanguages[tokenDigest] = language;
+}
+
+std::optional<TextLanguage> SocketServer::RememberedLanguage(const std::string& tokenDigest) {
+  std::lock_guard lock(mLanguagesMutex);
+  auto it = mLanguages.find(tokenDigest);
+  if (it == mLanguages.end()) return std::nullopt;
+  return it->second;
+}
+
 bool SocketServer::ReserveEarlyBytes(std::size_t bytes) {
   std::size_t held = mEarlyBytes.load();
   do {
@@ -254,7 +269,15 @@ int SocketServer::Broadcast(const std::string& action, const ordered_json& messa
   int sent = 0;
   for (auto& session : Snapshot()) {
     if (session->Info().live) {
-      session->Send(action, message);
+      // A notice's text goes out in each app's language.
+      const auto* data = message.contains("data") ? &message["data"] : nullptr;
+      if (data && data->is_object() && data->contains("msg") && (*data)["msg"].is_string()) {
+        ordered_json localized = message;
+        localized["data"]["msg"] = session->Text((*data)["msg"].get<std::string>());
+        session->Send(action, localized);
+      } else {
+        session->Send(action, message);
+      }
       ++sent;
     }
   }
@@ -267,7 +290,8 @@ int SocketServer::SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSes
   for (auto& session : SessionsOf(accountId)) {
     if (session->Id() == exceptSession || session->AccountId() != accountId) continue;
     session->SignOut();
-    session->Send("other.login", OkMessage(ordered_json{{"msg", "This account was signed in on another device."}}));
+    session->Send("other.login",
+                  OkMessage(ordered_json{{"msg", session->Text("This account was signed in on another device.")}}));
     session->CloseAfterFlush();
     ++sent;
   }

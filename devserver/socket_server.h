@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,10 @@ class SocketServer {
   bool ReserveEarlyBytes(std::size_t bytes);
   void ReleaseEarlyBytes(std::size_t bytes);
   std::size_t EarlyBytes() const { return mEarlyBytes.load(); }
+  // The language an app install (by its connect token's digest) last signed in with, so a
+  // sign-in resumed after a reconnect answers in it too. Kept in memory only.
+  void RememberLanguage(const std::string& tokenDigest, TextLanguage language);
+  std::optional<TextLanguage> RememberedLanguage(const std::string& tokenDigest);
   // Whether a live session is signed in with this player as its current player.
   bool PlayerSignedIn(std::int64_t accountId, std::int64_t playerId);
 
@@ -147,6 +152,9 @@ class SocketServer {
   std::mutex mSessionsMutex;
   std::condition_variable mSessionsGone;  // told when a session is forgotten
   std::unordered_map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;
+
+  std::mutex mLanguagesMutex;
+  std::unordered_map<std::string, TextLanguage> mLanguages;
 
   std::mutex mIndexMutex;
   std::unordered_map<std::int64_t, std::vector<std::uint64_t>> mByAccount;

@@ -87,6 +87,15 @@ std::string SocketSession::ConnectTokenDigest() {
   return mState.connectTokenDigest;
 }
 
+std::string SocketSession::Text(const std::string& english) {
+  TextLanguage language;
+  {
+    std::lock_guard lock(mStateMutex);
+    language = mState.language;
+  }
+  return Localized(english, language);
+}
+
 std::int64_t SocketSession::AccountId() {
   std::lock_guard lock(mStateMutex);
   return mLive ? mState.accountId : 0;
@@ -335,6 +344,7 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
     state = mState;
     signOuts = mSignOuts;
   }
+  TakeLanguage(name, data, state);
   const bool signIn = ActionHandler::HashesPasswords(name);
   if (signIn) {
     if (auto refusal = SignInRefusal(); !refusal.empty()) return Refuse(name, refusal);
@@ -360,8 +370,15 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
   }
   // The sign-in is complete (older sessions told, the device bound) before the app hears
   // of it, so whatever the app does next already finds it.
-  if (result.signedIn) mServer.AfterSignIn(shared_from_this(), accountId);
+  if (result.signedIn) {
+    if (state.languageKnown) mServer.RememberLanguage(state.connectTokenDigest, state.language);
+    mServer.AfterSignIn(shared_from_this(), accountId);
+  }
   if (result.ok) {
+    // An outcome other than success carries its text in "msg" for the app to show.
+    if (result.data.is_object() && result.data.contains("msg") && result.data["msg"].is_string()) {
+      result.data["msg"] = Localized(result.data["msg"].get<std::string>(), state.language);
+    }
     Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
   } else {
     Refuse(name, result.message);
@@ -413,11 +430,29 @@ nlohmann::json SocketSession::ParseBounded(const std::string& text) {
   return nlohmann::json::parse(text, nullptr, false);
 }
 
-void SocketSession::Refuse(const std::string& name, const std::string& message) {
+void SocketSession::Refuse(const std::string& name, const std::string& english) {
+  const std::string message = Text(english);
   Send("notify", RejectionMessage(name, message));
   if (CallerWaitsForTheReply(name)) {
     Send(name + ".back", ordered_json{{"ret", 0}, {"data", ordered_json{{"msg", message}}}});
   }
+}
+
+void SocketSession::TakeLanguage(const std::string& name, const nlohmann::json& data, SessionState& state) {
+  std::optional<TextLanguage> language;
+  if (name == "user.login" && data.contains("language") && data["language"].is_string()) {
+    language = LanguageOf(data["language"].get<std::string>());
+  } else if (name == "zeapp.init" && !state.languageKnown) {
+    // The app resumes its sign-in without naming its language again.
+    language = mServer.RememberedLanguage(state.connectTokenDigest);
+  }
+  if (!language) return;
+  state.language = *language;
+  state.languageKnown = true;
+  // Refusals made before the handler runs (too many attempts) read it from the session.
+  std::lock_guard lock(mStateMutex);
+  mState.language = *language;
+  mState.languageKnown = true;
 }
 
 void SocketSession::WriteNext() {

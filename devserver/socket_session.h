@@ -48,6 +48,8 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   void CloseNow(const char* reason);
   SessionInfo Info();
   std::string ConnectTokenDigest();
+  // A server text in the language this app signed in with.
+  std::string Text(const std::string& english);
   std::int64_t AccountId();
 
   // Ends the sign-in because the account signed in elsewhere.
@@ -92,6 +94,8 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   // or comparing a tree recurses once per level.
   static nlohmann::json ParseBounded(const std::string& text);
   void Refuse(const std::string& name, const std::string& message);
+  // A sign-in names the app's language; from then on its texts are written in it.
+  void TakeLanguage(const std::string& name, const nlohmann::json& data, SessionState& state);
   void WriteNext();
   void Close(const char* reason);
 
