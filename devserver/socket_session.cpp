@@ -263,6 +263,7 @@ void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
   if (!ConstantTimeEquals(instruction.md5, TBNetCore::HexDigest(text + mServer.Options().messageSalt))) {
     return Refuse(name, "The request was damaged on the way.");
   }
+  bool tokenValid = true;
   {
     std::lock_guard lock(mStateMutex);
     if (ConstantTimeEquals(instruction.token, mToken)) {
@@ -271,9 +272,10 @@ void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
       // Until the app has read "connect.success" its requests carry the connect token it
       // answered the challenge with; that token, on this connection, stands in for the
       // session token until the app first uses the latter.
-      return Refuse(name, "The session token is not valid.");
+      tokenValid = false;
     }
   }
+  if (!tokenValid) return Refuse(name, "The session token is not valid.");
   if (!envelope.is_object() || !envelope.contains("name") || !envelope["name"].is_string() ||
       !envelope.contains("id") || !envelope["id"].is_number_integer()) {
     return Refuse(name, "The request is not well formed.");
