@@ -116,6 +116,9 @@ void DevServer::Start() {
   http.socketHost = mOptions.host;
   http.socketPort = [this] { return mSocket->Port(); };
   http.route01 = mOptions.route01;
+  http.pages = {{PagePathOf(mSettings.privacyPolicyAddress), PrivacyPolicyPage()},
+                {PagePathOf(mSettings.androidStorePage), StorePage("Android")},
+                {PagePathOf(mSettings.iosStorePage), StorePage("iOS")}};
   http.playerSignedIn = [this](std::int64_t accountId, std::int64_t playerId) {
     return mSocket->PlayerSignedIn(accountId, playerId);
   };
