@@ -1,7 +1,7 @@
 #pragma once
 // A simulated app for the devserver tests: a plain blocking TCP client that speaks the app's
-// framing through the app's own codec. Every wait is bounded (a real socket is involved),
-// and no test relies on a wait running out except where it checks that nothing arrives.
+// framing through the app's own codec. Every wait is bounded (a real socket is involved);
+// that something did not arrive is checked after a round trip that must come back after it.
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -128,6 +128,21 @@ class AppClient {
   }
   std::optional<Received> WaitFor(const std::string& action, std::chrono::milliseconds timeout = kWait) {
     return WaitForAny({action}, timeout);
+  }
+
+  // A heartbeat round trip, answered on the connection's own strand: once it is back,
+  // everything the server had queued for this app before it read the heartbeat has arrived
+  // too. The barrier for checking that something did not come. False when closed.
+  bool RoundTrip() {
+    SendInstruction("heart", R"({"t":0,"r":0})");
+    return WaitFor("heart.back").has_value();
+  }
+  // Whether an instruction of this name has arrived and was not taken yet; never waits.
+  bool Holds(const std::string& action) const {
+    for (const auto& r : mInbox) {
+      if (r.action == action) return true;
+    }
+    return false;
   }
 
   // True when the server closes the connection within the timeout.

@@ -185,10 +185,11 @@ TEST_F(HostileClientTest, SignedOutDeviceCannotResumeWithItsOldConnectToken) {
     ASSERT_TRUE(resumed);
     EXPECT_EQ(resumed->action, "notify");
     if (mKeep) {
-      EXPECT_FALSE(mKeep->WaitFor("other.login", std::chrono::milliseconds(100)));
+      // A's refused claim was answered after anything it would have sent B.
       auto list = mKeep->Call("player.list", mAnn.playerId);
       ASSERT_TRUE(list);
       EXPECT_EQ(list->action, "player.list.back");
+      EXPECT_FALSE(mKeep->Holds("other.login"));
     }
     mKeep.reset();
   }
