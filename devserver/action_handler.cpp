@@ -107,6 +107,10 @@ bool ActionHandler::HashesPasswords(const std::string& name) {
          name == "account.user.update";
 }
 
+bool ActionHandler::CreatesAccount(const std::string& name) {
+  return name == "account.user.register" || name == "account.guest.register";
+}
+
 bool ActionHandler::IsKnownAction(const std::string& name) { return Find(name) != nullptr; }
 
 ActionResult ActionHandler::Handle(SessionState& state, const std::string& name, std::int64_t playerId,

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/play_data.h"
+#include "devserver/server_texts.h"
 #include "devserver/store.h"
 
 namespace torv::devserver {
@@ -25,6 +26,9 @@ struct SessionState {
   // Digest of the token the app presented when it connected (its gateway token).
   std::string connectTokenDigest;
   std::vector<std::int64_t> createdPlayerIds;  // by this session, for its uploads
+  // The language of the app's sign-in, in which its refusals and notices are written.
+  TextLanguage language = TextLanguage::English;
+  bool languageKnown = false;
 };
 
 struct ServerPush {
@@ -94,6 +98,8 @@ class ActionHandler {
   static bool IsKnownAction(const std::string& name);
   // The actions that hash a password (slow on purpose).
   static bool HashesPasswords(const std::string& name);
+  // The actions that make a new account.
+  static bool CreatesAccount(const std::string& name);
 
   // The login record of a player ("player" of the sign-in and registration replies).
   ordered_json PlayerResponse(const AccountRecord& account, const PlayerRecord& player);

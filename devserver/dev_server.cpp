@@ -92,6 +92,12 @@ void DevServer::Start() {
   socket.signInsPerConnection = mOptions.signInsPerConnection;
   socket.failedSignInsPerAddress = mOptions.failedSignInsPerAddress;
   socket.signInRefillMs = mOptions.signInRefillMs;
+  socket.maxEarlyTotalBytes = mOptions.maxEarlyTotalBytes;
+  socket.chatMessagesPerAccount = mOptions.chatMessagesPerAccount;
+  socket.chatMessagesPerAddress = mOptions.chatMessagesPerAddress;
+  socket.chatRefillMs = mOptions.chatRefillMs;
+  socket.registrationsPerAddress = mOptions.registrationsPerAddress;
+  socket.registrationRefillMs = mOptions.registrationRefillMs;
   socket.keepAliveIntervalMs = mOptions.keepAliveIntervalMs;
   socket.idleTimeoutMs = mOptions.idleTimeoutMs;
   socket.handshakeTimeoutMs = mOptions.handshakeTimeoutMs;
@@ -110,6 +116,9 @@ void DevServer::Start() {
   http.socketHost = mOptions.host;
   http.socketPort = [this] { return mSocket->Port(); };
   http.route01 = mOptions.route01;
+  http.pages = {{PagePathOf(mSettings.privacyPolicyAddress), PrivacyPolicyPage()},
+                {PagePathOf(mSettings.androidStorePage), StorePage("Android")},
+                {PagePathOf(mSettings.iosStorePage), StorePage("iOS")}};
   http.playerSignedIn = [this](std::int64_t accountId, std::int64_t playerId) {
     return mSocket->PlayerSignedIn(accountId, playerId);
   };
@@ -259,6 +268,7 @@ bool DevServer::WaitForSessionsAtMost(std::size_t count, std::chrono::millisecon
   return mSocket->WaitForSessionsAtMost(count, limit);
 }
 void DevServer::RunTimers() { mSocket->Sweep(); }
+std::size_t DevServer::HeldBeforeChallengeBytes() const { return mSocket ? mSocket->EarlyBytes() : 0; }
 
 DemoAccount DevServer::SeedDemo() {
   DemoAccount demo;

@@ -55,6 +55,13 @@ struct DevServerOptions {
   int signInsPerConnection = 5;      // sign-in attempts a connection may make at once
   int failedSignInsPerAddress = 20;  // failed ones a peer address may make at once
   std::int64_t signInRefillMs = 60000;  // over which each allowance comes back
+  int chatMessagesPerAccount = 20;   // chat lines an account may send at once
+  int chatMessagesPerAddress = 60;   // and a peer address, over all its accounts
+  std::int64_t chatRefillMs = 20000;  // over which each chat allowance comes back
+  int registrationsPerAddress = 10;  // new accounts a peer address may make at once
+  std::int64_t registrationRefillMs = 3600000;
+  // What all connections together may hold before they answer the challenge.
+  std::size_t maxEarlyTotalBytes = 32u << 20;
   // The world simulator: on for the demo, off in tests unless a test turns it on and steps it.
   bool simulate = false;
   WorldTimings worldTimings;
@@ -121,6 +128,8 @@ class DevServer {
   std::vector<OutboxMail> Outbox();
   std::vector<SessionInfo> Sessions();
   bool WaitForSessionsAtMost(std::size_t count, std::chrono::milliseconds limit);
+  // Bytes held, over all connections, for peers that have not answered the challenge yet.
+  std::size_t HeldBeforeChallengeBytes() const;
   // Runs the keep-alive and silence checks now, against the configured clock.
   void RunTimers();
   // One demo account with three players and believable play data, and the world around it:

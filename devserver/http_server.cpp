@@ -136,6 +136,12 @@ void HttpServer::Routes() {
   mServer->Post(api + "image/zeappBg", [this](const auto& req, auto& res) { UploadBackground(req, res); });
   mServer->Post(api + "email/password", [this](const auto& req, auto& res) { PasswordReset(req, res); });
   mServer->Get(RegexLiteral(mOptions.mediaPath) + "(.*)", [this](const auto& req, auto& res) { ServeMedia(req, res); });
+  for (const auto& page : mOptions.pages) {
+    if (page.path.empty()) continue;
+    mServer->Get(RegexLiteral(page.path) + "/?", [html = page.html](const auto&, auto& res) {
+      res.set_content(html, "text/html; charset=utf-8");
+    });
+  }
   mServer->set_exception_handler([](const auto&, auto& res, std::exception_ptr) {
     res.status = 500;
     Refuse(res, "The server could not complete the request.");

@@ -1,6 +1,7 @@
 #pragma once
 // The devserver's HTTP side: the signed form routes under the API base path (route list,
-// icon and card-background uploads, password reset) and the file server for stored images.
+// icon and card-background uploads, password reset), the file server for stored images and
+// the web pages the app links to.
 
 #include <cstdint>
 #include <functional>
@@ -8,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "devserver/info_pages.h"
 #include "devserver/store.h"
 
 namespace httplib {
@@ -30,6 +33,8 @@ struct HttpOptions {
   std::function<std::uint16_t()> socketPort;
   // Puts a route tagged "route01" first in the route list, which apps must skip.
   bool route01 = false;
+  // Pages the app opens in the browser, each at its own path.
+  std::vector<HtmlPage> pages;
   std::size_t maxImageBytes = 8u << 20;  // a camera-roll photo as a card background
   // Whether a live signed-in socket session of the account has this player as its current
   // player (or has just created it). Every app knows the shared key that signs uploads, so

@@ -23,6 +23,9 @@ SocketServer::SocketServer(SocketOptions options, ActionHandler& handler, Store&
       mHandler(handler),
       mStore(store),
       mFailedSignIns(mOptions.failedSignInsPerAddress, mOptions.signInRefillMs),
+      mChatsByAccount(mOptions.chatMessagesPerAccount, mOptions.chatRefillMs),
+      mChatsByAddress(mOptions.chatMessagesPerAddress, mOptions.chatRefillMs),
+      mRegistrations(mOptions.registrationsPerAddress, mOptions.registrationRefillMs),
       mWorkers(static_cast<std::size_t>(std::max(1, mOptions.workerThreads))),
       mSignInWorkers(static_cast<std::size_t>(std::max(1, mOptions.signInThreads))) {
   if (!mOptions.clock) mOptions.clock = SteadyClockMs();
@@ -113,6 +116,31 @@ void SocketServer::Accept() {
     Accept();
   });
 }
+
+void SocketServer::RememberLanguage(const std::string& tokenDigest, TextLanguage language) {
+  if (tokenDigest.empty()) return;
+  std::lock_guard lock(mLanguagesMutex);
+  // One entry per install that signed in; a development server forgets them all at worst.
+  if (mLanguages.size() >= 200000) mLanguages.clear();
+  mLanguages[tokenDigest] = language;
+}
+
+std::optional<TextLanguage> SocketServer::RememberedLanguage(const std::string& tokenDigest) {
+  std::lock_guard lock(mLanguagesMutex);
+  auto it = mLanguages.find(tokenDigest);
+  if (it == mLanguages.end()) return std::nullopt;
+  return it->second;
+}
+
+bool SocketServer::ReserveEarlyBytes(std::size_t bytes) {
+  std::size_t held = mEarlyBytes.load();
+  do {
+    if (bytes > mOptions.maxEarlyTotalBytes || held > mOptions.maxEarlyTotalBytes - bytes) return false;
+  } while (!mEarlyBytes.compare_exchange_weak(held, held + bytes));
+  return true;
+}
+
+void SocketServer::ReleaseEarlyBytes(std::size_t bytes) { mEarlyBytes -= bytes; }
 
 void SocketServer::ScheduleSweep() {
   mSweepTimer->expires_after(std::chrono::milliseconds(mOptions.sweepPeriodMs));
@@ -241,7 +269,15 @@ int SocketServer::Broadcast(const std::string& action, const ordered_json& messa
   int sent = 0;
   for (auto& session : Snapshot()) {
     if (session->Info().live) {
-      session->Send(action, message);
+      // A notice's text goes out in each app's language.
+      const auto* data = message.contains("data") ? &message["data"] : nullptr;
+      if (data && data->is_object() && data->contains("msg") && (*data)["msg"].is_string()) {
+        ordered_json localized = message;
+        localized["data"]["msg"] = session->Text((*data)["msg"].get<std::string>());
+        session->Send(action, localized);
+      } else {
+        session->Send(action, message);
+      }
       ++sent;
     }
   }
@@ -254,7 +290,8 @@ int SocketServer::SendOtherLogin(std::int64_t accountId, std::uint64_t exceptSes
   for (auto& session : SessionsOf(accountId)) {
     if (session->Id() == exceptSession || session->AccountId() != accountId) continue;
     session->SignOut();
-    session->Send("other.login", OkMessage(ordered_json{{"msg", "This account was signed in on another device."}}));
+    session->Send("other.login",
+                  OkMessage(ordered_json{{"msg", session->Text("This account was signed in on another device.")}}));
     session->CloseAfterFlush();
     ++sent;
   }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,11 +47,24 @@ struct SocketOptions {
   // server inflate and hold is small: an app only queues a sign-in or two by then.
   std::size_t maxEarlyBlockBytes = 64u << 10;  // one frame's instruction block, inflated
   std::size_t maxHeldBytes = 128u << 10;       // all instructions held until then
+  // The same, over all connections together: many peers each just under their own cap must
+  // not add up to what the machine has. Past it, a connection's new data is refused and
+  // that connection closed; connections already holding data keep it.
+  std::size_t maxEarlyTotalBytes = 32u << 20;
   // Sign-in attempts (the actions that hash a password): per connection, and failed ones
   // per peer address; each allowance comes back evenly over signInRefillMs.
   int signInsPerConnection = 5;
   int failedSignInsPerAddress = 20;
   std::int64_t signInRefillMs = 60000;
+  // Chat lines per account and per peer address, each allowance back over chatRefillMs:
+  // a person writes a line a second at most; a script must not flood a friend's phone.
+  int chatMessagesPerAccount = 20;
+  int chatMessagesPerAddress = 60;
+  std::int64_t chatRefillMs = 20000;
+  // New accounts (registration and guest start) per peer address: a device makes one now
+  // and then, and each new account collects the check-in coupons again.
+  int registrationsPerAddress = 10;
+  std::int64_t registrationRefillMs = 3600000;
   std::string messageSalt;
   ClockMs clock;  // milliseconds; steady clock when empty
 };
@@ -99,6 +113,18 @@ class SocketServer {
   void Reindex(std::uint64_t sessionId, std::int64_t fromAccount, std::int64_t toAccount);
   void AfterSignIn(const std::shared_ptr<SocketSession>& session, std::int64_t accountId);
   RateLimiter& FailedSignIns() { return mFailedSignIns; }
+  RateLimiter& ChatsByAccount() { return mChatsByAccount; }
+  RateLimiter& ChatsByAddress() { return mChatsByAddress; }
+  RateLimiter& Registrations() { return mRegistrations; }
+  // The server-wide allowance for what connections hold before answering the challenge.
+  // Reserve is all or nothing: false (nothing taken) when `bytes` would exceed the cap.
+  bool ReserveEarlyBytes(std::size_t bytes);
+  void ReleaseEarlyBytes(std::size_t bytes);
+  std::size_t EarlyBytes() const { return mEarlyBytes.load(); }
+  // The language an app install (by its connect token's digest) last signed in with, so a
+  // sign-in resumed after a reconnect answers in it too. Kept in memory only.
+  void RememberLanguage(const std::string& tokenDigest, TextLanguage language);
+  std::optional<TextLanguage> RememberedLanguage(const std::string& tokenDigest);
   // Whether a live session is signed in with this player as its current player.
   bool PlayerSignedIn(std::int64_t accountId, std::int64_t playerId);
 
@@ -118,10 +144,17 @@ class SocketServer {
   std::atomic<std::uint64_t> mNextId{1};
 
   RateLimiter mFailedSignIns;
+  RateLimiter mChatsByAccount;
+  RateLimiter mChatsByAddress;
+  RateLimiter mRegistrations;
+  std::atomic<std::size_t> mEarlyBytes{0};
 
   std::mutex mSessionsMutex;
   std::condition_variable mSessionsGone;  // told when a session is forgotten
   std::unordered_map<std::uint64_t, std::weak_ptr<SocketSession>> mSessions;
+
+  std::mutex mLanguagesMutex;
+  std::unordered_map<std::string, TextLanguage> mLanguages;
 
   std::mutex mIndexMutex;
   std::unordered_map<std::int64_t, std::vector<std::uint64_t>> mByAccount;

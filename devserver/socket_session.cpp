@@ -20,6 +20,9 @@ ordered_json Ok(ordered_json data = ordered_json::object()) { return OkMessage(s
 // wait open, so a refusal also answers with "<name>.back" and "ret" 0.
 bool CallerWaitsForTheReply(const std::string& action) { return action == "user.login" || action == "zeapp.version"; }
 
+// gzip's header, trailer and stored-block framing over an incompressible block.
+constexpr std::size_t kEarlyFrameSlack = 1024;
+
 }  // namespace
 
 SocketSession::SocketSession(SocketServer& server, tcp::socket socket, std::uint64_t id)
@@ -84,6 +87,15 @@ std::string SocketSession::ConnectTokenDigest() {
   return mState.connectTokenDigest;
 }
 
+std::string SocketSession::Text(const std::string& english) {
+  TextLanguage language;
+  {
+    std::lock_guard lock(mStateMutex);
+    language = mState.language;
+  }
+  return Localized(english, language);
+}
+
 std::int64_t SocketSession::AccountId() {
   std::lock_guard lock(mStateMutex);
   return mLive ? mState.accountId : 0;
@@ -143,7 +155,16 @@ void SocketSession::OnHeader() {
       length.frameSize > mServer.Options().maxFrameBytes) {
     return Close("impossible frame length");
   }
-  mBody.resize(length.frameSize - TBNetCore::kFrameLengthFieldSize);
+  const std::size_t bodySize = length.frameSize - TBNetCore::kFrameLengthFieldSize;
+  if (!IsLive()) {
+    // Packed, a block is never much larger than inflated; a peer that has proved nothing
+    // gets no buffer bigger than the block it may send.
+    if (bodySize > mServer.Options().maxEarlyBlockBytes + kEarlyFrameSlack) {
+      return Close("frame too large before the challenge");
+    }
+    if (!ChargeEarly(bodySize)) return;
+  }
+  mBody.resize(bodySize);
   asio::async_read(mSocket, asio::buffer(mBody), asio::bind_executor(mStrand, [self = shared_from_this()](
                                                                                   std::error_code ec, std::size_t) {
                      if (ec) return self->Close(nullptr);
@@ -160,6 +181,13 @@ void SocketSession::OnBody() {
   }
   auto packet = DecodeClientBody(
       mBody, live ? TBNetCore::ByteUtil::kMaxInflatedSize : mServer.Options().maxEarlyBlockBytes);
+  if (!live) {
+    // The body buffer is charged only while the frame is read; what is held is charged below.
+    const std::size_t charged = std::min(mEarlyCharged, mBody.size());
+    mServer.ReleaseEarlyBytes(charged);
+    mEarlyCharged -= charged;
+    std::vector<std::uint8_t>().swap(mBody);
+  }
   if (!packet) return Close(live ? "frame does not decode" : "frame does not decode or is too large before the challenge");
   for (const auto& instruction : packet->instructs) {
     if (mClosed) return;
@@ -181,9 +209,11 @@ void SocketSession::OnInstruction(const TBNetCore::InstructData& instruction) {
              "\" sent before the connection was live");
       return;
     }
-    mHeldBytes += instruction.action.size() + instruction.token.size() + instruction.md5.size() +
-                  instruction.message.value_or("").size();
+    const std::size_t bytes = sizeof instruction + instruction.action.size() + instruction.token.size() +
+                              instruction.md5.size() + instruction.message.value_or("").size();
+    mHeldBytes += bytes;
     if (mHeldBytes > mServer.Options().maxHeldBytes) return Close("too much sent before the challenge was answered");
+    if (!ChargeEarly(bytes)) return;
     mHeld.push_back(instruction);
     return;
   }
@@ -207,6 +237,8 @@ void SocketSession::OnSyncAnswer(const TBNetCore::InstructData& instruction) {
     mToken = token;
     if (!instruction.token.empty()) mState.connectTokenDigest = TokenDigest(instruction.token);
   }
+  // Proved: what it holds is now an app's ordinary queue, no longer the early allowance's.
+  ReleaseEarly();
   mConnectToken = instruction.token;
   mLastKeepAlive = mServer.Now();
   ordered_json success = Ok(ordered_json{{"token", token}});
@@ -231,6 +263,7 @@ void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
   if (!ConstantTimeEquals(instruction.md5, TBNetCore::HexDigest(text + mServer.Options().messageSalt))) {
     return Refuse(name, "The request was damaged on the way.");
   }
+  bool tokenValid = true;
   {
     std::lock_guard lock(mStateMutex);
     if (ConstantTimeEquals(instruction.token, mToken)) {
@@ -239,9 +272,10 @@ void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
       // Until the app has read "connect.success" its requests carry the connect token it
       // answered the challenge with; that token, on this connection, stands in for the
       // session token until the app first uses the latter.
-      return Refuse(name, "The session token is not valid.");
+      tokenValid = false;
     }
   }
+  if (!tokenValid) return Refuse(name, "The session token is not valid.");
   if (!envelope.is_object() || !envelope.contains("name") || !envelope["name"].is_string() ||
       !envelope.contains("id") || !envelope["id"].is_number_integer()) {
     return Refuse(name, "The request is not well formed.");
@@ -312,11 +346,15 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
     state = mState;
     signOuts = mSignOuts;
   }
+  TakeLanguage(name, data, state);
   const bool signIn = ActionHandler::HashesPasswords(name);
   if (signIn) {
     if (auto refusal = SignInRefusal(); !refusal.empty()) return Refuse(name, refusal);
   }
+  if (auto refusal = PaceRefusal(name, state); !refusal.empty()) return Refuse(name, refusal);
+  const SessionState asked = state;
   ActionResult result = mServer.Handler().Handle(state, name, playerId, data);
+  SpendPace(name, asked, result.ok);
   if (result.signedIn || state.accountId == 0) state.createdPlayerIds.clear();
   if (signIn && !result.ok) mServer.FailedSignIns().Spend(mAddress, mServer.Now());
   std::int64_t accountId;
@@ -334,8 +372,15 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
   }
   // The sign-in is complete (older sessions told, the device bound) before the app hears
   // of it, so whatever the app does next already finds it.
-  if (result.signedIn) mServer.AfterSignIn(shared_from_this(), accountId);
+  if (result.signedIn) {
+    if (state.languageKnown) mServer.RememberLanguage(state.connectTokenDigest, state.language);
+    mServer.AfterSignIn(shared_from_this(), accountId);
+  }
   if (result.ok) {
+    // An outcome other than success carries its text in "msg" for the app to show.
+    if (result.data.is_object() && result.data.contains("msg") && result.data["msg"].is_string()) {
+      result.data["msg"] = Localized(result.data["msg"].get<std::string>(), state.language);
+    }
     Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
   } else {
     Refuse(name, result.message);
@@ -353,6 +398,31 @@ std::string SocketSession::SignInRefusal() {
   return {};
 }
 
+std::string SocketSession::PaceRefusal(const std::string& name, const SessionState& state) {
+  const auto now = mServer.Now();
+  if (name == "chat.msg.send" && state.accountId != 0) {
+    if (!mServer.ChatsByAccount().HasToken(std::to_string(state.accountId), now) ||
+        !mServer.ChatsByAddress().HasToken(mAddress, now)) {
+      return "You are sending messages too quickly. Please wait a moment and try again.";
+    }
+  }
+  if (ActionHandler::CreatesAccount(name) && !mServer.Registrations().HasToken(mAddress, now)) {
+    return "Too many accounts were created from this network. Please try again later.";
+  }
+  return {};
+}
+
+void SocketSession::SpendPace(const std::string& name, const SessionState& state, bool succeeded) {
+  const auto now = mServer.Now();
+  // Every line the handler saw counts, one it refused too; an attempt at an account only
+  // once the account exists, so a mistyped address does not use up a household's allowance.
+  if (name == "chat.msg.send" && state.accountId != 0) {
+    mServer.ChatsByAccount().Spend(std::to_string(state.accountId), now);
+    mServer.ChatsByAddress().Spend(mAddress, now);
+  }
+  if (ActionHandler::CreatesAccount(name) && succeeded) mServer.Registrations().Spend(mAddress, now);
+}
+
 // The app bounds how deep a received message may nest, and so does the server: copying
 // or comparing a tree recurses once per level.
 nlohmann::json SocketSession::ParseBounded(const std::string& text) {
@@ -362,11 +432,29 @@ nlohmann::json SocketSession::ParseBounded(const std::string& text) {
   return nlohmann::json::parse(text, nullptr, false);
 }
 
-void SocketSession::Refuse(const std::string& name, const std::string& message) {
+void SocketSession::Refuse(const std::string& name, const std::string& english) {
+  const std::string message = Text(english);
   Send("notify", RejectionMessage(name, message));
   if (CallerWaitsForTheReply(name)) {
     Send(name + ".back", ordered_json{{"ret", 0}, {"data", ordered_json{{"msg", message}}}});
   }
+}
+
+void SocketSession::TakeLanguage(const std::string& name, const nlohmann::json& data, SessionState& state) {
+  std::optional<TextLanguage> language;
+  if (name == "user.login" && data.contains("language") && data["language"].is_string()) {
+    language = LanguageOf(data["language"].get<std::string>());
+  } else if (name == "zeapp.init" && !state.languageKnown) {
+    // The app resumes its sign-in without naming its language again.
+    language = mServer.RememberedLanguage(state.connectTokenDigest);
+  }
+  if (!language) return;
+  state.language = *language;
+  state.languageKnown = true;
+  // Refusals made before the handler runs (too many attempts) read it from the session.
+  std::lock_guard lock(mStateMutex);
+  mState.language = *language;
+  mState.languageKnown = true;
 }
 
 void SocketSession::WriteNext() {
@@ -402,7 +490,23 @@ void SocketSession::Close(const char* reason) {
     if (mLive && mState.accountId != 0) mServer.Reindex(mId, mState.accountId, 0);
     mLive = false;
   }
+  std::vector<TBNetCore::InstructData>().swap(mHeld);
+  ReleaseEarly();
   mServer.Forget(mId);
+}
+
+bool SocketSession::ChargeEarly(std::size_t bytes) {
+  if (!mServer.ReserveEarlyBytes(bytes)) {
+    Close("the server holds all it may for connections that have not answered the challenge");
+    return false;
+  }
+  mEarlyCharged += bytes;
+  return true;
+}
+
+void SocketSession::ReleaseEarly() {
+  mServer.ReleaseEarlyBytes(mEarlyCharged);
+  mEarlyCharged = 0;
 }
 
 }  // namespace torv::devserver

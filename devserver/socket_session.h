@@ -48,6 +48,8 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   void CloseNow(const char* reason);
   SessionInfo Info();
   std::string ConnectTokenDigest();
+  // A server text in the language this app signed in with.
+  std::string Text(const std::string& english);
   std::int64_t AccountId();
 
   // Ends the sign-in because the account signed in elsewhere.
@@ -78,11 +80,22 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   // Checked before any password is hashed, so a refused attempt costs next to nothing.
   std::string SignInRefusal();
+  // Chat lines and new accounts come at a human pace; a script that sends them by the
+  // thousand (new accounts are also how check-in coupons would be farmed) is refused.
+  std::string PaceRefusal(const std::string& name, const SessionState& state);
+  void SpendPace(const std::string& name, const SessionState& state, bool succeeded);
+
+  // What this connection holds before it has answered the challenge counts against the
+  // server-wide allowance; strand only. False (and the connection closed) past it.
+  bool ChargeEarly(std::size_t bytes);
+  void ReleaseEarly();
 
   // The app bounds how deep a received message may nest, and so does the server: copying
   // or comparing a tree recurses once per level.
   static nlohmann::json ParseBounded(const std::string& text);
   void Refuse(const std::string& name, const std::string& message);
+  // A sign-in names the app's language; from then on its texts are written in it.
+  void TakeLanguage(const std::string& name, const nlohmann::json& data, SessionState& state);
   void WriteNext();
   void Close(const char* reason);
 
@@ -112,6 +125,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   bool mSessionTokenSeen = false;
   std::vector<TBNetCore::InstructData> mHeld;
   std::size_t mHeldBytes = 0;
+  std::size_t mEarlyCharged = 0;  // of the server-wide allowance
   bool mClosed = false;
   std::atomic<bool> mGone{false};  // closed; read by the request runner
   bool mCloseWhenFlushed = false;

@@ -44,7 +44,7 @@ int Usage() {
   std::cerr << "usage: torvcard-devserver --config FILE --db FILE --media DIR --http HOST:PORT --socket HOST:PORT\n"
                "                          [--seed demo] [--route01] [--min-version N] [--latest-version N]\n"
                "                          [--admin-port PORT] [--allow-remote] [--no-simulate]\n"
-               "                          [--password-iterations N]\n"
+               "                          [--password-iterations N] [--registrations-per-address N]\n"
                "       torvcard-devserver admin --db FILE <sessions | play ID [zeroone|cricket|practice] |\n"
                "                          other-login MAIL | restart | version nomal|upgrade|upgrade_must |\n"
                "                          coupon PLAYER COUPON | friend-invite FROM TO | friend-reply FROM TO |\n"
@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
     } else if (a == "--password-iterations") {
       // For load runs that register thousands of accounts; the stored hash records the count.
       options.passwordIterations = std::max(1000, std::atoi(next().c_str()));
+    } else if (a == "--registrations-per-address") {
+      // Load runs register thousands of apps from one loopback address.
+      options.registrationsPerAddress = std::max(1, std::atoi(next().c_str()));
     } else if (a == "--no-simulate") {
       noSimulate = true;
     } else if (a == "--allow-remote") {

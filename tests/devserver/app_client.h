@@ -1,7 +1,7 @@
 #pragma once
 // A simulated app for the devserver tests: a plain blocking TCP client that speaks the app's
-// framing through the app's own codec. Every wait is bounded (a real socket is involved),
-// and no test relies on a wait running out except where it checks that nothing arrives.
+// framing through the app's own codec. Every wait is bounded (a real socket is involved);
+// that something did not arrive is checked after a round trip that must come back after it.
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -73,7 +73,8 @@ class AppClient {
 
   // Answers the challenge as the app does; true once "connect.success" named a token.
   bool Handshake() {
-    auto sync = WaitFor("sync");
+    // A test may have waited for the challenge itself before sending something early.
+    auto sync = mChallenge ? mChallenge : WaitFor("sync");
     if (!sync || !sync->message.contains("sign")) return false;
     json answer = sync->message;
     answer["sign"] = TBNetCore::ByteUtil::GetFromString(sync->message["sign"].get<std::string>() + TBNetCore::ByteUtil::KEY);
@@ -129,6 +130,21 @@ class AppClient {
     return WaitForAny({action}, timeout);
   }
 
+  // A heartbeat round trip, answered on the connection's own strand: once it is back,
+  // everything the server had queued for this app before it read the heartbeat has arrived
+  // too. The barrier for checking that something did not come. False when closed.
+  bool RoundTrip() {
+    SendInstruction("heart", R"({"t":0,"r":0})");
+    return WaitFor("heart.back").has_value();
+  }
+  // Whether an instruction of this name has arrived and was not taken yet; never waits.
+  bool Holds(const std::string& action) const {
+    for (const auto& r : mInbox) {
+      if (r.action == action) return true;
+    }
+    return false;
+  }
+
   // True when the server closes the connection within the timeout.
   bool WaitClosed(std::chrono::milliseconds timeout = kWait) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -160,6 +176,7 @@ class AppClient {
       r.action = instruction.action;
       r.message = json::parse(instruction.message.value_or(""), nullptr, false);
       if (r.message.is_discarded()) r.message = nullptr;
+      if (r.action == "sync") mChallenge = r;
       mInbox.push_back(std::move(r));
     }
     return true;
@@ -170,6 +187,7 @@ class AppClient {
   bool mPeerClosed = false;
   ServerStreamReader mReader;
   std::deque<Received> mInbox;
+  std::optional<Received> mChallenge;
 };
 
 }  // namespace torv::devserver::test

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "devserver/dev_server.h"
 #include "server_fixture.h"
@@ -47,6 +51,29 @@ TEST_F(DevServerSettingsTest, DatabaseFilesAreForTheOwnerOnly) {
     ASSERT_EQ(::stat(((mServer->DataDir() / "devserver.sqlite").string() + suffix).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
   }
+}
+
+// Uploads are tied to a player only by the shared key every app carries, so the server is
+// for this machine unless its developer says otherwise.
+TEST(DevServerCommandLineTest, ListensOnLoopbackUnlessRemoteIsAllowed) {
+  const std::string tool = TORV_BINARY_DIR "/devserver/torvcard-devserver";
+  if (::access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "the devserver program is not built here";
+  const std::string dir = ::testing::TempDir();
+  for (const char* host : {"0.0.0.0", "192.0.2.1", "::"}) {
+    SCOPED_TRACE(host);
+    const std::string command = tool + " --config " TORV_SOURCE_DIR "/config/deployment.example.json --db " + dir +
+                                "/refused.sqlite --http " + host + ":0 --socket " + host + ":0 2>&1";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, out)) text += buf;
+    const int status = ::pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << text;
+    EXPECT_NE(text.find("--allow-remote"), std::string::npos) << text;
+  }
+  DevServerOptions defaults;
+  EXPECT_EQ(defaults.host, "127.0.0.1");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "devserver/secrets.h"
 #include "net/transport/byte_util.h"
 #include "net/transport/protocol_data.h"
@@ -52,6 +54,64 @@ TEST_F(HostileClientTest, DataPiledUpBeforeTheChallengeClosesTheConnection) {
   auto login = app.WaitFor("user.login.back");
   ASSERT_TRUE(login);
   EXPECT_EQ(login->message["ret"], 1);
+}
+
+// A frame length announced before the challenge is answered buys no buffer beyond what
+// one early frame may carry, however slowly the rest would trickle in.
+TEST_F(HostileClientTest, LargeFrameAnnouncedBeforeTheChallengeClosesAtOnce) {
+  AppClient client(mServer->SocketPort());
+  ASSERT_TRUE(client.WaitFor("sync"));
+  client.SendBytes({0x00, 0x08, 0x00, 0x00});  // 512 KiB to follow
+  EXPECT_TRUE(client.WaitClosed());
+  EXPECT_EQ(mServer->HeldBeforeChallengeBytes(), 0u);
+}
+
+class EarlyDataCapTest : public HostileClientTest {
+ protected:
+  static constexpr std::size_t kCap = 1u << 20;
+  void Configure(DevServerOptions& options) override { options.maxEarlyTotalBytes = kCap; }
+
+  // Sends one early frame and waits until the server has either taken it (what it holds
+  // grew by it; the frame's own buffer is held only for a moment) or closed the connection;
+  // true when taken.
+  bool Offer(AppClient& client, std::size_t bytes) {
+    const auto before = mServer->HeldBeforeChallengeBytes();
+    client.SendInstruction("heart", std::string(bytes, 'a'));
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (mServer->HeldBeforeChallengeBytes() >= before + bytes) return true;
+      if (client.WaitClosed(std::chrono::milliseconds(5))) return false;
+    }
+    ADD_FAILURE() << "the server neither took the data nor closed the connection";
+    return false;
+  }
+};
+
+// Each connection stays under its own cap; together they would not. The newest ones past
+// the server-wide cap are closed, the older ones keep what they sent and go on as apps.
+TEST_F(EarlyDataCapTest, DataHeldBeforeTheChallengeIsCappedOverAllConnections) {
+  constexpr int kClients = 200;
+  constexpr std::size_t kEach = 20u << 10;
+  std::vector<std::unique_ptr<AppClient>> clients;
+  std::vector<bool> kept;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<AppClient>(mServer->SocketPort()));
+    ASSERT_TRUE(clients.back()->WaitFor("sync")) << i;
+    kept.push_back(Offer(*clients.back(), kEach));
+    ASSERT_LE(mServer->HeldBeforeChallengeBytes(), kCap);
+  }
+  const auto firstRefused = std::find(kept.begin(), kept.end(), false);
+  const auto keptCount = static_cast<std::size_t>(firstRefused - kept.begin());
+  EXPECT_GE(keptCount, kCap / (kEach + 1024)) << "the cap is the allowance, not far less";
+  EXPECT_LT(keptCount, static_cast<std::size_t>(kClients));
+  EXPECT_EQ(std::find(firstRefused, kept.end(), true), kept.end()) << "once full, every newer offer is refused";
+
+  // The connections kept are apps: they answer the challenge, and the allowance comes back.
+  for (std::size_t i = 0; i < keptCount; ++i) ASSERT_TRUE(clients[i]->Handshake()) << i;
+  EXPECT_EQ(mServer->HeldBeforeChallengeBytes(), 0u);
+  AppClient next(mServer->SocketPort());
+  ASSERT_TRUE(next.WaitFor("sync"));
+  EXPECT_TRUE(Offer(next, kEach));
 }
 
 TEST_F(HostileClientTest, MessagesNestedDeeperThanTheAppReadsAreRefusedAndTheConnectionServes) {
@@ -125,10 +185,11 @@ TEST_F(HostileClientTest, SignedOutDeviceCannotResumeWithItsOldConnectToken) {
     ASSERT_TRUE(resumed);
     EXPECT_EQ(resumed->action, "notify");
     if (mKeep) {
-      EXPECT_FALSE(mKeep->WaitFor("other.login", std::chrono::milliseconds(100)));
+      // A's refused claim was answered after anything it would have sent B.
       auto list = mKeep->Call("player.list", mAnn.playerId);
       ASSERT_TRUE(list);
       EXPECT_EQ(list->action, "player.list.back");
+      EXPECT_FALSE(mKeep->Holds("other.login"));
     }
     mKeep.reset();
   }

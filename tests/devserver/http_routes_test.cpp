@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/deployment_settings.h"
 #include "devserver/http_server.h"
 #include "net/transport/digests.h"
 #include "server_fixture.h"
@@ -295,6 +296,45 @@ TEST_F(LiteralPathsTest, RoutesAndMediaMatchTheConfiguredPathsExactly) {
   auto lookalike = mClient->Post("/apiXv22x/gateway/routes", Signed({{"deviceToken", "d"}}));
   ASSERT_TRUE(lookalike);
   EXPECT_EQ(lookalike->status, 404);
+}
+
+// The links the app opens in the browser lead to pages of this server, at the paths of the
+// deployment settings the developer runs with.
+class LinkedPagesTest : public HttpRoutesTest {
+  void Configure(DevServerOptions& options) override {
+    auto example = LoadDeploymentSettings(TORV_SOURCE_DIR "/config/deployment.example.json");
+    ASSERT_TRUE(example.settings) << example.error;
+    options.settings = *example.settings;
+  }
+};
+
+TEST_F(LinkedPagesTest, PrivacyPolicyAndStorePagesAreServed) {
+  const auto settings = mServer->Settings();
+  struct Case {
+    std::string address;
+    const char* mustSay;
+  };
+  const Case cases[] = {
+      {settings.privacyPolicyAddress, "privacy policy"},
+      {settings.androidStorePage, "Android"},
+      {settings.iosStorePage, "iOS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::string path = PagePathOf(c.address);
+    ASSERT_FALSE(path.empty());
+    for (const std::string& asked : {path, path + "/"}) {
+      auto res = mClient->Get(asked.c_str());
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 200);
+      EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+      EXPECT_NE(res->body.find(c.mustSay), std::string::npos);
+    }
+  }
+  EXPECT_EQ(PagePathOf(settings.privacyPolicyAddress), "/Torvboard/privacy");
+  auto near = mClient->Get("/Torvboard/privacyX");
+  ASSERT_TRUE(near);
+  EXPECT_EQ(near->status, 404);
 }
 
 }  // namespace

@@ -224,10 +224,14 @@ TEST_F(OneSignInThreadTest, QueuedSignInsOfClosedConnectionsAreNotHashed) {
 }
 
 TEST_F(SocketServerTest, UnansweredChallengeTimesOutUnderTheClock) {
+  AppClient answering(mServer->SocketPort());
   AppClient client(mServer->SocketPort());
+  ASSERT_TRUE(answering.WaitFor("sync"));
   ASSERT_TRUE(client.WaitFor("sync"));
   Advance(9999);
-  EXPECT_FALSE(client.WaitClosed(std::chrono::milliseconds(100)));
+  // The check the clock ran is queued before the answer is read; had it closed the
+  // connection, the answer would find it closed.
+  EXPECT_TRUE(answering.Handshake()) << "still open just before the limit";
   Advance(1);
   EXPECT_TRUE(client.WaitClosed());
 }
@@ -246,7 +250,7 @@ TEST_F(SocketServerTest, KeepAliveIsSentAndSilentSessionsAreClosed) {
 
   Advance(30000);  // 45 s since the quiet one was last heard, 30 s for the other
   EXPECT_TRUE(quiet->WaitClosed());
-  EXPECT_FALSE(talking->WaitClosed(std::chrono::milliseconds(100)));
+  EXPECT_TRUE(talking->RoundTrip()) << "the check that closed the quiet one left it open";
   talking->SendInstruction("heart", R"({"t":1,"r":0})");
   EXPECT_TRUE(talking->WaitFor("heart.back"));
 }
@@ -335,7 +339,9 @@ TEST_F(SocketServerTest, SecondSignInSendsOtherLoginToTheOlderSessionOnly) {
   EXPECT_EQ(notice->message["ret"], 1);
   EXPECT_TRUE(older->WaitClosed());
 
-  EXPECT_FALSE(other->WaitFor("other.login", std::chrono::milliseconds(100)));
+  // The new sign-in told every session it ends before its reply went out.
+  ASSERT_TRUE(other->RoundTrip());
+  EXPECT_FALSE(other->Holds("other.login"));
   auto list = newer->Call("player.list", player);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->action, "player.list.back");

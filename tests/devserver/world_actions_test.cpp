@@ -44,6 +44,15 @@ class WorldTest : public DevServerTest {
     ASSERT_EQ(SignIn(*annApp, "ann@torvcard.test", "secret-1"), ann.playerId);
   }
 
+  // Whether `to` got this from what `from` last asked: `from`'s next request runs only once
+  // the last one has queued its pushes, and `to`'s round trip then comes back after them.
+  bool PushedBy(AppClient& from, AppClient& to, const std::string& action) {
+    auto next = from.Call("player.list", 0);
+    EXPECT_TRUE(next && next->action == "player.list.back");
+    EXPECT_TRUE(to.RoundTrip());
+    return to.Holds(action);
+  }
+
   std::unique_ptr<AppClient> SignedInBob() {
     auto app = Connect("install-bob");
     EXPECT_EQ(SignIn(*app, "bob@torvcard.test", "secret-2"), bob.playerId);
@@ -248,7 +257,7 @@ TEST_F(WorldTest, FriendRequestAcceptedOrRejectedReachesTheRightPlayers) {
   ASSERT_TRUE(invite);
   ExpectFriendResponse(invite->message["data"]["data"]);
   EXPECT_EQ(invite->message["data"]["data"]["playerId"], ann.playerId);
-  EXPECT_FALSE(annApp->WaitFor("friend.invite.push", std::chrono::milliseconds(50)));
+  EXPECT_FALSE(PushedBy(*annApp, *annApp, "friend.invite.push"));
 
   json waiting = Data(*bobApp, "friend.invite.list", nullptr)["datas"];
   ASSERT_EQ(waiting.size(), 1u);
@@ -277,7 +286,7 @@ TEST_F(WorldTest, FriendRequestAcceptedOrRejectedReachesTheRightPlayers) {
   Data(*annApp, "friend.invite", {{"invitePlayerId", bob.playerId}});
   ASSERT_TRUE(bobApp->WaitFor("friend.invite.push"));
   Data(*bobApp, "friend.reply", {{"replyPlayerId", annSecond}, {"status", 2}});
-  EXPECT_FALSE(annApp->WaitFor("friend.reply.push", std::chrono::milliseconds(50)));
+  EXPECT_FALSE(PushedBy(*bobApp, *annApp, "friend.reply.push"));
   EXPECT_FALSE(mServer->Storage().AreFriends(annSecond, bob.playerId));
   EXPECT_TRUE(Data(*bobApp, "friend.invite.list", nullptr)["datas"].empty());
 }
@@ -369,7 +378,7 @@ TEST_F(WorldTest, ChatGoesOnlyBetweenFriendsAndNeverToOneWhoBlockedIt) {
   // Bob blocks Ann: her message is refused, kept nowhere and pushed to no one.
   Reply(*bobApp, "friend.chat.set", {{"playerId", ann.playerId}, {"status", 1}});
   EXPECT_EQ(Data(*annApp, "chat.msg.send", {{"receiveId", bob.playerId}, {"content", "Hello?"}, {"type", 1}})["ret"], 0);
-  EXPECT_FALSE(bobApp->WaitFor("chat.msg.receive", std::chrono::milliseconds(50)));
+  EXPECT_FALSE(PushedBy(*annApp, *bobApp, "chat.msg.receive"));
   EXPECT_EQ(mServer->Storage().Conversation(ann.playerId, bob.playerId, 10).size(), 2u);
   // Bob may still write to Ann.
   EXPECT_EQ(Data(*bobApp, "chat.msg.send", {{"receiveId", ann.playerId}, {"content", "Busy."}, {"type", 1}})["ret"], 1);
@@ -380,7 +389,7 @@ TEST_F(WorldTest, ChatGoesOnlyBetweenFriendsAndNeverToOneWhoBlockedIt) {
   // A push for one player does not reach the account's session while another player is current.
   ASSERT_EQ(annApp->Call("player.switch", ann.playerId, {{"switchPlayerId", annSecond}})->action, "player.switch.back");
   Data(*bobApp, "chat.msg.send", {{"receiveId", ann.playerId}, {"content", "You there?"}, {"type", 1}});
-  EXPECT_FALSE(annApp->WaitFor("chat.msg.receive", std::chrono::milliseconds(100)));
+  EXPECT_FALSE(PushedBy(*bobApp, *annApp, "chat.msg.receive"));
 }
 
 // Bad input for every action of this family: a refusal notice under the action's code,

@@ -25,6 +25,12 @@ class WorldSimulatorTest : public DevServerTest {
     Advance(ms);
     mServer->StepWorld();
   }
+  // Whether the world has pushed this to the app: the step queued its pushes before the
+  // round trip's heartbeat was read, so they are in by the time it is back.
+  bool Pushed(const std::string& action) {
+    EXPECT_TRUE(app->RoundTrip());
+    return app->Holds(action);
+  }
   bool Answered(const std::string& name, const ordered_json& data) {
     auto r = app->Call(name, 0, data);
     return r && r->action == name + ".back" && r->message["ret"] == 1;
@@ -39,7 +45,7 @@ class WorldSimulatorTest : public DevServerTest {
 TEST_F(WorldSimulatorTest, FriendBotAcceptsARequestAndAnswersChatAFewSecondsLater) {
   ASSERT_TRUE(Answered("friend.invite", {{"invitePlayerId", bot}}));
   Pass(2999);
-  EXPECT_FALSE(app->WaitFor("friend.reply.push", std::chrono::milliseconds(50)));
+  EXPECT_FALSE(Pushed("friend.reply.push"));
   EXPECT_FALSE(mServer->Storage().AreFriends(ann.playerId, bot));
   Pass(1);
   auto accepted = app->WaitFor("friend.reply.push");
@@ -49,7 +55,7 @@ TEST_F(WorldSimulatorTest, FriendBotAcceptsARequestAndAnswersChatAFewSecondsLate
 
   ASSERT_TRUE(Answered("chat.msg.send", {{"receiveId", bot}, {"content", "Hi bot"}, {"type", 1}}));
   Pass(1999);
-  EXPECT_FALSE(app->WaitFor("chat.msg.receive", std::chrono::milliseconds(50)));
+  EXPECT_FALSE(Pushed("chat.msg.receive"));
   Pass(1);
   auto answer = app->WaitFor("chat.msg.receive");
   ASSERT_TRUE(answer);
@@ -71,7 +77,7 @@ TEST_F(WorldSimulatorTest, ShopGivesItsCouponsOnceWhenAPlayerChecksIn) {
 
   ASSERT_TRUE(Answered("beacon.shop", checkIn));
   Pass(1000);
-  EXPECT_FALSE(app->WaitFor("coupon.push", std::chrono::milliseconds(50))) << "given once, not again per visit";
+  EXPECT_FALSE(Pushed("coupon.push")) << "given once, not again per visit";
   EXPECT_EQ(mServer->Storage().HeldCoupons(ann.playerId, shop)[0].remaining, 0);
 }
 
@@ -80,7 +86,7 @@ TEST_F(WorldSimulatorTest, MachineFinishesGamesForThePlayersEnteredAtIt) {
   const auto machine = mServer->AddMachine(shop, "Pro", "P1", "QR-P1");
   const int before = mServer->Storage().GetPlayData(ann.playerId)->value("totalOlgame", 0);
   Pass(20000);
-  EXPECT_FALSE(app->WaitFor("playerdata.changed.push", std::chrono::milliseconds(50))) << "nobody entered";
+  EXPECT_FALSE(Pushed("playerdata.changed.push")) << "nobody entered";
   ASSERT_TRUE(Answered("beacon.login", {{"torvId", annTorvId}, {"machineId", machine}}));
   Pass(20000);
   ASSERT_TRUE(app->WaitFor("playerdata.changed.push"));
@@ -89,7 +95,7 @@ TEST_F(WorldSimulatorTest, MachineFinishesGamesForThePlayersEnteredAtIt) {
   app->SendInstruction("heart", R"({"t":0,"r":0})");  // keeps the connection heard
   ASSERT_TRUE(app->WaitFor("heart.back"));
   Pass(20000);
-  EXPECT_FALSE(app->WaitFor("playerdata.changed.push", std::chrono::milliseconds(50)));
+  EXPECT_FALSE(Pushed("playerdata.changed.push"));
 }
 
 class StillWorldTest : public WorldSimulatorTest {
@@ -99,7 +105,7 @@ class StillWorldTest : public WorldSimulatorTest {
 TEST_F(StillWorldTest, NothingHappensByItselfWhileTheSimulatorIsOff) {
   ASSERT_TRUE(Answered("friend.invite", {{"invitePlayerId", bot}}));
   Pass(30000);
-  EXPECT_FALSE(app->WaitFor("friend.reply.push", std::chrono::milliseconds(50)));
+  EXPECT_FALSE(Pushed("friend.reply.push"));
   EXPECT_FALSE(mServer->Storage().AreFriends(ann.playerId, bot));
   // The scenario calls still act at once.
   EXPECT_EQ(mServer->AcceptFriendRequest(bot, ann.playerId), 1);
