@@ -87,6 +87,25 @@ void SceneTransitionManager::SetOverlayTemplate(const std::string& resourcePath,
   mOverlayTemplates[resourcePath] = std::move(make);
 }
 
+bool SceneTransitionManager::SceneExists(SceneName sceneName) const {
+  return GetRuntime().HasScene(ToString(sceneName));
+}
+
+bool SceneTransitionManager::OverlayExists(const std::string& resourcePath) const {
+  const auto it = mOverlayTemplates.find(resourcePath);
+  return it != mOverlayTemplates.end() && it->second;
+}
+
+bool SceneTransitionManager::CanOpen(SceneName sceneName) {
+  const auto* manager = Instance();
+  return manager != nullptr && manager->SceneExists(sceneName);
+}
+
+bool SceneTransitionManager::CanOpenOverlay(const std::string& resourcePath) {
+  const auto* manager = Instance();
+  return manager != nullptr && manager->OverlayExists(resourcePath);
+}
+
 runtime::ObjectRef SceneTransitionManager::OpenOverlay(const std::string& resourcePath, OverlayRole role) {
   auto it = mOverlayTemplates.find(resourcePath);
   if (it == mOverlayTemplates.end() || !it->second) {

@@ -77,6 +77,14 @@ class SceneTransitionManager : public ComponentSingleton<SceneTransitionManager>
 
   void SetOverlayTemplate(const std::string& resourcePath, OverlayTemplate make);
 
+  // Whether a screen is built and registered: a control that would lead to one that is not is
+  // not shown at all (a control that does nothing is worse than none).
+  bool SceneExists(SceneName sceneName) const;
+  bool OverlayExists(const std::string& resourcePath) const;
+  // Null-safe forms for the screens, which may run without the manager in a test.
+  static bool CanOpen(SceneName sceneName);
+  static bool CanOpenOverlay(const std::string& resourcePath);
+
   // The history, oldest first (the top of the stack is the back end).
   const std::vector<std::string>& History() const { return _previousSceneNameQueue; }
 

@@ -79,8 +79,11 @@ TEST_F(ShopWalkTest, WalkingOutKeepsTheTabsAndWalkingInAgainRecommendsNothingNew
 
   WriteBeacons("");
   EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", "", 5.0)) << app->Errors().toStdString();
+  // The account keeps its coupon tab after walking out; it is drawn once the coupon screens
+  // exist, and so is the header's message button (neither leads anywhere yet).
   EXPECT_TRUE(Value("Footer", "couponVisible").toBool());
-  EXPECT_TRUE(Value("Header", "messageVisible").toBool());
+  EXPECT_FALSE(Value("Footer", "couponShown").toBool());
+  EXPECT_FALSE(Value("Header", "messageVisible").toBool());
 
   WriteBeacons(kDemoShop);
   ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kShopName, 20.0)) << app->Errors().toStdString();

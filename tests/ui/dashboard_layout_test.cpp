@@ -105,12 +105,11 @@ TEST_F(DashboardLayoutTest, FitsThePhoneWindowInJapaneseAndEnglishWithNamedThumb
   ASSERT_NO_FATAL_FAILURE(OpenDashboard("ダーツ大好き山田太郎のマイカード"));
   struct Case {
     const char* language;
-    const char* entryText;
     const char* friends;
     const char* rating;
   };
-  for (const Case& c : {Case{"Japanese", "ショップでプレイ中", "フレンド 999", "レーティング"},
-                        Case{"English", "Playing at a shop", "FRIENDS 999", "RATING"}}) {
+  for (const Case& c : {Case{"Japanese", "フレンド 999", "レーティング"},
+                        Case{"English", "FRIENDS 999", "RATING"}}) {
     SCOPED_TRACE(c.language);
     ui::UiLanguage().SetLanguage(c.language);
     ui::ViewState::RefreshLocalizedTexts();
@@ -120,25 +119,21 @@ TEST_F(DashboardLayoutTest, FitsThePhoneWindowInJapaneseAndEnglishWithNamedThumb
 
     for (auto [component, name] : {std::pair{"DashboardView", "playerName"}, std::pair{"DashboardView", "rankBadge"},
                                    std::pair{"DashboardView", "rankValue"}, std::pair{"DashboardView", "pprTile"},
-                                   std::pair{"DashboardView", "heartButton"}, std::pair{"DashboardView", "friendCount"},
-                                   std::pair{"DashBoardScene", "entryButton"}}) {
+                                   std::pair{"DashboardView", "heartButton"}, std::pair{"DashboardView", "friendCount"}}) {
       QQuickItem* item = Find(component, name);
       ASSERT_NE(item, nullptr) << name;
       EXPECT_TRUE(window.contains(SceneRect(item))) << name << " leaves the window";
     }
-    // Nothing overlaps: the entry toggle stays below the friends row and above the tab bar.
-    EXPECT_LE(SceneRect(Find("DashboardView", "heartButton")).bottom(),
-              SceneRect(Find("DashBoardScene", "entryButton")).top());
+    // Nothing overlaps: the friends row stays above the tab bar.
     QQuickItem* footer = shell->Host().ItemOf("Footer");
     ASSERT_NE(footer, nullptr);
-    EXPECT_LE(SceneRect(Find("DashBoardScene", "entryButton")).bottom(), SceneRect(footer).top());
+    EXPECT_LE(SceneRect(Find("DashboardView", "heartButton")).bottom(), SceneRect(footer).top());
 
     QQuickItem* name = Find("DashboardView", "playerName");
     EXPECT_FALSE(name->property("truncated").toBool()) << "the name is cut";
 
     for (auto [component, control, spoken] :
-         {std::tuple{"DashboardView", "heartButton", QString::fromUtf8(c.friends)},
-          std::tuple{"DashBoardScene", "entryButton", QString::fromUtf8(c.entryText)}}) {
+         {std::tuple{"DashboardView", "heartButton", QString::fromUtf8(c.friends)}}) {
       QQuickItem* item = Find(component, control);
       EXPECT_GE(item->width(), 44) << control;
       EXPECT_GE(item->height(), 44) << control;
@@ -187,16 +182,14 @@ TEST_F(DashboardLayoutTest, TheHeadersTitleIsOneTextFromTheFirstFrame) {
   EXPECT_EQ(titles, QSet<QString>{QStringLiteral("DASH BOARD")});
 }
 
-TEST_F(DashboardLayoutTest, TappingTheDrawnEntryToggleOpensThePanelInTheCore) {
+// The machine-entry panel is not built yet: its toggle is not drawn, so nobody can tap a
+// control that opens nothing.
+TEST_F(DashboardLayoutTest, TheEntryToggleIsNotDrawnWhileThereIsNoPanel) {
   ASSERT_NO_FATAL_FAILURE(OpenDashboard("Akira"));
+  Run(0.1);
   QQuickItem* entry = Find("DashBoardScene", "entryButton");
   ASSERT_NE(entry, nullptr);
-  QPointF centre = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
-  QTest::mouseClick(shell->Window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  Run(0.1);
-  auto* scene = shell->Runtime().FindObjectOfType<ui::DashBoardScene>();
-  ASSERT_NE(scene, nullptr);
-  EXPECT_TRUE(scene->EntryOpen());
+  EXPECT_FALSE(entry->isVisible());
   EXPECT_EQ(shell->Host().MirrorOf("DashboardView")->value("rankText").toString(), QStringLiteral("SSS"));
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }

@@ -53,6 +53,7 @@ Item {
         ButtonBase {
             id: entry
             objectName: "entryButton"
+            visible: root.view.entryShown
             width: parent.width
             height: Theme.buttonHeight
             focusRadius: height / 2

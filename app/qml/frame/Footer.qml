@@ -53,10 +53,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        readonly property int count: 1 + (root.view.playDataVisible ? 1 : 0) + (root.view.machineEntryVisible ? 1 : 0) + (root.view.couponVisible ? 1 : 0)
+        readonly property int count: 1 + (root.view.playDataShown ? 1 : 0) + (root.view.machineEntryShown ? 1 : 0) + (root.view.couponShown ? 1 : 0)
         Tab { width: tabs.width / tabs.count; text: root.view.dashboardText; menu: 0 }
-        Tab { width: tabs.width / tabs.count; visible: root.view.playDataVisible; text: root.view.playDataText; menu: 1 }
-        Tab { width: tabs.width / tabs.count; visible: root.view.machineEntryVisible; text: root.view.machineEntryText; menu: 2 }
-        Tab { objectName: "couponTab"; width: tabs.width / tabs.count; visible: root.view.couponVisible; text: root.view.couponText; menu: 4 }
+        Tab { width: tabs.width / tabs.count; visible: root.view.playDataShown; text: root.view.playDataText; menu: 1 }
+        Tab { width: tabs.width / tabs.count; visible: root.view.machineEntryShown; text: root.view.machineEntryText; menu: 2 }
+        Tab { objectName: "couponTab"; width: tabs.width / tabs.count; visible: root.view.couponShown; text: root.view.couponText; menu: 4 }
     }
 }

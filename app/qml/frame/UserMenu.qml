@@ -211,9 +211,9 @@ Item {
 
                 Column {
                     width: parent.width
-                    MenuRow { width: parent.width; visible: !root.view.isGuest; text: root.view.editPlayerText; onClicked: root.view.invoke("editPlayer") }
+                    MenuRow { width: parent.width; visible: root.view.editPlayerVisible; text: root.view.editPlayerText; onClicked: root.view.invoke("editPlayer") }
                     MenuRow { objectName: "accountRow"; width: parent.width; text: root.view.accountText; onClicked: root.view.invoke("account") }
-                    MenuRow { width: parent.width; text: root.view.qrText; onClicked: root.view.invoke("qr") }
+                    MenuRow { width: parent.width; visible: root.view.qrVisible; text: root.view.qrText; onClicked: root.view.invoke("qr") }
                     MenuRow { width: parent.width; text: root.view.helpText; onClicked: root.view.invoke("help") }
                     MenuRow { width: parent.width; text: root.view.contactText; onClicked: root.view.invoke("contact") }
                     MenuRow { width: parent.width; text: root.view.privacyPolicyText; onClicked: root.view.invoke("privacyPolicy") }

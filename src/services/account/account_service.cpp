@@ -9,6 +9,8 @@
 #include "base/exceptions.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"
+#include "root/gm.h"
+#include "net/session/native_net_manager.h"
 #include "device/push_messaging.h"
 #include "services/account/user_repository.h"
 #include "model/playdata/cached_data_service.h"

@@ -10,6 +10,7 @@
 //   messagePushVisible  bool  a chat message came in during this visit
 //   messagePushText     text  the indicator's accessible name (localized)
 //   entryOpen           bool  the machine-entry panel is open
+//   entryShown          bool  the entry toggle is drawn (only once the panel exists)
 //   entryText           text  label of the entry toggle (localized)
 //   shopName            text  the shop checked in to, "" when none
 //   recommendationDecided  bool  the coupons of the last check-in were looked at and the
@@ -32,6 +33,7 @@ class DashBoardScene : public runtime::Component {
  public:
   // After a QR shop check-in the entry panel opens by itself this long after the start.
   static constexpr double kAutoOpenEntrySeconds = 0.1;
+  static constexpr bool kEntryPanelExists = false;
 
   DashBoardScene();
 

@@ -1,6 +1,7 @@
 #include "ui/screens/footer_view.h"
 
 #include "base/conster.h"
+#include "base/log.h"
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
 #include "services/checkin/check_in_service.h"
@@ -40,6 +41,9 @@ FooterView::FooterView() {
   mPlayDataVisible = mView.DeclareBool("playDataVisible", true);
   mMachineEntryVisible = mView.DeclareBool("machineEntryVisible", true);
   mCouponVisible = mView.DeclareBool("couponVisible", false);
+  mPlayDataShown = mView.DeclareBool("playDataShown", false);
+  mMachineEntryShown = mView.DeclareBool("machineEntryShown", false);
+  mCouponShown = mView.DeclareBool("couponShown", false);
   mActiveMenu = mView.DeclareNumber("activeMenu", 0);
   mView.DeclareAction<int>("select", [this](int menu) {
     switch (menu) {
@@ -89,8 +93,21 @@ void FooterView::SetCheckedIn(bool checkedIn) {
   mViewModel.Menu.OnNext(mViewModel.Menu.Value() | static_cast<int>(FooterMenu::Coupon));
 }
 
+void FooterView::SetTabOpens(FooterMenu menu, bool opens) {
+  if (opens) {
+    mTabsThatOpen |= static_cast<int>(menu);
+  } else {
+    mTabsThatOpen &= ~static_cast<int>(menu);
+  }
+  Apply();
+}
+
 void FooterView::Select(FooterMenu menu) {
   if (menu != FooterMenu::Dashboard && (mViewModel.Menu.Value() & static_cast<int>(menu)) == 0) return;
+  if (menu != FooterMenu::Dashboard && (mTabsThatOpen & static_cast<int>(menu)) == 0) {
+    Log::i(std::string("footer tab without a screen yet: ") + ToString(menu));
+    return;
+  }
   mViewModel.ActiveMenu.OnNext(menu);
   auto& preferences = platform::Platform::Preferences();
   preferences.SetString(Conster::GameSettings::KEY_SELECTED_MENU, ToString(menu));
@@ -103,6 +120,10 @@ void FooterView::Apply() {
   mPlayDataVisible.Set((menu & static_cast<int>(FooterMenu::PlayData)) != 0);
   mMachineEntryVisible.Set((menu & static_cast<int>(FooterMenu::MachineEntry)) != 0);
   mCouponVisible.Set((menu & static_cast<int>(FooterMenu::Coupon)) != 0);
+  const int drawn = menu & mTabsThatOpen;
+  mPlayDataShown.Set((drawn & static_cast<int>(FooterMenu::PlayData)) != 0);
+  mMachineEntryShown.Set((drawn & static_cast<int>(FooterMenu::MachineEntry)) != 0);
+  mCouponShown.Set((drawn & static_cast<int>(FooterMenu::Coupon)) != 0);
   mActiveMenu.Set(static_cast<double>(static_cast<int>(mViewModel.ActiveMenu.Value())));
 }
 

@@ -9,7 +9,9 @@
 //
 // Drawn by the shell from its ViewState (component "Footer", layer Header). Fields:
 //   dashboardText, playDataText, machineEntryText, couponText   text  tab labels (localized)
-//   playDataVisible, machineEntryVisible, couponVisible          bool  the tabs shown
+//   playDataVisible, machineEntryVisible, couponVisible          bool  the tabs the account has
+//   playDataShown, machineEntryShown, couponShown                bool  the tabs drawn: one the
+//                  account has and whose screen exists (SetTabOpens), so no tab leads nowhere
 //   activeMenu   number  the selected tab: 0 dashboard, 1 play data, 2 machine entry, 4 coupons
 // Actions: "select"(int menu).
 
@@ -44,6 +46,8 @@ class FooterView : public runtime::Component {
   FooterViewModel& Model() { return mViewModel; }
 
   void SetOnClick(std::function<void(FooterMenu)> onClick) { mOnClick = std::move(onClick); }
+  // Whether a tab's screen exists; a tab without one is not drawn and its tap is ignored.
+  void SetTabOpens(FooterMenu menu, bool opens);
   // The account has checked in to a shop (the coupon tab appears and stays).
   void SetCheckedIn(bool checkedIn);
   void Select(FooterMenu menu);
@@ -63,6 +67,10 @@ class FooterView : public runtime::Component {
   Field<bool> mPlayDataVisible;
   Field<bool> mMachineEntryVisible;
   Field<bool> mCouponVisible;
+  Field<bool> mPlayDataShown;
+  Field<bool> mMachineEntryShown;
+  Field<bool> mCouponShown;
+  int mTabsThatOpen = 0;
   Field<double> mActiveMenu;
   FooterViewModel mViewModel;
   std::function<void(FooterMenu)> mOnClick;

@@ -119,8 +119,11 @@ void Header::Apply() {
   mTitle.Set(mTitleValue);
   mBackVisible.Set(mLeft == LeftControlType::Back);
   mMenuVisible.Set(mLeft == LeftControlType::Menu);
-  mMessageVisible.Set(HasFlag(mRight, RightControlType::Message) && mHaveCheckedInBefore);
-  mQrVisible.Set(HasFlag(mRight, RightControlType::QR));
+  // A button whose screen is not built yet is left out rather than drawn dead.
+  mMessageVisible.Set(HasFlag(mRight, RightControlType::Message) && mHaveCheckedInBefore &&
+                      SceneTransitionManager::CanOpen(SceneName::MessageScene));
+  mQrVisible.Set(HasFlag(mRight, RightControlType::QR) &&
+                 SceneTransitionManager::CanOpenOverlay(SceneTransitionManager::kQRCodeReaderPath));
 }
 
 }  // namespace torv::ui

@@ -8,9 +8,11 @@
 //   title           text  the title, already localized by the screen
 //   backVisible     bool  the back button is shown (left control Back)
 //   menuVisible     bool  the menu button is shown (left control Menu)
-//   messageVisible  bool  the message button is shown (right controls contain Message and the
-//                         account has checked in to a shop at least once)
-//   qrVisible       bool  the QR button is shown (right controls contain QR)
+//   messageVisible  bool  the message button is shown (right controls contain Message, the
+//                         account has checked in to a shop at least once and the message
+//                         screen exists)
+//   qrVisible       bool  the QR button is shown (right controls contain QR and the QR reader
+//                         exists)
 //   backLabel, menuLabel, messageLabel, qrLabel  text  what each button does, for
 //                  accessibility (localized)
 // Actions: "back", "menu" (opens the user menu), "message" (the shop messages), "qr".

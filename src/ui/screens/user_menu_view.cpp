@@ -97,6 +97,8 @@ UserMenuView::UserMenuView() {
   mSpinnerAngle = mView.DeclareNumber("spinnerAngle");
   mAddPlayerVisible = mView.DeclareBool("addPlayerVisible");
   mIsGuest = mView.DeclareBool("isGuest");
+  mEditPlayerVisible = mView.DeclareBool("editPlayerVisible");
+  mQrVisible = mView.DeclareBool("qrVisible");
   mCardName = mView.DeclareText("cardName");
   mCardTorvId = mView.DeclareText("cardTorvId");
   mCardBackground = mView.DeclareImage("cardBackground", ImageHandle::Shipped("CardBackground/Photo1.png"));
@@ -263,7 +265,12 @@ void UserMenuView::RefreshPlayers() {
                        {"current", p->Id == user->CurrentPlayerId()}});
   }
   mPlayers->Reset(rows);
-  mAddPlayerVisible.Set(user->PlayerCount() < kShownPlayers);
+  // Rows whose screen is not built yet are left out: a guest's "add player" leads to the account
+  // registration, everyone else's to the player editor.
+  const bool editorExists = SceneTransitionManager::CanOpenOverlay(SceneTransitionManager::kPlayerOperationPath);
+  mAddPlayerVisible.Set(user->PlayerCount() < kShownPlayers && (User::IsGuest() || editorExists));
+  mEditPlayerVisible.Set(!User::IsGuest() && editorExists);
+  mQrVisible.Set(SceneTransitionManager::CanOpenOverlay(SceneTransitionManager::kQRCodeReaderPath));
 }
 
 void UserMenuView::RefreshCard() {

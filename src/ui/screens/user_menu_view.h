@@ -17,7 +17,9 @@
 //   switchingTo         number  the id of the player being switched to (the spinner is on his
 //                               icon), 0 when no switch runs
 //   spinnerAngle        number  the spinner's rotation in degrees (a turn per second)
-//   addPlayerVisible    bool    the account has room for another player
+//   addPlayerVisible    bool    the account has room for another player and its screen exists
+//   editPlayerVisible   bool    the player editor exists and the account is no guest
+//   qrVisible           bool    the QR reader exists
 //   isGuest             bool    a guest account: the guest note and account creation show,
 //                               the account details and edits do not
 //   cardName, cardTorvId        text   the current player's name and public id
@@ -106,6 +108,8 @@ class UserMenuView : public runtime::Component {
   Field<double> mSwitchingTo;
   Field<double> mSpinnerAngle;
   Field<bool> mAddPlayerVisible;
+  Field<bool> mEditPlayerVisible;
+  Field<bool> mQrVisible;
   Field<bool> mIsGuest;
   Field<std::string> mCardName;
   Field<std::string> mCardTorvId;

@@ -21,6 +21,7 @@
 #include "support/test_phone.h"
 #include "ui/dialog.h"
 #include "ui/screens/account_form.h"
+#include "ui/scene_transition_manager.h"
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
 #include "ui/screens/user_menu_view.h"
@@ -112,6 +113,16 @@ class FrameTest : public testing::UiRuntimeTest {
   }
   bool Flag(ViewState& view, const char* field) { return std::get<bool>(view.Get(field)); }
   double Number(ViewState& view, const char* field) { return std::get<double>(view.Get(field)); }
+  // The world once the message screen, the player editor and the QR reader are built: the
+  // controls that lead to them may be drawn.
+  void BuildTheScreensTheControlsLeadTo() {
+    auto& manager = Create<SceneTransitionManager>("SceneTransitionManager");
+    rt.RegisterScene(ToString(SceneName::MessageScene), [](runtime::Runtime&) {});
+    manager.SetOverlayTemplate(SceneTransitionManager::kPlayerOperationPath,
+                               [](runtime::SceneObject&, SceneTransitionManager::OverlayRole) {});
+    manager.SetOverlayTemplate(SceneTransitionManager::kQRCodeReaderPath,
+                               [](runtime::SceneObject&, SceneTransitionManager::OverlayRole) {});
+  }
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += runtime::Runtime::kAdvanceStep) Frame();
   }
@@ -123,6 +134,7 @@ TEST_F(FrameTest, TheFooterShowsItsTabsRemembersTheChoiceAndAddsCouponsOnceCheck
   auto user = SignIn(1);
   mPreferences.SetString(Conster::GameSettings::KEY_SELECTED_MENU, "PlayData");
   auto& footer = Create<FooterView>("Footer");
+  for (auto tab : {FooterMenu::PlayData, FooterMenu::MachineEntry, FooterMenu::Coupon}) footer.SetTabOpens(tab, true);
   ViewState& view = footer.View();
   EXPECT_TRUE(Flag(view, "playDataVisible"));
   EXPECT_TRUE(Flag(view, "machineEntryVisible"));
@@ -157,6 +169,7 @@ TEST_F(FrameTest, AStoredTabThatNamesNoTabLeavesTheDashboardSelected) {
 }
 
 TEST_F(FrameTest, TheHeadersMessageButtonAppearsWithTheFirstCheckInAndGoesWithSignOut) {
+  BuildTheScreensTheControlsLeadTo();
   auto& header = Create<Header>("Header");
   header.Show("Dashboard", LeftControlType::Menu, RightControlType::Message | RightControlType::QR);
   auto user = SignIn(1);
@@ -176,10 +189,49 @@ TEST_F(FrameTest, TheHeadersMessageButtonAppearsWithTheFirstCheckInAndGoesWithSi
   EXPECT_FALSE(Flag(header.View(), "messageVisible"));
 }
 
+// Until the screens behind them are built, the message button, the QR button, the footer's
+// other tabs and the menu's player and QR rows are not drawn: a control that does nothing is
+// worse than none. What the account has (a check-in, room for a player) is still kept.
+TEST_F(FrameTest, ControlsWhoseScreenIsNotBuiltAreNotDrawn) {
+  Create<SceneTransitionManager>("SceneTransitionManager");
+  auto& header = Create<Header>("Header");
+  header.Show("Dashboard", LeftControlType::Menu, RightControlType::Message | RightControlType::QR);
+  auto user = SignIn(2);
+  auto& footer = Create<FooterView>("Footer");
+  std::vector<FooterMenu> clicked;
+  footer.SetOnClick([&](FooterMenu m) { clicked.push_back(m); });
+  user->LogInShopCount.OnNext(1);
+
+  EXPECT_FALSE(Flag(header.View(), "messageVisible"));
+  EXPECT_FALSE(Flag(header.View(), "qrVisible"));
+  EXPECT_TRUE(Flag(footer.View(), "couponVisible"));
+  for (const char* tab : {"playDataShown", "machineEntryShown", "couponShown"}) {
+    SCOPED_TRACE(tab);
+    EXPECT_FALSE(Flag(footer.View(), tab));
+  }
+  EXPECT_TRUE(footer.View().Invoke("select", {4.0}));
+  EXPECT_TRUE(clicked.empty());
+  EXPECT_EQ(Number(footer.View(), "activeMenu"), 0.0);
+
+  ASSERT_TRUE(header.View().Invoke("menu"));
+  ViewState& menu = header.UserMenu()->View();
+  for (const char* row : {"addPlayerVisible", "editPlayerVisible", "qrVisible"}) {
+    SCOPED_TRACE(row);
+    EXPECT_FALSE(Flag(menu, row));
+  }
+
+  // The tab comes as soon as its screen says it exists.
+  footer.SetTabOpens(FooterMenu::Coupon, true);
+  EXPECT_TRUE(Flag(footer.View(), "couponShown"));
+  EXPECT_TRUE(footer.View().Invoke("select", {4.0}));
+  EXPECT_THAT(clicked, ::testing::ElementsAre(FooterMenu::Coupon));
+}
+
 // An account whose first shop check-in is in this run: the header's message button and the
 // footer's coupon tab come with the check-in and stay once the player has walked out, also on
 // a footer built afterwards (the dashboard opened again).
 TEST_F(FrameTest, WalkingOutKeepsTheMessageButtonAndTheCouponTab) {
+  BuildTheScreensTheControlsLeadTo();
   auto& header = Create<Header>("Header");
   header.Show("Dashboard", LeftControlType::Menu, RightControlType::Message);
   auto user = SignIn(1);
@@ -204,6 +256,7 @@ TEST_F(FrameTest, WalkingOutKeepsTheMessageButtonAndTheCouponTab) {
 }
 
 TEST_F(FrameTest, TheMenuSlidesInOverHalfASecondListsPlayersByIdAndLeavesWhenClosed) {
+  BuildTheScreensTheControlsLeadTo();
   auto& header = Create<Header>("Header");
   SignIn(3);
   UserMenuView* menu = header.UserMenu();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "runtime/runtime.h"
+#include "ui/scene_transition_manager.h"
 #include "support/app_world.h"
 #include "support/log_capture.h"
 
@@ -13,7 +14,15 @@ namespace {
 
 class HeaderTest : public test::AppWorldTest {
  protected:
-  HeaderTest() { header = &rt.CreateObject("Header").AddComponent<Header>(); }
+  // The message screen and the QR reader exist here (the rules below are for the controls
+  // that lead to them; without them those controls are not drawn at all).
+  HeaderTest() {
+    auto& manager = rt.CreateObject("SceneTransitionManager").AddComponent<SceneTransitionManager>();
+    rt.RegisterScene(ToString(SceneName::MessageScene), [](runtime::Runtime&) {});
+    manager.SetOverlayTemplate(SceneTransitionManager::kQRCodeReaderPath,
+                               [](runtime::SceneObject&, SceneTransitionManager::OverlayRole) {});
+    header = &rt.CreateObject("Header").AddComponent<Header>();
+  }
 
   bool Flag(const char* field) { return std::get<bool>(header->View().Get(field)); }
 
