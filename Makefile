@@ -26,6 +26,8 @@ asan: deps
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# ThreadSanitizer builds and runs only the suites whose code starts threads (the list and the
+# reason are in tests/CMakeLists.txt, TORV_THREADED_SUITES); `asan` runs every suite.
 tsan: deps
 	@cmake --preset tsan $(CONFIGURE_FLAGS) >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
