@@ -15,6 +15,7 @@
 #include "model/account/user.h"
 #include "platform/platform.h"
 #include "root/common_data_manager.h"
+#include "root/db_manager.h"
 #include "root/gm.h"
 #include "runtime/runtime.h"
 #include "support/app_world.h"

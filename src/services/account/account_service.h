@@ -17,6 +17,8 @@
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 
+class NativeNetManager;
+
 class AccountService {
  public:
   using PreLogoutDelegate = std::function<void(std::function<void()> next)>;
