@@ -1,14 +1,9 @@
 #include "model/shop/shop_check_in_hook.h"
 
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 ShopCheckInHook& ShopCheckInHook::Installed() {
-  static ShopCheckInHook& hook = [] () -> ShopCheckInHook& {
-    static ShopCheckInHook installed;
-    torv::runtime::ProcessState::OnReset([] { installed = {}; });
-    return installed;
-  }();
-  return hook;
+  return torv::runtime::PerRun<ShopCheckInHook>();
 }
 
 int ShopCheckInHook::CheckedInShopId() {

@@ -17,18 +17,13 @@
 #include "net/session/native_net_manager.h"
 #include "net/session/server_connection_service.h"
 #include "platform/platform.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "runtime/runtime.h"
 #include "runtime/tween.h"
 
 namespace {
 
-std::unique_ptr<AccountService>& Slot() {
-  static std::unique_ptr<AccountService> slot;
-  return slot;
-}
-
-const bool kResetRegistered = (torv::runtime::ProcessState::OnReset([] { Slot().reset(); }), true);
+std::unique_ptr<AccountService>& Slot() { return torv::runtime::PerRun<std::unique_ptr<AccountService>>(); }
 
 // Whether `user` is still the one signed in: a reply or a timer that outlives its sign-in
 // (signed out, or someone else signed in meanwhile) must not touch the new state.
@@ -48,7 +43,6 @@ void AfterRealSeconds(double seconds, std::function<void()> then) {
 }  // namespace
 
 AccountService& AccountService::Instance() {
-  (void)kResetRegistered;
   auto& slot = Slot();
   if (!slot) slot.reset(new AccountService());
   return *slot;

@@ -22,7 +22,7 @@ class NativeNetManager;
 class AccountService {
  public:
   using PreLogoutDelegate = std::function<void(std::function<void()> next)>;
-  static AccountService& Instance();          // one per run; reset through ProcessState
+  static AccountService& Instance();          // one per run, owned by the run
   bool IsLogin() const;
   torv::rx::Subject<std::shared_ptr<User>> onLogin;   // sign-in, registration or guest start completed
   torv::rx::Subject<torv::rx::Unit> onLogout;        // once per completed sign-out
