@@ -21,6 +21,27 @@ namespace {
 // fresh one after a forced upgrade ended the last. Installed when this file is linked in, so
 // every program with a root manager has it.
 const bool kSessionSourceInstalled = (ServerConnectionService::SetSessionSource(&GM::NM), true);
+// Who the session speaks for: the signed-in user and the account record. Keeps nothing of
+// its own (it reads the run's), so one serves every session manager of every run.
+class SignedInAccount final : public torv::net::ISessionAccount {
+ public:
+  std::int64_t CurrentPlayerId() const override {
+    const auto user = CommonDataManager::SignedInUser();
+    return user ? user->CurrentPlayerId() : 0;
+  }
+  std::string AccountTorvId() const override {
+    return GM::ApplicationIsQuitting() ? std::string() : GM::DBM().Account.torvId;
+  }
+  std::string CurrentPlayerTorvId() const override {
+    const auto user = CommonDataManager::SignedInUser();
+    const auto player = user ? user->CurrentPlayer() : nullptr;
+    return player ? player->TorvId : std::string();
+  }
+  void SignedInPlayer(const nlohmann::ordered_json& player) override {
+    if (!GM::ApplicationIsQuitting()) GM::DBM().Account = Native::AccountEntity::FromJson(player);
+  }
+};
+
 // What GM owns for the run.
 struct Owned {
   torv::runtime::Ref<NativeNetManager> netManager;
@@ -57,21 +78,8 @@ NativeNetManager& GM::NM() {
   if (!gm) throw ApplicationQuitException();
   torv::runtime::SceneObject& object = gm->GetRuntime().CreateObject("CloudNetManager", &gm->Object());
   NativeNetManager& nm = object.AddComponent<NativeNetManager>();
-  nm.SetAppHooks({
-      .currentPlayerId = []() -> std::int64_t {
-        const auto user = CommonDataManager::SignedInUser();
-        return user ? user->CurrentPlayerId() : 0;
-      },
-      .signedInPlayer = [](const NativeNetManager::Json& player) {
-        if (!ApplicationIsQuitting()) DBM().Account = Native::AccountEntity::FromJson(player);
-      },
-      .accountTorvId = []() -> std::string { return ApplicationIsQuitting() ? std::string() : DBM().Account.torvId; },
-      .currentPlayerTorvId = []() -> std::string {
-        const auto user = CommonDataManager::SignedInUser();
-        const auto player = user ? user->CurrentPlayer() : nullptr;
-        return player ? player->TorvId : std::string();
-      },
-  });
+  static SignedInAccount account;
+  nm.SetAccount(&account);
   Owns().netManager = nm.GetRef<NativeNetManager>();
   return nm;
 }

@@ -49,20 +49,22 @@ AccountService& AccountService::Instance() {
 }
 
 AccountService::~AccountService() {
+  if (NativeNetManager* nm = mSignInAgainOn.Get()) nm->SetSignInAgain(nullptr);
   mRefusalWait.Dispose();
   mSignInAgainRefusal.Dispose();
 }
 
 void AccountService::InstallSignInAgain(NativeNetManager& nm) {
   if (mSignInAgainOn.Get() == &nm) return;
+  // A session left behind (a forced upgrade makes a fresh one) is not signed in again by us.
+  if (NativeNetManager* old = mSignInAgainOn.Get()) old->SetSignInAgain(nullptr);
   mSignInAgainOn = nm.GetRef<NativeNetManager>();
-  nm.SetSignInAgain({
-      .signedIn = [] { return CommonDataManager::SignedInUser() != nullptr; },
-      .signInAgain = [] { return AccountService::Instance().SignInAgain(); },
-  });
+  nm.SetSignInAgain(this);
   mSignInAgainRefusal.Dispose();
   mSignInAgainRefusal = nm.onSignInAgainRefused.Add([this](const std::string& message) { OnSignInAgainRefused(message); });
 }
+
+bool AccountService::IsSignedIn() const { return CommonDataManager::SignedInUser() != nullptr; }
 
 bool AccountService::SignInAgain() {
   auto& cache = CachedDataService::Instance();
