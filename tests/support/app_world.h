@@ -20,15 +20,15 @@ namespace torv::test {
 
 // Only the run, for a fixture whose runtime is made by the code it tests (the shell). Declare
 // it before that code's owner, so it goes after it.
-class FreshProcessState {
+class FreshRun {
  public:
-  FreshProcessState() { Renew(); }
-  ~FreshProcessState() {
+  FreshRun() { Renew(); }
+  ~FreshRun() {
     mRun.reset();
     ResetTestPhone();
   }
-  FreshProcessState(const FreshProcessState&) = delete;
-  FreshProcessState& operator=(const FreshProcessState&) = delete;
+  FreshRun(const FreshRun&) = delete;
+  FreshRun& operator=(const FreshRun&) = delete;
 
   // Ends the current run and starts a fresh one.
   void Renew() {
@@ -63,7 +63,7 @@ class AppWorld {
   bool Ended() const { return !mRuntime; }
 
  private:
-  std::optional<FreshProcessState> mRun{std::in_place};
+  std::optional<FreshRun> mRun{std::in_place};
 
  public:
   std::shared_ptr<runtime::ManualClock> clock;

@@ -188,7 +188,7 @@ class QmlScreensTest : public ::testing::Test {
     AccountService::Instance().onLogin.OnNext(user);
   }
 
-  test::FreshProcessState fresh;  // the shell makes its own runtime; a fresh run around it
+  test::FreshRun fresh;  // the shell makes its own runtime; a fresh run around it
   testing::QtMessages messages;
   QTemporaryDir mData;
   std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
