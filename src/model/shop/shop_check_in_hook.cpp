@@ -2,11 +2,20 @@
 
 #include "runtime/run_state.h"
 
-ShopCheckInHook& ShopCheckInHook::Installed() {
-  return torv::runtime::PerRun<ShopCheckInHook>();
+namespace {
+struct Installed {
+  const ICheckedInShop* shop = nullptr;
+};
+Installed& Run() { return torv::runtime::PerRun<Installed>(); }
+}  // namespace
+
+void ShopCheckInHook::Install(const ICheckedInShop* shop) { Run().shop = shop; }
+
+void ShopCheckInHook::Uninstall(const ICheckedInShop* shop) {
+  if (Run().shop == shop) Run().shop = nullptr;
 }
 
 int ShopCheckInHook::CheckedInShopId() {
-  const auto& lookup = Installed().checkedInShopId;
-  return lookup ? lookup() : 0;
+  const ICheckedInShop* shop = Run().shop;
+  return shop ? shop->CheckedInShopId() : 0;
 }

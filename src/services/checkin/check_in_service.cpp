@@ -33,6 +33,8 @@ CheckInService& CheckInService::Instance() {
 
 CheckInService::CheckInService() = default;
 
+CheckInService::~CheckInService() { ShopCheckInHook::Uninstall(this); }
+
 void CheckInService::TellSession() {
   // Only a session that exists is told: making one here would bring the root manager up as
   // a side effect. A session made later is told by the next check-in or machine list request.
