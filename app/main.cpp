@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "scenes/app_root.h"
 #include "shell/demo_walk.h"
 #include "shell/remote_control.h"
 #include "shell/shell_app.h"
@@ -60,6 +61,9 @@ int main(int argc, char* argv[]) {
   options.assetsDir = parser.value(assets);
   options.deploymentPath = parser.value(deployment);
   options.beaconsFile = parser.isSet(beacons) ? parser.value(beacons) : qEnvironmentVariable("TORVCARD_BEACONS");
+  // The run outlives the shell: the shell's runtime and window go first, then what the run
+  // made for them.
+  torv::ui::AppRoot root;
   torv::shell::ShellApp shell(options);
   if (!shell.Start()) return 1;
 

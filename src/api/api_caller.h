@@ -49,14 +49,17 @@ class TemporaryPlayer;
 class User;
 enum class GameKind : int;
 
-// What the actions need from services above the request queue (the local cache, the card
-// backgrounds); each may be absent, and the action then does without.
-struct ApiServiceHooks {
+// What the actions keep for the account with the services above the request queue (the
+// local cache, the card backgrounds). The queue owns the interface; the account services
+// implement it and hand it down (SetAccountKeeping). Without one the actions do without.
+class IAccountKeeping {
+ public:
   using ImagePtr = torv::platform::ImagePtr;
-  std::function<void(const std::string& mail, const std::string& password, bool guest)> saveLogin;
-  std::function<void(int playerId, const PlayData& data)> storePlayDataCache;
-  std::function<void(int playerId, const ImagePtr& texture, const std::string& path)> storeCardBackground;
-  std::function<void(int playerId, const std::string& path, std::function<void(ImagePtr)> done)> loadCardBackground;
+  virtual ~IAccountKeeping() = default;
+  virtual void SaveLogin(const std::string& mail, const std::string& password, bool guest) = 0;
+  virtual void StorePlayDataCache(int playerId, const PlayData& data) = 0;
+  virtual void StoreCardBackground(int playerId, const ImagePtr& texture, const std::string& path) = 0;
+  virtual void LoadCardBackground(int playerId, const std::string& path, std::function<void(ImagePtr)> done) = 0;
 };
 
 class APICaller : public ComponentSingleton<APICaller>, public IPushSubscriptions {
@@ -128,7 +131,8 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   void PushTest();
   void RegisterNotification(const std::string& token);
 
-  ApiServiceHooks Services;
+  // Kept alive by whoever hands it down, at least as long as this queue; null: none.
+  void SetAccountKeeping(IAccountKeeping* keeping) { mKeeping = keeping; }
 
   // ---- Account, player and play data ----
 
@@ -227,6 +231,7 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   void OnDestroy() override;
 
  private:
+  IAccountKeeping* mKeeping = nullptr;
   struct Pending {
     std::function<void(const Json&)> onReply;
     bool fireOnce = false;

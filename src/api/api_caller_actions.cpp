@@ -128,7 +128,7 @@ void APICaller::GuestLogin(const std::string& deviceToken, CallbackOf<std::share
       [this, callback](const Json& reply) {
         auto user = OnUserRegistered(reply);  // a player id that is no number stops here
         if (auto* common = CommonDataManager::Instance()) common->SetUser(user);
-        CallIfSet(Services.saveLogin, user->MailAddress(), user->Password(), true);
+        if (mKeeping) mKeeping->SaveLogin(user->MailAddress(), user->Password(), true);
         CallIfSet(callback, user);
       },
       true);
@@ -141,7 +141,7 @@ void APICaller::CreateUser(const std::string& lang, const std::string& deviceTok
       Send([=](NativeNetManager& nm) { nm.RegisterUser(lang, deviceToken, email, password); }),
       [this, callback](const Json& reply) {
         auto user = OnUserRegistered(reply);
-        CallIfSet(Services.saveLogin, user->MailAddress(), user->Password(), false);
+        if (mKeeping) mKeeping->SaveLogin(user->MailAddress(), user->Password(), false);
         if (auto* common = CommonDataManager::Instance()) common->SetUser(user);
         CallIfSet(callback, user);
       });
@@ -155,7 +155,7 @@ void APICaller::RegisterGuestAccount(const std::string& email, const std::string
         if (r.data.msg != "ok") return;
         auto* common = CommonDataManager::Instance();
         if (common) common->UpdateUser(r.data.email, r.data.password);
-        CallIfSet(Services.saveLogin, r.data.email, r.data.password, false);
+        if (mKeeping) mKeeping->SaveLogin(r.data.email, r.data.password, false);
         CallIfSet(callback, CommonDataManager::SignedInUser());
       });
 }
@@ -176,12 +176,12 @@ void APICaller::GetPlayerCard(int playerId, CallbackOf<std::shared_ptr<PlayerCar
           }
           card->SetCardBackgroundIndex(*index);
           card->IsLoadedOnce = true;
-          CallIfSet(Services.storeCardBackground, playerId, card->Background(), card->ImagePath);
+          if (mKeeping) mKeeping->StoreCardBackground(playerId, card->Background(), card->ImagePath);
         } else {
           card->ImagePath = d.backgroundIndex;
-          if (Services.loadCardBackground) {
+          if (mKeeping) {
             std::weak_ptr<PlayerCard> weak = card;
-            Services.loadCardBackground(playerId, card->ImagePath, [weak](ImagePtr texture) {
+            mKeeping->LoadCardBackground(playerId, card->ImagePath, [weak](ImagePtr texture) {
               if (auto c = weak.lock()) {
                 c->IsLoadedOnce = true;
                 c->SetCardBackground(std::move(texture));
@@ -257,7 +257,7 @@ void APICaller::GetPlayerDataAll(std::shared_ptr<Player> p, Callback callback) {
         if (p && p->PlayData) {
           // The model's own step: an analysis list the reply leaves out clears the rates.
           p->ApplyPlayerDataAll(r.data);
-          CallIfSet(Services.storePlayDataCache, p->Id, *p->PlayData);
+          if (mKeeping) mKeeping->StorePlayDataCache(p->Id, *p->PlayData);
         }
         CallIfSet(callback);
         OnPlayerDataChanged.OnNext(torv::rx::Unit{});
@@ -274,7 +274,7 @@ void APICaller::GetPlayerDataScoreHistory(std::shared_ptr<Player> p, GameKind ki
           // A position outside the history is skipped, not thrown: the rest still lands and
           // the caller still hears back.
           p->PlayData->ApplyScoreHistory(kind, r.data);
-          CallIfSet(Services.storePlayDataCache, p->Id, *p->PlayData);
+          if (mKeeping) mKeeping->StorePlayDataCache(p->Id, *p->PlayData);
         }
         CallIfSet(callback);
       });

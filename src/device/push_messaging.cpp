@@ -4,7 +4,7 @@
 
 #include "base/log.h"
 #include "platform/push_client.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -22,17 +22,7 @@ struct State {
 };
 
 State& Installed() {
-  static State& state = []() -> State& {
-    static State s;
-    torv::runtime::ProcessState::OnReset([] {
-      s.client = nullptr;
-      s.sink = nullptr;
-      std::lock_guard lock(s.tokenLock);
-      s.lastToken.clear();
-    });
-    return s;
-  }();
-  return state;
+  return torv::runtime::PerRun<State>();
 }
 
 // Runs work on the main thread; without a runtime there is no main thread to run it on.

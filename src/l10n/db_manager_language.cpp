@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "l10n/language_manager.h"
 #include "platform/platform.h"
+#include "runtime/run_state.h"
 
 namespace PavoFramework {
 namespace {
@@ -75,8 +76,11 @@ LocalizationClasses::LanguageEntity ToEntity(const Json& object) {
 DBManager_Language::DBManager_Language() = default;
 
 std::vector<DBManager_Language::LanguageEntity>& DBManager_Language::Entities() {
-  static std::vector<LanguageEntity> entities;
-  return entities;
+  // The language table is kept by the class, not by one instance of it, for the run.
+  struct Table {
+    std::vector<LanguageEntity> entities;
+  };
+  return torv::runtime::PerRun<Table>().entities;
 }
 
 std::string DBManager_Language::Language() {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <ctime>
 
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace torv::domain {
 namespace {
@@ -17,12 +17,7 @@ struct Settings {
 };
 
 Settings& Current() {
-  static Settings& settings = [] () -> Settings& {
-    static Settings s;
-    runtime::ProcessState::OnReset([] { s = {}; });
-    return s;
-  }();
-  return settings;
+  return runtime::PerRun<Settings>();
 }
 
 std::optional<sys_days> Days(int year, int month, int day) {

@@ -3,24 +3,19 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace torv::platform {
 namespace {
-std::atomic<IPreferences*> gPreferences{nullptr};
-std::atomic<IFileSystem*> gFiles{nullptr};
-std::atomic<IDeviceInfo*> gDevice{nullptr};
-std::atomic<ISecureStore*> gSecureStore{nullptr};
-std::atomic<IHttpClient*> gHttp{nullptr};
 // What a run installed goes with the run (a test's services die with the test).
-const bool kResetRegistered = (torv::runtime::ProcessState::OnReset([] {
-                                 gPreferences = nullptr;
-                                 gFiles = nullptr;
-                                 gDevice = nullptr;
-                                 gSecureStore = nullptr;
-                                 gHttp = nullptr;
-                               }),
-                               true);
+struct Installed {
+  std::atomic<IPreferences*> preferences{nullptr};
+  std::atomic<IFileSystem*> files{nullptr};
+  std::atomic<IDeviceInfo*> device{nullptr};
+  std::atomic<ISecureStore*> secureStore{nullptr};
+  std::atomic<IHttpClient*> http{nullptr};
+};
+Installed& Run() { return torv::runtime::PerRun<Installed>(); }
 
 template <class T>
 T& Require(std::atomic<T*>& slot, const char* what) {
@@ -30,23 +25,23 @@ T& Require(std::atomic<T*>& slot, const char* what) {
 }
 }  // namespace
 
-IPreferences& Platform::Preferences() { return Require(gPreferences, "preferences"); }
-IFileSystem& Platform::Files() { return Require(gFiles, "files"); }
-IDeviceInfo& Platform::Device() { return Require(gDevice, "device"); }
+IPreferences& Platform::Preferences() { return Require(Run().preferences, "preferences"); }
+IFileSystem& Platform::Files() { return Require(Run().files, "files"); }
+IDeviceInfo& Platform::Device() { return Require(Run().device, "device"); }
 
 void Platform::Install(IPreferences* preferences, IFileSystem* files, IDeviceInfo* device) {
-  if (preferences) gPreferences = preferences;
-  if (files) gFiles = files;
-  if (device) gDevice = device;
+  if (preferences) Run().preferences = preferences;
+  if (files) Run().files = files;
+  if (device) Run().device = device;
 }
 
-bool Platform::IsInstalled() { return gPreferences && gFiles && gDevice; }
+bool Platform::IsInstalled() { return Run().preferences && Run().files && Run().device; }
 
-ISecureStore* Platform::SecureStore() { return gSecureStore.load(); }
-void Platform::InstallSecureStore(ISecureStore* store) { gSecureStore = store; }
+ISecureStore* Platform::SecureStore() { return Run().secureStore.load(); }
+void Platform::InstallSecureStore(ISecureStore* store) { Run().secureStore = store; }
 
-IHttpClient& Platform::Http() { return Require(gHttp, "http"); }
-bool Platform::HasHttp() { return gHttp.load() != nullptr; }
-void Platform::InstallHttp(IHttpClient* client) { gHttp = client; }
+IHttpClient& Platform::Http() { return Require(Run().http, "http"); }
+bool Platform::HasHttp() { return Run().http.load() != nullptr; }
+void Platform::InstallHttp(IHttpClient* client) { Run().http = client; }
 
 }  // namespace torv::platform

@@ -40,9 +40,6 @@ class GM : public Pv_Singleton<GM> {
 
  private:
   static void ThrowIfQuitting();
-  // Back to a run where nothing was created yet (registered as part of ProcessState::Reset).
-  static void ResetRun();
-  static const bool sResetRegistered;
 };
 
 }  // namespace PavoFramework

@@ -2,8 +2,8 @@
 // The root manager's singleton base: the instance is found in the loaded scenes or made on
 // demand (on a new object named after the type, "PavoFramework.GM"). Once the instance's
 // object is destroyed or the app starts quitting, Me() returns null for the rest of the run,
-// so late callers during shutdown cannot bring a second root manager to life. A fresh world
-// (ProcessState::Reset) starts again from "never created, not quitting".
+// so late callers during shutdown cannot bring a second root manager to life. This is the
+// run's (RunState): a fresh run starts again from "never created, not quitting".
 
 #include <cxxabi.h>
 
@@ -15,7 +15,7 @@
 
 #include "runtime/component.h"
 #include "runtime/object_ref.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 
@@ -45,54 +45,55 @@ class Pv_Singleton : public torv::runtime::Component {
  public:
   // Null once the app is quitting. Needs a current runtime to find or make the instance.
   static T* Me() {
-    if (sApplicationIsQuitting) return nullptr;
-    if (T* instance = sInstance.Get()) return instance;
+    State& s = ThisRun();
+    if (s.quitting) return nullptr;
+    if (T* instance = s.instance.Get()) return instance;
     torv::runtime::Runtime* runtime = torv::runtime::Runtime::Current();
     if (!runtime) throw std::logic_error(FullTypeName<T>() + " needs a current runtime");
     if (T* found = runtime->FindObjectOfType<T>()) {
-      sInstance = found->template GetRef<T>();
+      s.instance = found->template GetRef<T>();
       return found;
     }
     torv::runtime::SceneObject& object = runtime->CreateObject(FullTypeName<T>());
     T& created = object.AddComponent<T>();
-    sInstance = created.template GetRef<T>();
+    s.instance = created.template GetRef<T>();
     return &created;
   }
 
-  static bool IsDestroyed() { return !sInstance.IsAlive(); }
+  static bool IsDestroyed() { return !ThisRun().instance.IsAlive(); }
   static bool HasInstance() { return !IsDestroyed(); }
-  static bool ApplicationIsQuitting() { return sApplicationIsQuitting; }
+  static bool ApplicationIsQuitting() { return ThisRun().quitting; }
 
   void OnApplicationQuit() override { MarkQuitting(); }
 
  protected:
   void OnAttach() override {
-    static const bool resetRegistered = (torv::runtime::ProcessState::OnReset(&ResetRun), true);
-    (void)resetRegistered;
+    State& s = ThisRun();
     // A scene that contains the component provides the instance.
-    if (!sApplicationIsQuitting && !sInstance.IsUsable()) sInstance = GetRef<T>();
+    if (!s.quitting && !s.instance.IsUsable()) s.instance = GetRef<T>();
     // Bound to the object's end rather than to OnDestroy, so a derived OnDestroy cannot skip it.
-    int generation = sGeneration;
+    // An object of an ended run that is destroyed later must not mark a new one as quitting.
+    const int generation = s.generation;
     Object().OnDestroyed([generation] {
-      if (generation == sGeneration) MarkQuitting();
+      if (generation == ThisRun().generation) MarkQuitting();
     });
   }
 
  private:
-  static void ResetRun() {
-    sInstance = {};
-    sApplicationIsQuitting = false;
-    // An object of the last run that is destroyed later must not mark this one as quitting.
-    ++sGeneration;
-  }
+  struct State {
+    torv::runtime::Ref<T> instance;
+    bool quitting = false;
+    int generation = ++sGenerations;
+  };
+  static State& ThisRun() { return torv::runtime::PerRun<State>(); }
   static void MarkQuitting() {
-    sInstance = {};
-    sApplicationIsQuitting = true;
+    State& s = ThisRun();
+    s.instance = {};
+    s.quitting = true;
   }
 
-  static inline torv::runtime::Ref<T> sInstance;
-  static inline bool sApplicationIsQuitting = false;
-  static inline int sGeneration = 0;
+  // Counts the runs that made this state, so each run's is told apart from the last one's.
+  static inline int sGenerations = 0;
 };
 
 }  // namespace PavoFramework

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "scenes/session_failure_dialogs.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
@@ -10,12 +10,10 @@
 namespace torv::ui {
 
 namespace {
-std::function<void()>& QuitAction() {
-  static std::function<void()> quit;
-  static const bool resetRegistered = (runtime::ProcessState::OnReset([] { quit = {}; }), true);
-  (void)resetRegistered;
-  return quit;
-}
+struct Quit {
+  std::function<void()> action;
+};
+std::function<void()>& QuitAction() { return runtime::PerRun<Quit>().action; }
 UiApiReactions& Reactions() {
   static UiApiReactions reactions;
   return reactions;

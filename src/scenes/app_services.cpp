@@ -130,7 +130,7 @@ void WireAppServices(APICaller& api) {
   CheckInService::Instance().SetSignOutSource(AccountService::Instance().onLogout.AsObservable());
 
   // Coupons can be redeemed only in the shop the player is checked in to.
-  ShopCheckInHook::Installed().checkedInShopId = [] { return CheckInService::Instance().CheckingShopId(); };
+  ShopCheckInHook::Install(&CheckInService::Instance());
 
   WireDashboard();
   // The queue may not exist yet when a token arrives early; the token comes again at the next

@@ -5,16 +5,15 @@
 
 #include "base/log.h"
 #include "platform/platform.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace torv::ui {
 
 namespace {
-std::map<std::string, ImageHandle>& Cache() {
-  static std::map<std::string, ImageHandle> cache;
-  return cache;
-}
-const bool kResetRegistered = (runtime::ProcessState::OnReset([] { Cache().clear(); }), true);
+struct LoadedImages {
+  std::map<std::string, ImageHandle> loaded;
+};
+std::map<std::string, ImageHandle>& Cache() { return runtime::PerRun<LoadedImages>().loaded; }
 }  // namespace
 
 ImageHandle ResourceManager::Load(const std::string& resourcePath) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {
@@ -24,11 +24,7 @@ struct Directory {
   std::vector<std::shared_ptr<DirectoryObserver>> observers;
   std::uint64_t nextOrder = 0;
 };
-Directory& TheDirectory() {
-  static auto* directory = new Directory;
-  return *directory;
-}
-const bool kResetRegistered = (runtime::ProcessState::OnReset([] { TheDirectory() = {}; }), true);
+Directory& TheDirectory() { return runtime::PerRun<Directory>(); }
 
 }  // namespace
 

@@ -5,25 +5,22 @@
 #include <stdexcept>
 
 #include "base/log.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace torv::ui {
 
 namespace {
 
-ViewState::TextLookup& Lookup() {
-  // Leaked on purpose: states in static storage may outlive any other static.
-  static auto* lookup = new ViewState::TextLookup;
-  return *lookup;
-}
+struct InstalledLookup {
+  ViewState::TextLookup lookup;
+};
+ViewState::TextLookup& Lookup() { return runtime::PerRun<InstalledLookup>().lookup; }
 
 // Every live state, so a language change reaches them all.
 std::vector<ViewState*>& LiveStates() {
   static auto* states = new std::vector<ViewState*>;
   return *states;
 }
-
-const bool kResetRegistered = (runtime::ProcessState::OnReset([] { Lookup() = {}; }), true);
 
 }  // namespace
 

@@ -15,11 +15,15 @@
 #include "model/account/temporary_player.h"
 #include "model/playdata/game_kind.h"
 #include "model/playdata/play_data.h"
+#include "support/account_keeping_stub.h"
 
 namespace torv::integration {
 namespace {
 
-class ApiAccountTest : public ApiActionsFixture {};
+class ApiAccountTest : public ApiActionsFixture {
+ protected:
+  torv::test::AccountKeepingStub keeping;
+};
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -120,7 +124,8 @@ TEST_F(ApiAccountTest, PlayDataFillsTheCurrentPlayerAndIsStored) {
   auto player = user->CurrentPlayer();
   ASSERT_TRUE(player);
   std::vector<int> cached;
-  api->Services.storePlayDataCache = [&](int id, const PlayData&) { cached.push_back(id); };
+  keeping.storePlayDataCache = [&](int id, const PlayData&) { cached.push_back(id); };
+  api->SetAccountKeeping(&keeping);
   int changed = 0;
   auto sub = api->OnPlayerDataChanged.Subscribe([&](rx::Unit) { ++changed; });
 
@@ -151,7 +156,8 @@ TEST_F(ApiAccountTest, GuestStartUpgradeAndCleanUp) {
     bool guest;
   };
   std::vector<Login> saved;
-  api->Services.saveLogin = [&](const std::string& m, const std::string& p, bool g) { saved.push_back({m, p, g}); };
+  keeping.saveLogin = [&](const std::string& m, const std::string& p, bool g) { saved.push_back({m, p, g}); };
+  api->SetAccountKeeping(&keeping);
 
   std::shared_ptr<::User> guest;
   api->GuestLogin("device-0001", [&](std::shared_ptr<::User> u) { guest = std::move(u); });
@@ -186,7 +192,8 @@ TEST_F(ApiAccountTest, GuestStartUpgradeAndCleanUp) {
 TEST_F(ApiAccountTest, NewAccountBecomesTheSessionsUser) {
   ASSERT_TRUE(Connect());
   bool savedGuest = true;
-  api->Services.saveLogin = [&](const std::string&, const std::string&, bool g) { savedGuest = g; };
+  keeping.saveLogin = [&](const std::string&, const std::string&, bool g) { savedGuest = g; };
+  api->SetAccountKeeping(&keeping);
   std::shared_ptr<::User> user;
   api->CreateUser("English", "device-0001", "new@example.com", "pw-new-123",
                   [&](std::shared_ptr<::User> u) { user = std::move(u); });

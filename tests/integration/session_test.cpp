@@ -358,13 +358,20 @@ TEST_F(SessionTest, RetryAfterAnOutageSignsTheSessionInAgainBeforeItsRequests) {
     int signInsAgain = 0;
     int storedSignIns = 0;
     std::vector<std::string> refusals;
-    nm->SetSignInAgain({.signedIn = [&] { return common->User() != nullptr; },
-                        .signInAgain =
-                            [&, password = std::string(c.storedPassword)] {
-                              ++storedSignIns;
-                              (void)nm->Login(mail, password, "English");
-                              return true;
-                            }});
+    // Signs in again with the case's stored password, as the account service would.
+    struct StoredSignIn final : torv::net::ISignInAgain {
+      std::function<bool()> signedIn;
+      std::function<bool()> signIn;
+      bool IsSignedIn() const override { return signedIn(); }
+      bool SignInAgain() override { return signIn(); }
+    } stored;
+    stored.signedIn = [&] { return common->User() != nullptr; };
+    stored.signIn = [&, password = std::string(c.storedPassword)] {
+      ++storedSignIns;
+      (void)nm->Login(mail, password, "English");
+      return true;
+    };
+    nm->SetSignInAgain(&stored);
     rx::CompositeDisposable subs;
     nm->onSignedInAgain.Add([&] { ++signInsAgain; }).AddTo(subs);
     nm->onSignInAgainRefused.Add([&](const std::string& msg) { refusals.push_back(msg); }).AddTo(subs);
@@ -419,6 +426,7 @@ TEST_F(SessionTest, RetryAfterAnOutageSignsTheSessionInAgainBeforeItsRequests) {
     }
     runtime::Destroy(listener);
     subs.Dispose();
+    nm->SetSignInAgain(nullptr);
     ServerConnectionService::ResetForTesting();
   }
 }

@@ -1,35 +1,50 @@
 #pragma once
-// A fresh app world for one test: everything a run of the app keeps for the whole process
-// (singleton instances, the root manager and its managers, the connection service, platform
-// services the test installs, the log switches, the published views) back at its start, and
-// a runtime on a manual clock made current. Ending the world tears the runtime down first,
-// while whatever the test installed still lives, and then resets the same things again, so
-// nothing a case leaves behind reaches the next one.
+// A fresh app world for one test: a run of its own (what the app's root owns for one run of
+// the app: the singleton instances, the root manager and its managers, the services, the
+// platform services the test installs, the published views) made current, the test phone
+// back at its start, and a runtime on a manual clock made current. Ending the world tears the
+// runtime down first, while whatever the test installed still lives, and then ends the run,
+// so nothing a case leaves behind reaches the next one.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "runtime/clock.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "runtime/runtime.h"
+#include "support/test_phone.h"
 
 namespace torv::test {
 
-// Only the reset, on construction and destruction: for a fixture whose runtime is made by the
-// code it tests (the shell). Declare it before that code's owner, so it goes after it.
-class FreshProcessState {
+// Only the run, for a fixture whose runtime is made by the code it tests (the shell). Declare
+// it before that code's owner, so it goes after it.
+class FreshRun {
  public:
-  FreshProcessState() { runtime::ProcessState::Reset(); }
-  ~FreshProcessState() { runtime::ProcessState::Reset(); }
-  FreshProcessState(const FreshProcessState&) = delete;
-  FreshProcessState& operator=(const FreshProcessState&) = delete;
+  FreshRun() { Renew(); }
+  ~FreshRun() {
+    mRun.reset();
+    ResetTestPhone();
+  }
+  FreshRun(const FreshRun&) = delete;
+  FreshRun& operator=(const FreshRun&) = delete;
+
+  // Ends the current run and starts a fresh one.
+  void Renew() {
+    mRun.reset();
+    ResetTestPhone();
+    mRun.emplace();
+  }
+
+ private:
+  std::optional<runtime::RunScope> mRun;
 };
 
 class AppWorld {
  public:
   explicit AppWorld(double startSeconds = 0.0)
-      : clock((runtime::ProcessState::Reset(), std::make_shared<runtime::ManualClock>(startSeconds))),
+      : clock(std::make_shared<runtime::ManualClock>(startSeconds)),
         mRuntime(std::make_unique<runtime::Runtime>(clock)),
         runtime(*mRuntime) {
     runtime::Runtime::SetCurrent(mRuntime.get());
@@ -43,10 +58,14 @@ class AppWorld {
   void End() {
     if (!mRuntime) return;
     mRuntime.reset();  // no longer current once it is gone
-    runtime::ProcessState::Reset();
+    mRun.reset();
   }
   bool Ended() const { return !mRuntime; }
 
+ private:
+  std::optional<FreshRun> mRun{std::in_place};
+
+ public:
   std::shared_ptr<runtime::ManualClock> clock;
 
  private:

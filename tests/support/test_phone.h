@@ -1,14 +1,13 @@
 #pragma once
 // The phone a unit test runs on: a desktop device whose network reachability a test may change,
 // and a preference store in memory. Both outlive every case, because the platform registry
-// keeps plain pointers to what is installed; both return to their first state with the rest
-// of the process-wide state, so each test world starts online with an empty store.
+// keeps plain pointers to what is installed; a test world puts both back to their first state
+// (ResetTestPhone) when it starts and ends, so each starts online with an empty store.
 
 #include <string>
 
 #include "platform/device_info.h"
 #include "platform/memory_preferences.h"
-#include "runtime/process_state.h"
 
 namespace torv::test {
 
@@ -26,21 +25,18 @@ class TestDevice : public platform::IDeviceInfo {
 };
 
 inline platform::MemoryPreferences& TestPreferences() {
-  static platform::MemoryPreferences& prefs = []() -> platform::MemoryPreferences& {
-    static platform::MemoryPreferences store;
-    runtime::ProcessState::OnReset([] { store.DeleteAll(); });
-    return store;
-  }();
-  return prefs;
+  static platform::MemoryPreferences store;
+  return store;
 }
 
 inline TestDevice& TestPhoneDevice() {
-  static TestDevice& device = []() -> TestDevice& {
-    static TestDevice phone;
-    runtime::ProcessState::OnReset([] { phone.reachability = platform::NetworkReachability::ReachableViaLocalAreaNetwork; });
-    return phone;
-  }();
-  return device;
+  static TestDevice phone;
+  return phone;
+}
+
+inline void ResetTestPhone() {
+  TestPreferences().DeleteAll();
+  TestPhoneDevice().reachability = platform::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 }  // namespace torv::test

@@ -94,7 +94,7 @@ class DashboardLayoutTest : public ::testing::Test {
     ASSERT_TRUE(Drawn("DashboardView"));
   }
 
-  test::FreshProcessState fresh;
+  test::FreshRun fresh;
   testing::QtMessages messages;
   QTemporaryDir mData;
   std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();

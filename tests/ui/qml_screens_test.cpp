@@ -40,7 +40,7 @@
 #include "model/account/player.h"
 #include "services/account/account_service.h"
 #include "model/account/user.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "runtime/runtime.h"
 #include "shell/shell_app.h"
 #include "support/app_world.h"
@@ -188,7 +188,7 @@ class QmlScreensTest : public ::testing::Test {
     AccountService::Instance().onLogin.OnNext(user);
   }
 
-  test::FreshProcessState fresh;  // the shell makes its own runtime; the world is reset around it
+  test::FreshRun fresh;  // the shell makes its own runtime; a fresh run around it
   testing::QtMessages messages;
   QTemporaryDir mData;
   std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
@@ -439,7 +439,7 @@ TEST_F(QmlScreensTest, EachQuitButtonEndsTheEventLoop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shell.reset();
-    runtime::ProcessState::Reset();
+    fresh.Renew();
     ShellOptions options;
     options.dataDir = mData.path();
     options.clock = clock;

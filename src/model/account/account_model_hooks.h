@@ -10,7 +10,7 @@
 
 #include "model/account/country_code.h"
 #include "platform/image.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 class PlayData;
 
@@ -33,11 +33,6 @@ struct AccountModelHooks {
   std::function<CountryCode()> sessionCountryCode;
 
   static AccountModelHooks& Installed() {
-    static AccountModelHooks& hooks = [] () -> AccountModelHooks& {
-      static AccountModelHooks installed;
-      torv::runtime::ProcessState::OnReset([] { installed = {}; });
-      return installed;
-    }();
-    return hooks;
+    return torv::runtime::PerRun<AccountModelHooks>();
   }
 };

@@ -5,15 +5,13 @@
 #include "base/color.h"
 #include "base/log.h"
 #include "model/checkin/beacon_report.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace {
-BeaconCore::StillAliveSink& Sink() {
-  static BeaconCore::StillAliveSink sink;
-  static const bool resetRegistered = (torv::runtime::ProcessState::OnReset([] { sink = nullptr; }), true);
-  (void)resetRegistered;
-  return sink;
-}
+struct InstalledSink {
+  BeaconCore::StillAliveSink sink;
+};
+BeaconCore::StillAliveSink& Sink() { return torv::runtime::PerRun<InstalledSink>().sink; }
 }  // namespace
 
 void BeaconCore::SetStillAliveSink(StillAliveSink sink) { Sink() = std::move(sink); }

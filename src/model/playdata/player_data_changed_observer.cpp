@@ -1,17 +1,15 @@
 #include "model/playdata/player_data_changed_observer.h"
 
 #include "model/account/user.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace {
 
+struct Installed {
+  std::function<PlayerDataChangedObserver::Sources()> sources;
+};
 std::function<PlayerDataChangedObserver::Sources()>& InstalledSources() {
-  static std::function<PlayerDataChangedObserver::Sources()>& sources = []() -> auto& {
-    static std::function<PlayerDataChangedObserver::Sources()> installed;
-    torv::runtime::ProcessState::OnReset([] { installed = nullptr; });
-    return installed;
-  }();
-  return sources;
+  return torv::runtime::PerRun<Installed>().sources;
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 #include "model/shop/shop_check_in_hook.h"
 
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
-ShopCheckInHook& ShopCheckInHook::Installed() {
-  static ShopCheckInHook& hook = [] () -> ShopCheckInHook& {
-    static ShopCheckInHook installed;
-    torv::runtime::ProcessState::OnReset([] { installed = {}; });
-    return installed;
-  }();
-  return hook;
+namespace {
+struct Installed {
+  const ICheckedInShop* shop = nullptr;
+};
+Installed& Run() { return torv::runtime::PerRun<Installed>(); }
+}  // namespace
+
+void ShopCheckInHook::Install(const ICheckedInShop* shop) { Run().shop = shop; }
+
+void ShopCheckInHook::Uninstall(const ICheckedInShop* shop) {
+  if (Run().shop == shop) Run().shop = nullptr;
 }
 
 int ShopCheckInHook::CheckedInShopId() {
-  const auto& lookup = Installed().checkedInShopId;
-  return lookup ? lookup() : 0;
+  const ICheckedInShop* shop = Run().shop;
+  return shop ? shop->CheckedInShopId() : 0;
 }

@@ -153,7 +153,7 @@ void NativeNetManager::Dispose() { OnlineNetController::Dispose(); }
 // ---- Requests ----
 
 std::int64_t NativeNetManager::CurrentPlayerId() const {
-  return mAppHooks.currentPlayerId ? mAppHooks.currentPlayerId() : 0;
+  return mAccount ? mAccount->CurrentPlayerId() : 0;
 }
 
 void NativeNetManager::MakeSocketCall(const std::string& action, const SocketPairs& datas) {
@@ -186,7 +186,7 @@ bool NativeNetManager::WaitsForSignIn(const std::string& action) {
 void NativeNetManager::OnConnectionAccepted() {
   // Every connection after the first is a new one for the server, also one that replaced a
   // live connection (a Retry, a second connect): a signed-in account must sign it in again.
-  const bool signedIn = mHadConnection && mSignInAgainHooks.signedIn && mSignInAgainHooks.signedIn();
+  const bool signedIn = mHadConnection && mSignInAgainBy && mSignInAgainBy->IsSignedIn();
   const bool announce = IsReconnecting.Value() || mConnectionLost || signedIn;
   mHadConnection = true;
   mConnectionLost = false;
@@ -228,7 +228,7 @@ bool NativeNetManager::OnSignInAgainNotice(const std::string& code, const std::s
   if (mSignInAgain == SignInAgain::Resuming && code == Action::InitOnline) {
     // The server keeps no sign-in for this connection: sign in with the stored one.
     mSignInAgain = SignInAgain::SigningIn;
-    if (!mSignInAgainHooks.signInAgain || !mSignInAgainHooks.signInAgain()) RefuseSignInAgain(std::string());
+    if (!mSignInAgainBy || !mSignInAgainBy->SignInAgain()) RefuseSignInAgain(std::string());
     return true;
   }
   if (mSignInAgain == SignInAgain::SigningIn && code == Action::Login) {
@@ -347,13 +347,13 @@ void NativeNetManager::LoginByTorvBoardBeacon(int beaconId, const std::string& l
 
 bool NativeNetManager::GetTorvProListByBeaconID(const std::string& beaconId) {
   if (!mCheckingInShop || !mCheckingInShop()) return false;
-  const std::string torvId = mAppHooks.accountTorvId ? mAppHooks.accountTorvId() : std::string();
+  const std::string torvId = mAccount ? mAccount->AccountTorvId() : std::string();
   MakeSocketCall(Action::Beacon::GetMachineList, {"torvId", torvId, "beaconId", beaconId});
   return true;
 }
 
 void NativeNetManager::QRCodeScanning(const std::string& qrcode) {
-  const std::string torvId = mAppHooks.currentPlayerTorvId ? mAppHooks.currentPlayerTorvId() : std::string();
+  const std::string torvId = mAccount ? mAccount->CurrentPlayerTorvId() : std::string();
   MakeSocketCall(Action::QRCodeEntry, {"torvId", torvId, "qrcode", qrcode});
 }
 
@@ -463,7 +463,7 @@ void NativeNetManager::DecodeData(int result, const std::string& action, const J
     const bool signedIn = data.is_object() && data.contains("player") && data["player"].is_object();
     if (mSignInAgain == SignInAgain::SigningIn && signedIn && result == 1) FinishSignInAgain();
     if (signedIn) {
-      if (mAppHooks.signedInPlayer) mAppHooks.signedInPlayer(data["player"]);
+      if (mAccount) mAccount->SignedInPlayer(data["player"]);
       auto& prefs = torv::platform::Platform::Preferences();
       prefs.SetBool(kAutoLogin, true);
       prefs.SetString(kLastLoginTime, torv::net::FormatLocalDateTime(std::chrono::system_clock::now()));

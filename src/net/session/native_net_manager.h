@@ -39,6 +39,7 @@
 #include "net/session/error_response.h"
 #include "net/session/http_requester.h"
 #include "net/session/http_work_hooks.h"
+#include "net/session/session_account.h"
 #include "net/session/session_event.h"
 #include "net/session/socket_envelope.h"
 #include "net/session/tb_server_entity.h"
@@ -61,31 +62,18 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   NativeNetManager();
   ~NativeNetManager() override;
 
-  // What the session needs of the app above it, installed by whoever makes the session
-  // manager (the root manager): the acting player for requests, and where the signed-in
-  // player's record of a sign-in reply goes. Without them requests act for player 0 and the
-  // record is dropped.
-  struct AppHooks {
-    std::function<std::int64_t()> currentPlayerId;
-    std::function<void(const Json& player)> signedInPlayer;
-    // The signed-in account's public id, and the current player's public id.
-    std::function<std::string()> accountTorvId;
-    std::function<std::string()> currentPlayerTorvId;
-  };
-  void SetAppHooks(AppHooks hooks) { mAppHooks = std::move(hooks); }
+  // Who the session speaks for, handed down by whoever makes the session manager (the root
+  // manager), which keeps it alive longer. Without one requests act for player 0 and the
+  // signed-in record is dropped.
+  void SetAccount(torv::net::ISessionAccount* account) { mAccount = account; }
   // Whether a shop check-in is under way, from the check-in service; machine lists are asked
   // for only then. Without it none is.
   void SetShopCheckIn(std::function<bool()> checkingInShop) { mCheckingInShop = std::move(checkingInShop); }
 
-  // How a reconnect is signed in again, from the account service. `signedIn`: whether an
-  // account is signed in on this phone (only then does a reconnect need a sign-in).
-  // `signInAgain`: signs in with the stored sign-in through Login; false when nothing is
-  // stored. Without them a reconnect only announces itself with "zeapp.init", as before.
-  struct SignInAgainHooks {
-    std::function<bool()> signedIn;
-    std::function<bool()> signInAgain;
-  };
-  void SetSignInAgain(SignInAgainHooks hooks) { mSignInAgainHooks = std::move(hooks); }
+  // How a reconnect is signed in again, handed down by the account service, which takes it
+  // back (null) before it goes. Without one a reconnect only announces itself with
+  // "zeapp.init".
+  void SetSignInAgain(torv::net::ISignInAgain* signInAgain) { mSignInAgainBy = signInAgain; }
   // Whether requests wait for a reconnect to be signed in again, and how many do.
   bool AwaitingSignInAgain() const { return mSignInAgain != SignInAgain::None; }
   std::size_t WaitingRequestCount() const { return mWaitingRequests.size(); }
@@ -267,8 +255,8 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   // True when the notice was the answer to the sign-in of a reconnect and is handled.
   bool OnSignInAgainNotice(const std::string& code, const std::string& message);
 
-  AppHooks mAppHooks;
-  SignInAgainHooks mSignInAgainHooks;
+  torv::net::ISessionAccount* mAccount = nullptr;
+  torv::net::ISignInAgain* mSignInAgainBy = nullptr;
   SignInAgain mSignInAgain = SignInAgain::None;
   bool mConnectionLost = false;  // a failure notice since the last accepted connection
   bool mHadConnection = false;   // a connection was accepted before

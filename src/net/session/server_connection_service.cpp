@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "net/session/native_net_manager.h"
+#include "runtime/run_state.h"
 
 namespace {
 std::unique_ptr<ServerConnectionService>& Slot() {
-  static std::unique_ptr<ServerConnectionService> instance;
-  return instance;
+  return torv::runtime::PerRun<std::unique_ptr<ServerConnectionService>>();
 }
 ServerConnectionService::SessionSource& Source() {
   static ServerConnectionService::SessionSource source = nullptr;

@@ -15,20 +15,16 @@
 #include "services/account/user_repository.h"
 #include "model/playdata/cached_data_service.h"
 #include "l10n/language_manager.h"
+#include "net/session/native_net_manager.h"
 #include "net/session/server_connection_service.h"
 #include "platform/platform.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "runtime/runtime.h"
 #include "runtime/tween.h"
 
 namespace {
 
-std::unique_ptr<AccountService>& Slot() {
-  static std::unique_ptr<AccountService> slot;
-  return slot;
-}
-
-const bool kResetRegistered = (torv::runtime::ProcessState::OnReset([] { Slot().reset(); }), true);
+std::unique_ptr<AccountService>& Slot() { return torv::runtime::PerRun<std::unique_ptr<AccountService>>(); }
 
 // Whether `user` is still the one signed in: a reply or a timer that outlives its sign-in
 // (signed out, or someone else signed in meanwhile) must not touch the new state.
@@ -48,27 +44,28 @@ void AfterRealSeconds(double seconds, std::function<void()> then) {
 }  // namespace
 
 AccountService& AccountService::Instance() {
-  (void)kResetRegistered;
   auto& slot = Slot();
   if (!slot) slot.reset(new AccountService());
   return *slot;
 }
 
 AccountService::~AccountService() {
+  if (NativeNetManager* nm = mSignInAgainOn.Get()) nm->SetSignInAgain(nullptr);
   mRefusalWait.Dispose();
   mSignInAgainRefusal.Dispose();
 }
 
 void AccountService::InstallSignInAgain(NativeNetManager& nm) {
   if (mSignInAgainOn.Get() == &nm) return;
+  // A session left behind (a forced upgrade makes a fresh one) is not signed in again by us.
+  if (NativeNetManager* old = mSignInAgainOn.Get()) old->SetSignInAgain(nullptr);
   mSignInAgainOn = nm.GetRef<NativeNetManager>();
-  nm.SetSignInAgain({
-      .signedIn = [] { return CommonDataManager::SignedInUser() != nullptr; },
-      .signInAgain = [] { return AccountService::Instance().SignInAgain(); },
-  });
+  nm.SetSignInAgain(this);
   mSignInAgainRefusal.Dispose();
   mSignInAgainRefusal = nm.onSignInAgainRefused.Add([this](const std::string& message) { OnSignInAgainRefused(message); });
 }
+
+bool AccountService::IsSignedIn() const { return CommonDataManager::SignedInUser() != nullptr; }
 
 bool AccountService::SignInAgain() {
   auto& cache = CachedDataService::Instance();

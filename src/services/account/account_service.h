@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/account/user.h"
+#include "net/session/session_account.h"
 #include "runtime/object_ref.h"
 #include "runtime/rx/disposable.h"
 #include "runtime/rx/observable.h"
@@ -19,10 +20,12 @@
 
 class NativeNetManager;
 
-class AccountService {
+// Signs a reconnect in again for the session it is bound to (handed down as the session's
+// ISignInAgain, taken back when the service goes).
+class AccountService final : private torv::net::ISignInAgain {
  public:
   using PreLogoutDelegate = std::function<void(std::function<void()> next)>;
-  static AccountService& Instance();          // one per run; reset through ProcessState
+  static AccountService& Instance();          // one per run, owned by the run
   bool IsLogin() const;
   torv::rx::Subject<std::shared_ptr<User>> onLogin;   // sign-in, registration or guest start completed
   torv::rx::Subject<torv::rx::Unit> onLogout;        // once per completed sign-out
@@ -57,7 +60,7 @@ class AccountService {
                             std::function<void()> onFailed);
 
   // A sign-in still waiting hears nothing more once its service is gone.
-  ~AccountService();
+  ~AccountService() override;
 
  private:
   AccountService() = default;
@@ -68,8 +71,9 @@ class AccountService {
                                        const nlohmann::ordered_json& data);
   static void AddPlayers(User& user, const std::vector<std::shared_ptr<Player>>& players);
   void FinishLogout();
+  bool IsSignedIn() const override;
   // Sends the stored sign-in again; false when none is stored.
-  bool SignInAgain();
+  bool SignInAgain() override;
   void OnSignInAgainRefused(const std::string& message);
 
   bool mIsLogin = false;
@@ -79,5 +83,5 @@ class AccountService {
   torv::rx::Disposable mRefusalWait;
   int mLoginAttempt = 0;
   torv::rx::Disposable mSignInAgainRefusal;
-  torv::runtime::Ref<NativeNetManager> mSignInAgainOn;  // the session manager that has the hooks
+  torv::runtime::Ref<NativeNetManager> mSignInAgainOn;  // the session manager it signs in again
 };

@@ -10,21 +10,29 @@
 #include "model/playdata/cached_data_service.h"
 #include "model/playdata/play_data.h"
 
-void InstallAccountServiceHooks(APICaller& api) {
-  api.Services.saveLogin = [](const std::string& mail, const std::string& password, bool guest) {
+namespace {
+// The local cache and the card-background store, for the queue's actions. Keeps nothing of
+// its own (the run's services do), so one serves every queue of every run.
+class AccountKeeping final : public IAccountKeeping {
+ public:
+  void SaveLogin(const std::string& mail, const std::string& password, bool guest) override {
     CachedDataService::Instance().SaveLogin(mail, password, guest);
-  };
-  api.Services.storePlayDataCache = [](int playerId, const PlayData& data) {
+  }
+  void StorePlayDataCache(int playerId, const PlayData& data) override {
     CachedDataService::Instance().StorePlayDataCache(playerId, data);
-  };
-  api.Services.storeCardBackground = [](int playerId, const ApiServiceHooks::ImagePtr& texture,
-                                        const std::string& path) {
+  }
+  void StoreCardBackground(int playerId, const ImagePtr& texture, const std::string& path) override {
     CardBackgroundRepository::StoreTextureToChache(playerId, texture, path);
-  };
-  api.Services.loadCardBackground = [](int playerId, const std::string& path,
-                                       std::function<void(ApiServiceHooks::ImagePtr)> done) {
+  }
+  void LoadCardBackground(int playerId, const std::string& path, std::function<void(ImagePtr)> done) override {
     CardBackgroundRepository::LoadBackgroundTexture(playerId, path, std::move(done));
-  };
+  }
+};
+}  // namespace
+
+void InstallAccountServiceHooks(APICaller& api) {
+  static AccountKeeping keeping;
+  api.SetAccountKeeping(&keeping);
 
   // Requests queued for the account that just signed out must not go out for nobody.
   AccountService::Instance().onLogout.Subscribe([&api](torv::rx::Unit) { api.OnLogout(); }).AddTo(api);

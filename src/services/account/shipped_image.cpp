@@ -5,20 +5,18 @@
 #include "base/log.h"
 #include "platform/platform.h"
 #include "platform/png_codec.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace torv::account {
 
 namespace {
-std::map<std::string, platform::ImagePtr>& Cache() {
-  static std::map<std::string, platform::ImagePtr> cache;
-  return cache;
-}
-const bool kResetRegistered = (runtime::ProcessState::OnReset([] { Cache().clear(); }), true);
+struct ShippedImages {
+  std::map<std::string, platform::ImagePtr> loaded;
+};
+std::map<std::string, platform::ImagePtr>& Cache() { return runtime::PerRun<ShippedImages>().loaded; }
 }  // namespace
 
 platform::ImagePtr ShippedImage(const std::string& resourcePath) {
-  (void)kResetRegistered;
   auto& cache = Cache();
   if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
   platform::ImagePtr image;

@@ -12,15 +12,10 @@
 #include "model/checkin/beacon_entity.h"
 #include "net/session/native_net_manager.h"
 #include "platform/platform.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace {
-std::unique_ptr<CheckInService>& Slot() {
-  static std::unique_ptr<CheckInService> instance;
-  static const bool resetRegistered = (torv::runtime::ProcessState::OnReset([] { instance.reset(); }), true);
-  (void)resetRegistered;
-  return instance;
-}
+std::unique_ptr<CheckInService>& Slot() { return torv::runtime::PerRun<std::unique_ptr<CheckInService>>(); }
 
 void LoseBeacon(const std::string& beaconId) {
   if (auto* core = BeaconCore::Instance()) core->Lost(beaconId);
@@ -37,6 +32,8 @@ CheckInService& CheckInService::Instance() {
 }
 
 CheckInService::CheckInService() = default;
+
+CheckInService::~CheckInService() { ShopCheckInHook::Uninstall(this); }
 
 void CheckInService::TellSession() {
   // Only a session that exists is told: making one here would bring the root manager up as

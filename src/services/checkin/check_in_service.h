@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "model/shop/shop_check_in_hook.h"
 #include "services/checkin/shop.h"
 #include "services/checkin/torv_board.h"
 #include "runtime/rx/disposable.h"
@@ -19,9 +20,11 @@
 
 class BeaconEntity;
 
-class CheckInService {
+// Tells the coupons which shop the player is in (the ICheckedInShop the app hands down).
+class CheckInService final : public ICheckedInShop {
  public:
   static CheckInService& Instance();
+  ~CheckInService() override;
 
   torv::rx::ReactiveCollection<std::shared_ptr<TorvBoard>> TorvBoardsCheckedIn;
   // The checked-in shop, or null; what the coupon and message code read as the current shop.
@@ -43,6 +46,7 @@ class CheckInService {
   bool IsCheckingInShop() const { return CurrentShop() != nullptr; }
   bool IsCheckingInTorvBoard() const { return TorvBoardsCheckedIn.Count() > 0; }
   int CheckingShopId() const;
+  int CheckedInShopId() const override { return CheckingShopId(); }
   std::optional<std::string> CheckingShopBeaconId() const;
   std::optional<std::string> CheckingShopName() const;
 

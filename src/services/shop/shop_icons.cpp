@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "api/api_caller.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 
 namespace {
 
@@ -13,12 +13,7 @@ struct IconStore {
 };
 
 IconStore& Icons() {
-  static IconStore& store = [] () -> IconStore& {
-    static IconStore s;
-    torv::runtime::ProcessState::OnReset([] { s = {}; });
-    return s;
-  }();
-  return store;
+  return torv::runtime::PerRun<IconStore>();
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct DashboardHooks {
   std::function<void(const records::ChatMessageReceiveResponse& message)> showReceiveMessage;
   std::function<void(Friend& sender)> addUnreadMessageCount;
 
-  // Installed once per run; ProcessState's reset empties it.
+  // Installed once per run; a fresh run starts from none.
   static void Install(DashboardHooks hooks);
   static const DashboardHooks& Installed();
 };

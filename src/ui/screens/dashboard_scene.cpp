@@ -12,7 +12,7 @@
 #include "model/account/player.h"
 #include "model/account/user.h"
 #include "platform/platform.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/screens/dashboard_view.h"
@@ -29,12 +29,7 @@ constexpr int kShopBeacon = 1;
 constexpr int kTorvBoardBeacon = 2;
 
 DashboardHooks& Hooks() {
-  static DashboardHooks& hooks = []() -> DashboardHooks& {
-    static DashboardHooks installed;
-    runtime::ProcessState::OnReset([] { installed = DashboardHooks{}; });
-    return installed;
-  }();
-  return hooks;
+  return runtime::PerRun<DashboardHooks>();
 }
 
 template <class F, class... A>

@@ -25,6 +25,7 @@
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "support/account_keeping_stub.h"
 #include "support/connected_queue_test.h"
 #include "support/fake_socket_worker.h"
 #include "support/test_phone.h"
@@ -38,6 +39,7 @@ using torv::test::FakeSocketWorker;
 
 class APIActionsTest : public torv::test::ConnectedQueueTest {
  protected:
+  torv::test::AccountKeepingStub keeping;
   // The last request: its name, acting player and parameters.
   std::tuple<std::string, std::int64_t, Json> LastSent() const {
     const auto& sent = worker->SentInstructions();
@@ -268,12 +270,13 @@ TEST_F(APIActionsTest, CardRatingReadsTheSameUnderACommaDecimalLocale) {
 
 TEST_F(APIActionsTest, APhotoCardCallsBackBeforeItsPictureArrives) {
   std::string askedPath;
-  std::function<void(ApiServiceHooks::ImagePtr)> deliver;
-  api->Services.loadCardBackground = [&](int playerId, const std::string& path, auto done) {
+  std::function<void(IAccountKeeping::ImagePtr)> deliver;
+  keeping.loadCardBackground = [&](int playerId, const std::string& path, auto done) {
     EXPECT_EQ(playerId, 9);
     askedPath = path;
     deliver = std::move(done);
   };
+  api->SetAccountKeeping(&keeping);
   std::shared_ptr<PlayerCard> card;
   api->GetPlayerCard(9, [&](std::shared_ptr<PlayerCard> got) { card = std::move(got); });
   rt->Advance(0.5);
@@ -294,10 +297,11 @@ TEST_F(APIActionsTest, PlayDataRepliesApplyTheModelStepsAndAlwaysCallBack) {
   auto player = common->User()->CurrentPlayer();
   ASSERT_TRUE(player && player->PlayData);
   int cached = 0;
-  api->Services.storePlayDataCache = [&](int id, const PlayData&) {
+  keeping.storePlayDataCache = [&](int id, const PlayData&) {
     EXPECT_EQ(id, 12);
     ++cached;
   };
+  api->SetAccountKeeping(&keeping);
   PlayData& data = *player->PlayData;
   data.Analysis01.Bull30Rate = 0.7f;
   data.AnalysisCr.TripleRateLatest5 = 0.4f;

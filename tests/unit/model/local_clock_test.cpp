@@ -14,8 +14,7 @@ using torv::domain::LocalClock;
 
 class LocalClockTest : public ::testing::Test {
  protected:
-  void SetUp() override { torv::runtime::ProcessState::Reset(); }
-  void TearDown() override { torv::runtime::ProcessState::Reset(); }
+  torv::runtime::RunScope run;  // the clock's override is the run's
   static torv::domain::WallTime Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return sys_days{year{y} / mo / d} + hours(h) + minutes(mi) + seconds(s);
   }

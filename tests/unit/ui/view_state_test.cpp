@@ -36,7 +36,7 @@ struct Recorder {
 
 class ViewStateTest : public ::testing::Test {
  protected:
-  test::FreshProcessState fresh;  // the text lookup a case installs goes with it
+  test::FreshRun fresh;  // the text lookup a case installs goes with it
   test::LogCapture log;
 };
 

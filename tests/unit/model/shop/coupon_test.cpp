@@ -5,7 +5,7 @@
 
 #include "base/log.h"
 #include "model/shop/coupon.h"
-#include "runtime/process_state.h"
+#include "runtime/run_state.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -16,11 +16,10 @@ using torv::domain::LocalClock;
 class CouponTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    torv::runtime::ProcessState::Reset();
     LocalClock::SetUtcOffset(hours(9));
     LocalClock::Set(Now());
   }
-  void TearDown() override { torv::runtime::ProcessState::Reset(); }
+  torv::runtime::RunScope run;  // the clock set here goes with the case's run
   // 2026-06-15 10:00:00 local time.
   static torv::domain::WallTime Now() { return sys_days{year{2026} / 6 / 15} + hours(1); }
   static torv::records::CouponResponseItem Item(const std::string& expiry, int num = 1, int itype = 1) {

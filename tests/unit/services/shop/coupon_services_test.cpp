@@ -197,12 +197,17 @@ class CouponCheckInTest : public torv::test::ScriptedApiTest {};
 
 TEST_F(CouponCheckInTest, RedemptionWaitsForACheckIn) {
   EXPECT_FALSE(CouponItemViewModel::CanRedeemHere());  // nothing installed: nobody is checked in
-  int shop = 0;
-  ShopCheckInHook::Installed().checkedInShopId = [&] { return shop; };
+  struct Shop final : ICheckedInShop {
+    int id = 0;
+    int CheckedInShopId() const override { return id; }
+  } shop;
+  ShopCheckInHook::Install(&shop);
   EXPECT_FALSE(CouponItemViewModel::CanRedeemHere());
-  shop = 55;
+  shop.id = 55;
   EXPECT_TRUE(CouponItemViewModel::CanRedeemHere());
   EXPECT_EQ(ShopCheckInHook::CheckedInShopId(), 55);
+  ShopCheckInHook::Uninstall(&shop);
+  EXPECT_FALSE(CouponItemViewModel::CanRedeemHere()) << "taken back: nobody is checked in";
 }
 
 }  // namespace
