@@ -9,6 +9,7 @@
 #include "api_actions_fixture.h"
 #include "devserver/store.h"
 #include "model/account/friend.h"
+#include "support/shop_check_in_stub.h"
 
 namespace torv::integration {
 namespace {
@@ -42,6 +43,7 @@ class ApiShopFriendTest : public ApiActionsFixture {
   devserver::AccountIds ann, bob;
   std::string annTorvId, beacon;
   std::int64_t shop = 0, machine = 0, board = 0, coupon = 0;
+  test::ShopCheckInStub shopCheckIn;
 };
 
 using namespace records;
@@ -58,7 +60,8 @@ TEST_F(ApiShopFriendTest, AtTheShopMachinesMessagesAndCoupons) {
   EXPECT_EQ(byCode->data.shopId, shop);
 
   // The machine list goes out only while checking in, for the signed-in account.
-  nm->SetShopCheckIn([] { return true; });
+  shopCheckIn.checkingIn = true;
+  nm->SetShopCheckIn(&shopCheckIn);
   auto machines = Ask<MachineResponse>([&](auto cb) { api->GetTorvProListByBeaconId(beacon, cb); });
   ASSERT_TRUE(machines);
   EXPECT_EQ(LastSent("beacon.main").params, (Json{{"torvId", annTorvId}, {"beaconId", beacon}}));

@@ -346,7 +346,7 @@ void NativeNetManager::LoginByTorvBoardBeacon(int beaconId, const std::string& l
 }
 
 bool NativeNetManager::GetTorvProListByBeaconID(const std::string& beaconId) {
-  if (!mCheckingInShop || !mCheckingInShop()) return false;
+  if (!mShopCheckIn || !mShopCheckIn->IsCheckingInShop()) return false;
   const std::string torvId = mAccount ? mAccount->AccountTorvId() : std::string();
   MakeSocketCall(Action::Beacon::GetMachineList, {"torvId", torvId, "beaconId", beaconId});
   return true;

@@ -66,9 +66,9 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   // manager), which keeps it alive longer. Without one requests act for player 0 and the
   // signed-in record is dropped.
   void SetAccount(torv::net::ISessionAccount* account) { mAccount = account; }
-  // Whether a shop check-in is under way, from the check-in service; machine lists are asked
-  // for only then. Without it none is.
-  void SetShopCheckIn(std::function<bool()> checkingInShop) { mCheckingInShop = std::move(checkingInShop); }
+  // Whether a shop check-in is under way, handed down by the check-in service, which takes
+  // it back (null) before it goes; machine lists are asked for only then. Without one none is.
+  void SetShopCheckIn(const torv::net::IShopCheckIn* shopCheckIn) { mShopCheckIn = shopCheckIn; }
 
   // How a reconnect is signed in again, handed down by the account service, which takes it
   // back (null) before it goes. Without one a reconnect only announces itself with
@@ -261,7 +261,7 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   bool mConnectionLost = false;  // a failure notice since the last accepted connection
   bool mHadConnection = false;   // a connection was accepted before
   std::vector<std::pair<std::string, std::string>> mWaitingRequests;  // action, envelope message
-  std::function<bool()> mCheckingInShop;
+  const torv::net::IShopCheckIn* mShopCheckIn = nullptr;
   std::vector<TBServerEntity> Servers;
   int mServerIndex = 0;
   bool mRoutesFromStore = false;  // Servers came from the stored list, not from the gateway this run

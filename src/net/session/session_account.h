@@ -31,4 +31,12 @@ class ISignInAgain {
   virtual bool SignInAgain() = 0;
 };
 
+// Whether a shop check-in is under way, from the check-in service: the session asks for a
+// shop's machine list only then.
+class IShopCheckIn {
+ public:
+  virtual ~IShopCheckIn() = default;
+  virtual bool IsCheckingInShop() const = 0;
+};
+
 }  // namespace torv::net

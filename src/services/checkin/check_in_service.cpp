@@ -33,15 +33,25 @@ CheckInService& CheckInService::Instance() {
 
 CheckInService::CheckInService() = default;
 
-CheckInService::~CheckInService() { ShopCheckInHook::Uninstall(this); }
+CheckInService::~CheckInService() {
+  if (NativeNetManager* nm = mToldSession.Get()) nm->SetShopCheckIn(nullptr);
+  ShopCheckInHook::Uninstall(this);
+}
 
 void CheckInService::TellSession() {
   // Only a session that exists is told: making one here would bring the root manager up as
   // a side effect. A session made later is told by the next check-in or machine list request.
+  // Without a service nobody is checked in, and the check-in that makes one tells the session.
   auto* rt = torv::runtime::Runtime::Current();
-  if (auto* nm = rt ? rt->FindObjectOfType<NativeNetManager>() : nullptr) {
-    nm->SetShopCheckIn([] { return Slot() && Slot()->IsCheckingInShop(); });
-  }
+  auto* nm = rt ? rt->FindObjectOfType<NativeNetManager>() : nullptr;
+  if (nm && Slot()) Slot()->TellSession(*nm);
+}
+
+void CheckInService::TellSession(NativeNetManager& nm) {
+  // A session left behind (a forced upgrade makes a fresh one) no longer asks here.
+  if (NativeNetManager* old = mToldSession.Get(); old && old != &nm) old->SetShopCheckIn(nullptr);
+  mToldSession = nm.GetRef<NativeNetManager>();
+  nm.SetShopCheckIn(this);
 }
 
 void CheckInService::CheckInShop(int id, const std::string& shopName, std::optional<std::string> beaconId) {

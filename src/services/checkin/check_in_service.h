@@ -10,8 +10,10 @@
 #include <string>
 
 #include "model/shop/shop_check_in_hook.h"
+#include "net/session/session_account.h"
 #include "services/checkin/shop.h"
 #include "services/checkin/torv_board.h"
+#include "runtime/object_ref.h"
 #include "runtime/rx/disposable.h"
 #include "runtime/rx/observable.h"
 #include "runtime/rx/reactive_collection.h"
@@ -19,9 +21,12 @@
 #include "runtime/rx/unit.h"
 
 class BeaconEntity;
+class NativeNetManager;
 
-// Tells the coupons which shop the player is in (the ICheckedInShop the app hands down).
-class CheckInService final : public ICheckedInShop {
+// Tells the coupons which shop the player is in (the ICheckedInShop the app hands down), and
+// the session whether a shop check-in is under way (the IShopCheckIn it hands the session it
+// tells, taken back when the service goes).
+class CheckInService final : public ICheckedInShop, private torv::net::IShopCheckIn {
  public:
   static CheckInService& Instance();
   ~CheckInService() override;
@@ -43,7 +48,7 @@ class CheckInService final : public ICheckedInShop {
 
   bool IsAlreadyCheckInShop(const std::string& beaconId) const;
   bool IsAlreadyCheckInTorvBoard(int id) const;
-  bool IsCheckingInShop() const { return CurrentShop() != nullptr; }
+  bool IsCheckingInShop() const override { return CurrentShop() != nullptr; }
   bool IsCheckingInTorvBoard() const { return TorvBoardsCheckedIn.Count() > 0; }
   int CheckingShopId() const;
   int CheckedInShopId() const override { return CheckingShopId(); }
@@ -62,11 +67,15 @@ class CheckInService final : public ICheckedInShop {
   void OnSignedOut();
   void SetSignOutSource(const torv::rx::Observable<torv::rx::Unit>& onLogout);
 
-  // Lets the session manager ask here before it sends a machine list request.
+  // Lets the session manager ask here before it sends a machine list request (nothing to
+  // tell while there is no session or no service).
   static void TellSession();
 
  private:
   CheckInService();
+  // Hands this service down to `nm`, taking it back from a session told before.
+  void TellSession(NativeNetManager& nm);
 
   torv::rx::CompositeDisposable mSignOut;
+  torv::runtime::Ref<NativeNetManager> mToldSession;  // the session manager that asks here
 };

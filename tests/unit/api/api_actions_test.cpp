@@ -28,6 +28,7 @@
 #include "support/account_keeping_stub.h"
 #include "support/connected_queue_test.h"
 #include "support/fake_socket_worker.h"
+#include "support/shop_check_in_stub.h"
 #include "support/test_phone.h"
 #include "support/test_deployment.h"
 
@@ -172,15 +173,15 @@ TEST_F(APIActionsTest, EachActionSendsItsDataAndHandsItsReplyOn) {
 }
 
 TEST_F(APIActionsTest, TheMachineListIsAskedForOnlyDuringAShopCheckIn) {
-  bool checkingIn = false;
-  nm->SetShopCheckIn([&] { return checkingIn; });
+  torv::test::ShopCheckInStub shopCheckIn;
+  nm->SetShopCheckIn(&shopCheckIn);
   int replies = 0;
   api->GetTorvProListByBeaconId("1000001", [&](const torv::records::MachineResponse&) { ++replies; });
   rt->Advance(0.5);
   EXPECT_TRUE(worker->SentNames().empty());
   EXPECT_FALSE(api->IsWaitingDialogShown());
 
-  checkingIn = true;
+  shopCheckIn.checkingIn = true;
   api->GetTorvProListByBeaconId("1000001", [&](const torv::records::MachineResponse&) { ++replies; });
   rt->Advance(0.5);
   EXPECT_EQ(LastSent(), std::make_tuple(std::string("beacon.main"), std::int64_t{12},
@@ -188,6 +189,7 @@ TEST_F(APIActionsTest, TheMachineListIsAskedForOnlyDuringAShopCheckIn) {
   worker->Push("beacon.main.back", R"({"ret":1,"data":{}})");
   rt->Advance(0.1);
   EXPECT_EQ(replies, 1);
+  nm->SetShopCheckIn(nullptr);
 }
 
 TEST_F(APIActionsTest, PlayDataSectionsGoOutWithoutData) {
