@@ -9,12 +9,16 @@
 
 namespace {
 struct InstalledSink {
-  BeaconCore::StillAliveSink sink;
+  IBeaconPresenceSink* sink = nullptr;
 };
-BeaconCore::StillAliveSink& Sink() { return torv::runtime::PerRun<InstalledSink>().sink; }
+IBeaconPresenceSink*& Sink() { return torv::runtime::PerRun<InstalledSink>().sink; }
 }  // namespace
 
-void BeaconCore::SetStillAliveSink(StillAliveSink sink) { Sink() = std::move(sink); }
+void BeaconCore::SetStillAliveSink(IBeaconPresenceSink* sink) { Sink() = sink; }
+
+void BeaconCore::TakeBackStillAliveSink(const IBeaconPresenceSink* sink) {
+  if (Sink() == sink) Sink() = nullptr;
+}
 
 void BeaconCore::Awake() {
   if (IsDuplicate()) return;
@@ -53,7 +57,7 @@ void BeaconCore::HandleReport(const std::string& msg) {
   }
   for (const auto& beacon : report.beacons) {
     if (DetectBeacons.Contains(beacon)) {
-      if (auto& sink = Sink()) sink(beacon);
+      if (IBeaconPresenceSink* sink = Sink()) sink->StillAlive(beacon);
     } else {
       DetectBeacons.Add(beacon);
     }

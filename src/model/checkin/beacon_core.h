@@ -6,10 +6,9 @@
 
 #include <optional>
 #include <string>
-#include <functional>
-#include <string>
 
 #include "model/checkin/beacon_entity.h"
+#include "model/checkin/beacon_presence_sink.h"
 #include "platform/beacon_host.h"
 #include "runtime/component_singleton.h"
 #include "runtime/rx/reactive_collection.h"
@@ -17,7 +16,6 @@
 class BeaconCore : public ComponentSingleton<BeaconCore> {
  public:
   static constexpr double kStateLogSeconds = 60.0;
-  using StillAliveSink = std::function<void(const BeaconEntity&)>;
 
   torv::rx::ReactiveCollection<BeaconEntity> DetectBeacons;
 
@@ -35,9 +33,12 @@ class BeaconCore : public ComponentSingleton<BeaconCore> {
   void SetBeacon(torv::platform::IBeacon* beacon) { mBeacon = beacon; }
   torv::platform::IBeacon* Beacon() const { return mBeacon; }
 
-  // Where still-alive sightings go: the check-in service installs itself here (it sits
-  // above this model). Process-wide, cleared with the process state.
-  static void SetStillAliveSink(StillAliveSink sink);
+  // Where still-alive sightings go for the run: the check-in service hands itself down when
+  // it is made. `sink` must outlive the run's use of it or be taken back; without one a
+  // sighting only keeps the beacon listed.
+  static void SetStillAliveSink(IBeaconPresenceSink* sink);
+  // Takes `sink` back if it is the one set.
+  static void TakeBackStillAliveSink(const IBeaconPresenceSink* sink);
 
  protected:
   void Awake() override;

@@ -26,7 +26,7 @@ CheckInService& CheckInService::Instance() {
   auto& slot = Slot();
   if (!slot) {
     slot.reset(new CheckInService());
-    BeaconCore::SetStillAliveSink([](const BeaconEntity& beacon) { CheckInService::Instance().StillAlive(beacon); });
+    BeaconCore::SetStillAliveSink(slot.get());
   }
   return *slot;
 }
@@ -35,6 +35,7 @@ CheckInService::CheckInService() = default;
 
 CheckInService::~CheckInService() {
   if (NativeNetManager* nm = mToldSession.Get()) nm->SetShopCheckIn(nullptr);
+  BeaconCore::TakeBackStillAliveSink(this);
   ShopCheckInHook::Uninstall(this);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "model/checkin/beacon_presence_sink.h"
 #include "model/shop/shop_check_in_hook.h"
 #include "net/session/session_account.h"
 #include "services/checkin/shop.h"
@@ -20,13 +21,15 @@
 #include "runtime/rx/reactive_property.h"
 #include "runtime/rx/unit.h"
 
-class BeaconEntity;
 class NativeNetManager;
 
 // Tells the coupons which shop the player is in (the ICheckedInShop the app hands down), and
 // the session whether a shop check-in is under way (the IShopCheckIn it hands the session it
-// tells, taken back when the service goes).
-class CheckInService final : public ICheckedInShop, private torv::net::IShopCheckIn {
+// tells); hears of beacons seen again (the IBeaconPresenceSink it hands the beacon model when
+// it is made). What it hands down it takes back when it goes.
+class CheckInService final : public ICheckedInShop,
+                             private torv::net::IShopCheckIn,
+                             private IBeaconPresenceSink {
  public:
   static CheckInService& Instance();
   ~CheckInService() override;
@@ -44,7 +47,7 @@ class CheckInService final : public ICheckedInShop, private torv::net::IShopChec
   void CheckOutFromTorvBoard(const std::string& beaconId);
   void CheckOutAllTorvBoard();
   // A report named an already-detected beacon again: its device's silence starts over.
-  void StillAlive(const BeaconEntity& beacon);
+  void StillAlive(const BeaconEntity& beacon) override;
 
   bool IsAlreadyCheckInShop(const std::string& beaconId) const;
   bool IsAlreadyCheckInTorvBoard(int id) const;

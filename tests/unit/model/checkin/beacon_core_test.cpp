@@ -21,7 +21,7 @@ class BeaconCoreTest : public torv::test::AppWorldTest {
  protected:
   void SetUp() override {
     core = &world.runtime.CreateObject("BeaconCore").AddComponent<BeaconCore>();
-    BeaconCore::SetStillAliveSink([this](const BeaconEntity& b) { events.push_back("alive " + b.BeaconID()); });
+    BeaconCore::SetStillAliveSink(&sink);
     core->DetectBeacons.ObserveAdd()
         .Subscribe([this](const auto& e) {
           events.push_back("add " + e.value.BeaconID());
@@ -36,8 +36,16 @@ class BeaconCoreTest : public torv::test::AppWorldTest {
   }
   void TearDown() override {
     subscriptions.Dispose();
+    BeaconCore::TakeBackStillAliveSink(&sink);
     AppWorldTest::TearDown();
   }
+
+  // Records the still-alive sightings among the other events.
+  struct Sink final : IBeaconPresenceSink {
+    explicit Sink(std::vector<std::string>& events) : events(events) {}
+    void StillAlive(const BeaconEntity& b) override { events.push_back("alive " + b.BeaconID()); }
+    std::vector<std::string>& events;
+  };
 
   std::vector<std::string> Ids() const {
     std::vector<std::string> ids;
@@ -48,6 +56,7 @@ class BeaconCoreTest : public torv::test::AppWorldTest {
   torv::test::LogCapture logs;
   BeaconCore* core = nullptr;
   std::vector<std::string> events;
+  Sink sink{events};
   bool refuseUndefined = false;
   torv::rx::CompositeDisposable subscriptions;
 };
@@ -145,6 +154,18 @@ TEST_F(BeaconCoreTest, WithoutAStillAliveSinkARepeatIsHarmless) {
   core->OnScanBeacon_Success(kUuid + ",1,10");
   EXPECT_NO_THROW(core->OnScanBeacon_Success(kUuid + ",1,10"));
   EXPECT_EQ(Ids(), (std::vector<std::string>{"1000001"}));
+}
+
+TEST_F(BeaconCoreTest, OnlyTheSinkSetIsTakenBackAndThenHearsNothing) {
+  core->OnScanBeacon_Success(kUuid + ",1,10");
+  std::vector<std::string> otherEvents;
+  Sink other{otherEvents};
+  BeaconCore::TakeBackStillAliveSink(&other);
+  core->OnScanBeacon_Success(kUuid + ",1,10");
+  BeaconCore::TakeBackStillAliveSink(&sink);
+  core->OnScanBeacon_Success(kUuid + ",1,10");
+  EXPECT_EQ(events, (std::vector<std::string>{"add 1000001", "alive 1000001"}));
+  EXPECT_TRUE(otherEvents.empty());
 }
 
 TEST_F(BeaconCoreTest, StateIsLoggedEverySixtySecondsFromCreation) {
