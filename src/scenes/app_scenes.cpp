@@ -28,19 +28,25 @@ T& AddObject(runtime::Runtime& runtime, const char* name, Args&&... args) {
 }
 
 // The play-data flags follow the request queue's play-data events and the account's sign-ins
-// and sign-outs.
+// and sign-outs. Keeps nothing of its own (the run's queue and service have the streams), so
+// one serves every observer of every run.
+class AppPlayDataEvents final : public IPlayDataEvents {
+ public:
+  Stream<rx::Unit> PlayDataChanged() const override {
+    auto* api = APICaller::Instance();
+    return api ? Stream<rx::Unit>(api->OnPlayerDataChanged.AsObservable()) : std::nullopt;
+  }
+  Stream<rx::Unit> PlayDataRequested() const override {
+    auto* api = APICaller::Instance();
+    return api ? Stream<rx::Unit>(api->NeedPlayerzDataRequest.AsObservable()) : std::nullopt;
+  }
+  Stream<rx::Unit> LoggedOut() const override { return AccountService::Instance().onLogout.AsObservable(); }
+  Stream<std::shared_ptr<User>> LoggedIn() const override { return AccountService::Instance().onLogin.AsObservable(); }
+};
+
 void AddPlayDataObserver(runtime::Runtime& runtime) {
-  PlayerDataChangedObserver::SetSources([] {
-    PlayerDataChangedObserver::Sources sources;
-    if (auto* api = APICaller::Instance()) {
-      sources.playDataChanged = api->OnPlayerDataChanged.AsObservable();
-      sources.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
-    }
-    sources.loggedIn = AccountService::Instance().onLogin.AsObservable();
-    sources.loggedOut = AccountService::Instance().onLogout.AsObservable();
-    return sources;
-  });
-  AddObject<PlayerDataChangedObserver>(runtime, "PlayerDataChangedObserver");
+  static const AppPlayDataEvents events;
+  AddObject<PlayerDataChangedObserver>(runtime, "PlayerDataChangedObserver", &events);
 }
 }  // namespace
 

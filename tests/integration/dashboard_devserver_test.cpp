@@ -12,6 +12,7 @@
 #include "platform/local_file_system.h"
 #include "model/playdata/player_data_changed_observer.h"
 #include "model/playdata/statistics.h"
+#include "support/play_data_events_stub.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/screens/dashboard_hooks.h"
@@ -35,13 +36,10 @@ class DashboardDevServerTest : public ApiActionsFixture {
     rt->CreateObject("Dialog").AddComponent<ui::Dialog>();
     rt->CreateObject("DialogManager").AddComponent<ui::DialogManager>();
     rt->CreateObject("Header").AddComponent<ui::Header>();
-    PlayerDataChangedObserver::SetSources([this] {
-      PlayerDataChangedObserver::Sources sources;
-      sources.playDataChanged = api->OnPlayerDataChanged.AsObservable();
-      sources.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
-      return sources;
-    });
-    rt->CreateObject("PlayerDataChangedObserver").AddComponent<PlayerDataChangedObserver>();
+    test::PlayDataEventsStub events;
+    events.playDataChanged = api->OnPlayerDataChanged.AsObservable();
+    events.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
+    rt->CreateObject("PlayerDataChangedObserver").AddComponent<PlayerDataChangedObserver>(&events);
   }
 
   void OpenDashboard(int versionCode) {

@@ -1,36 +1,22 @@
 #include "model/playdata/player_data_changed_observer.h"
 
 #include "model/account/user.h"
-#include "runtime/run_state.h"
-
-namespace {
-
-struct Installed {
-  std::function<PlayerDataChangedObserver::Sources()> sources;
-};
-std::function<PlayerDataChangedObserver::Sources()>& InstalledSources() {
-  return torv::runtime::PerRun<Installed>().sources;
-}
-
-}  // namespace
-
-void PlayerDataChangedObserver::SetSources(std::function<Sources()> sources) { InstalledSources() = std::move(sources); }
 
 void PlayerDataChangedObserver::Awake() {
+  const IPlayDataEvents* events = mEvents;
+  mEvents = nullptr;
   if (IsDuplicate()) return;
   IsDataChanged.SetValue(true);
   NeedRequest.SetValue(true);
-  const auto& make = InstalledSources();
-  if (!make) return;
-  const Sources sources = make();
-  if (sources.playDataChanged) {
-    sources.playDataChanged->Subscribe([this](const torv::rx::Unit&) { IsDataChanged.SetValue(true); }).AddTo(*this);
+  if (!events) return;
+  if (const auto changed = events->PlayDataChanged()) {
+    changed->Subscribe([this](const torv::rx::Unit&) { IsDataChanged.SetValue(true); }).AddTo(*this);
   }
-  if (sources.playDataRequested) {
-    sources.playDataRequested->Subscribe([this](const torv::rx::Unit&) { NeedRequest.SetValue(true); }).AddTo(*this);
+  if (const auto requested = events->PlayDataRequested()) {
+    requested->Subscribe([this](const torv::rx::Unit&) { NeedRequest.SetValue(true); }).AddTo(*this);
   }
-  if (sources.loggedOut) {
-    sources.loggedOut
+  if (const auto loggedOut = events->LoggedOut()) {
+    loggedOut
         ->Subscribe([this](const torv::rx::Unit&) {
           switchPlayerSubscribe.Dispose();
           NeedRequest.SetValue(true);
@@ -38,8 +24,8 @@ void PlayerDataChangedObserver::Awake() {
         })
         .AddTo(*this);
   }
-  if (sources.loggedIn) {
-    sources.loggedIn->Subscribe([this](const std::shared_ptr<User>& user) { OnLoggedIn(user); }).AddTo(*this);
+  if (const auto loggedIn = events->LoggedIn()) {
+    loggedIn->Subscribe([this](const std::shared_ptr<User>& user) { OnLoggedIn(user); }).AddTo(*this);
   }
 }
 

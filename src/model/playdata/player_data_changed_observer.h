@@ -4,9 +4,9 @@
 // has newer play data, the dashboard should fetch. A refresh is signalled by false then true.
 //
 // The events it listens to come from the request queue and the account service, which sit
-// above this layer; they hand them over with SetSources before the first scene is built.
+// above this layer: the observer owns the IPlayDataEvents it asks them through, and whoever
+// makes the observer hands one down at construction.
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,18 +18,26 @@
 
 class User;
 
+// The events the play-data flags follow. A stream left out (nullopt) is simply not listened to.
+class IPlayDataEvents {
+ public:
+  template <class T>
+  using Stream = std::optional<torv::rx::Observable<T>>;
+
+  virtual ~IPlayDataEvents() = default;
+  // After each applied "playerdata.all" reply.
+  virtual Stream<torv::rx::Unit> PlayDataChanged() const = 0;
+  // After each "playerdata.changed.push".
+  virtual Stream<torv::rx::Unit> PlayDataRequested() const = 0;
+  virtual Stream<torv::rx::Unit> LoggedOut() const = 0;
+  virtual Stream<std::shared_ptr<User>> LoggedIn() const = 0;
+};
+
 class PlayerDataChangedObserver : public ComponentSingleton<PlayerDataChangedObserver> {
  public:
-  struct Sources {
-    // After each applied "playerdata.all" reply.
-    std::optional<torv::rx::Observable<torv::rx::Unit>> playDataChanged;
-    // After each "playerdata.changed.push".
-    std::optional<torv::rx::Observable<torv::rx::Unit>> playDataRequested;
-    std::optional<torv::rx::Observable<torv::rx::Unit>> loggedOut;
-    std::optional<torv::rx::Observable<std::shared_ptr<User>>> loggedIn;
-  };
-  // Absent streams are simply not listened to. Returns to nothing with the process state.
-  static void SetSources(std::function<Sources()> sources);
+  // `events` is asked for its streams when the component wakes (at construction), not kept;
+  // without it the flags follow nothing.
+  explicit PlayerDataChangedObserver(const IPlayDataEvents* events = nullptr) : mEvents(events) {}
 
   torv::rx::ReactiveProperty<bool> IsDataChanged;
   torv::rx::ReactiveProperty<bool> NeedRequest;
@@ -47,5 +55,6 @@ class PlayerDataChangedObserver : public ComponentSingleton<PlayerDataChangedObs
  private:
   void OnLoggedIn(const std::shared_ptr<User>& user);
 
+  const IPlayDataEvents* mEvents;  // until Awake
   torv::rx::Disposable switchPlayerSubscribe;
 };

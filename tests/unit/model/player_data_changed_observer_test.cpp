@@ -9,6 +9,7 @@
 #include "model/account/user.h"
 #include "runtime/rx/subject.h"
 #include "support/app_world.h"
+#include "support/play_data_events_stub.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ using torv::rx::unit;
 class PlayerDataChangedObserverTest : public torv::test::AppWorldTest {
  protected:
   void SetUp() override {
-    PlayerDataChangedObserver::SetSources([this] {
-      return PlayerDataChangedObserver::Sources{playDataChanged.AsObservable(), playDataRequested.AsObservable(),
-                                                loggedOut.AsObservable(), loggedIn.AsObservable()};
-    });
-    observer = &world.runtime.CreateObject("PlayerDataChangedObserver").AddComponent<PlayerDataChangedObserver>();
+    events.playDataChanged = playDataChanged.AsObservable();
+    events.playDataRequested = playDataRequested.AsObservable();
+    events.loggedOut = loggedOut.AsObservable();
+    events.loggedIn = loggedIn.AsObservable();
+    observer = &world.runtime.CreateObject("PlayerDataChangedObserver").AddComponent<PlayerDataChangedObserver>(&events);
     changes = observer->PlayerDataChanged().Subscribe([this](const Unit&) { ++redraws; });
     requests = observer->NeedRequest.Changes().Where([](const bool& v) { return v; }).Subscribe([this](const bool&) {
       ++fetches;
@@ -37,6 +38,7 @@ class PlayerDataChangedObserverTest : public torv::test::AppWorldTest {
 
   Subject<Unit> playDataChanged, playDataRequested, loggedOut;
   Subject<std::shared_ptr<User>> loggedIn;
+  torv::test::PlayDataEventsStub events;
   PlayerDataChangedObserver* observer = nullptr;
   torv::rx::Disposable changes, requests;
   int redraws = 0;
