@@ -1,6 +1,9 @@
 #include "scenes/app_services.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "api/api_caller.h"
 #include "device/push_messaging.h"
@@ -27,7 +30,7 @@ DashboardBeacon ToDashboardBeacon(const BeaconEntity& beacon) {
 }
 
 // The beacon component's list, looked up when the dashboard subscribes (the component is
-// made with the first scene, after these hooks).
+// made with the first scene, after the wiring).
 template <class T, class Pick>
 rx::Observable<T> FromBeaconCore(Pick pick) {
   return rx::Observable<T>([pick](rx::Observer<T> observer) {
@@ -37,44 +40,60 @@ rx::Observable<T> FromBeaconCore(Pick pick) {
   });
 }
 
-void WireDashboard() {
-  DashboardHooks hooks;
+// The dashboard's services: the beacon component's list, the check-in service, the coupons.
+// Keeps nothing of its own (the run's services do), so one serves every dashboard of every
+// run.
+class AppDashboardServices final : public IDashboardServices {
+ public:
+  // The installed app's version.
+  std::optional<int> ServerVersionCode() const override { return std::nullopt; }
+
   // The beacons already in range count as just added: a player who opens the app (or comes
   // back to the dashboard) inside the shop is checked in, not only one who walks in later.
   // Checking in again to the shop or board already checked in to does nothing.
-  hooks.beaconAdded = rx::Observable<DashboardBeacon>([](rx::Observer<DashboardBeacon> observer) {
-    BeaconCore* core = BeaconCore::Instance();
-    if (!core) return rx::Disposable::Empty();
-    const std::vector<BeaconEntity> present = core->DetectBeacons.Items();
-    auto subscription = core->DetectBeacons.ObserveAdd()
-                            .Select([](const rx::CollectionAddEvent<BeaconEntity>& e) { return ToDashboardBeacon(e.value); })
-                            .Subscribe(observer);
-    for (const auto& beacon : present) observer.OnNext(ToDashboardBeacon(beacon));
-    return subscription;
-  });
-  hooks.beaconRemoved = FromBeaconCore<DashboardBeacon>([](BeaconCore& core) {
-    return core.DetectBeacons.ObserveRemove().Select(
-        [](const rx::CollectionRemoveEvent<BeaconEntity>& e) { return ToDashboardBeacon(e.value); });
-  });
-  hooks.beaconsCleared = FromBeaconCore<rx::Unit>([](BeaconCore& core) { return core.DetectBeacons.ObserveReset(); });
-  hooks.loggedOut = AccountService::Instance().onLogout.AsObservable();
+  Stream<DashboardBeacon> BeaconAdded() const override {
+    return rx::Observable<DashboardBeacon>([](rx::Observer<DashboardBeacon> observer) {
+      BeaconCore* core = BeaconCore::Instance();
+      if (!core) return rx::Disposable::Empty();
+      const std::vector<BeaconEntity> present = core->DetectBeacons.Items();
+      auto subscription = core->DetectBeacons.ObserveAdd()
+                              .Select([](const rx::CollectionAddEvent<BeaconEntity>& e) { return ToDashboardBeacon(e.value); })
+                              .Subscribe(observer);
+      for (const auto& beacon : present) observer.OnNext(ToDashboardBeacon(beacon));
+      return subscription;
+    });
+  }
+  Stream<DashboardBeacon> BeaconRemoved() const override {
+    return FromBeaconCore<DashboardBeacon>([](BeaconCore& core) {
+      return core.DetectBeacons.ObserveRemove().Select(
+          [](const rx::CollectionRemoveEvent<BeaconEntity>& e) { return ToDashboardBeacon(e.value); });
+    });
+  }
+  Stream<rx::Unit> BeaconsCleared() const override {
+    return FromBeaconCore<rx::Unit>([](BeaconCore& core) { return core.DetectBeacons.ObserveReset(); });
+  }
+  Stream<rx::Unit> LoggedOut() const override { return AccountService::Instance().onLogout.AsObservable(); }
 
-  hooks.isCheckingInShop = [] { return CheckInService::Instance().IsCheckingInShop(); };
-  hooks.isAlreadyCheckInShop = [](const std::string& id) { return CheckInService::Instance().IsAlreadyCheckInShop(id); };
-  hooks.checkInShop = [](int shopId, const std::string& name, const std::string& beaconId) {
+  bool IsCheckingInShop() const override { return CheckInService::Instance().IsCheckingInShop(); }
+  bool IsAlreadyCheckInShop(const std::string& id) const override {
+    return CheckInService::Instance().IsAlreadyCheckInShop(id);
+  }
+  void CheckInShop(int shopId, const std::string& name, const std::string& beaconId) override {
     CheckInService::Instance().CheckInShop(shopId, name, beaconId);
-  };
-  hooks.isAlreadyCheckInTorvBoard = [](int id) { return CheckInService::Instance().IsAlreadyCheckInTorvBoard(id); };
-  hooks.checkInTorvBoard = [](int id, const std::string& name, const std::string& beaconId) {
+  }
+  bool IsAlreadyCheckInTorvBoard(int id) const override { return CheckInService::Instance().IsAlreadyCheckInTorvBoard(id); }
+  void CheckInTorvBoard(int id, const std::string& name, const std::string& beaconId) override {
     CheckInService::Instance().CheckInTorvBoard(id, name, beaconId);
-  };
-  hooks.checkOutFromTorvBoard = [](const std::string& beaconId) { CheckInService::Instance().CheckOutFromTorvBoard(beaconId); };
-  hooks.checkOutFromShopIfCheckedIn = [] { CheckInService::Instance().CheckOutFromShopIfCheckedIn(); };
-  hooks.checkOutAllTorvBoard = [] { CheckInService::Instance().CheckOutAllTorvBoard(); };
-  hooks.shopName = [] { return CheckInService::Instance().CheckingShopName().value_or(""); };
-  hooks.shopId = [] { return CheckInService::Instance().CheckingShopId(); };
+  }
+  void CheckOutFromTorvBoard(const std::string& beaconId) override {
+    CheckInService::Instance().CheckOutFromTorvBoard(beaconId);
+  }
+  void CheckOutFromShopIfCheckedIn() override { CheckInService::Instance().CheckOutFromShopIfCheckedIn(); }
+  void CheckOutAllTorvBoard() override { CheckInService::Instance().CheckOutAllTorvBoard(); }
+  std::string ShopName() const override { return CheckInService::Instance().CheckingShopName().value_or(""); }
+  int ShopId() const override { return CheckInService::Instance().CheckingShopId(); }
 
-  hooks.fetchCoupons = [](int shopId, std::function<void(std::vector<RecommendableCoupon>)> done) {
+  void FetchCoupons(int shopId, std::function<void(std::vector<RecommendableCoupon>)> done) override {
     CouponRepository::GetCoupons(shopId, [done = std::move(done)](std::vector<CouponPtr> coupons) {
       std::vector<RecommendableCoupon> offered;
       for (const auto& c : coupons) {
@@ -82,10 +101,10 @@ void WireDashboard() {
       }
       done(std::move(offered));
     });
-  };
+  }
   // The coupon screens (with their own recommendation pop-up) are still to come; until then
   // the recommendation is told in the app's message dialog.
-  hooks.showRecommendCoupon = [](const RecommendableCoupon& pick) {
+  void ShowRecommendCoupon(const RecommendableCoupon& pick) override {
     const int shopId = CheckInService::Instance().CheckingShopId();
     CouponRepository::GetCoupons(shopId, [id = pick.id](std::vector<CouponPtr> coupons) {
       for (const auto& c : coupons) {
@@ -100,9 +119,16 @@ void WireDashboard() {
         return;
       }
     });
-  };
-  hooks.addUnreadMessageCount = [](Friend& sender) { ++sender.UnReadMessagesCount; };
-  DashboardHooks::Install(std::move(hooks));
+  }
+
+  // No notice pop-up: the dashboard's message indicator is what tells of a message.
+  void ShowReceiveMessage(const records::ChatMessageReceiveResponse&) override {}
+  void AddUnreadMessageCount(Friend& sender) override { ++sender.UnReadMessagesCount; }
+};
+
+void WireDashboard() {
+  static AppDashboardServices services;
+  DashboardHooks::Install(&services);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Connects the services that cannot know each other (each lower layer owns a hook, the app
-// fills it here): the push token goes to the request queue, and so on. Called once per run
+// Connects the services that cannot know each other (each lower layer owns a hook or an
+// interface, the app fills it or hands an implementation down here): the push token goes to
+// the request queue, the dashboard asks the check-in service, and so on. Called once per run
 // when the first scene is built; calling it again replaces the same hooks with the same
 // targets, so a second load of the first scene changes nothing.
 

@@ -12,6 +12,7 @@
 #include "platform/local_file_system.h"
 #include "model/playdata/player_data_changed_observer.h"
 #include "model/playdata/statistics.h"
+#include "support/dashboard_services_stub.h"
 #include "support/play_data_events_stub.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
@@ -43,9 +44,8 @@ class DashboardDevServerTest : public ApiActionsFixture {
   }
 
   void OpenDashboard(int versionCode) {
-    ui::DashboardHooks hooks;
-    hooks.serverVersionCode = [versionCode] { return versionCode; };
-    ui::DashboardHooks::Install(std::move(hooks));
+    services.serverVersionCode = [versionCode] { return versionCode; };
+    ui::DashboardHooks::Install(&services);
     auto& object = rt->CreateObject("DashBoardScene");
     object.AddComponent<ui::DashBoardScene>();
     panel = &object.AddComponent<ui::DashboardView>();
@@ -80,6 +80,7 @@ class DashboardDevServerTest : public ApiActionsFixture {
   }
 
   std::unique_ptr<platform::LocalFileSystem> files;
+  test::DashboardServicesStub services;
   ui::DashboardView* panel = nullptr;
 };
 

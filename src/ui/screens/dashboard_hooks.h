@@ -1,9 +1,10 @@
 #pragma once
 // What the dashboard needs from the services beside it (check-in, beacons, coupons, friends,
-// the app version), handed over as plain functions and streams by whoever builds those
-// services, before the dashboard opens. Anything left empty is done without: no beacon
-// stream means no automatic check-in, no coupon fetch means no recommendation, and so on.
-// The dashboard never owns these services; it only says when to call them.
+// the app version). The dashboard owns the interface, IDashboardServices; whoever builds those
+// services implements it and installs it before the dashboard opens. Without one everything
+// is done without: no beacon stream means no automatic check-in, no coupon fetch means no
+// recommendation, and so on. The dashboard never owns these services; it only says when to
+// call them.
 
 #include <chrono>
 #include <functional>
@@ -33,40 +34,51 @@ struct RecommendableCoupon {
   std::chrono::system_clock::time_point expireDate;
 };
 
-struct DashboardHooks {
-  // The number the server's version check expects; empty: the installed app's version.
-  std::function<int()> serverVersionCode;
+class IDashboardServices {
+ public:
+  template <class T>
+  using Stream = std::optional<rx::Observable<T>>;
 
-  // The beacon list while the dashboard is open; the subscriptions also end at sign-out
-  // (loggedOut empty: the account service's sign-out).
-  std::optional<rx::Observable<DashboardBeacon>> beaconAdded;
-  std::optional<rx::Observable<DashboardBeacon>> beaconRemoved;
-  std::optional<rx::Observable<rx::Unit>> beaconsCleared;
-  std::optional<rx::Observable<rx::Unit>> loggedOut;
+  virtual ~IDashboardServices() = default;
+
+  // The number the server's version check expects; none: the installed app's version.
+  virtual std::optional<int> ServerVersionCode() const = 0;
+
+  // The beacon list while the dashboard is open (none: not followed); the subscriptions also
+  // end at sign-out (LoggedOut none: the account service's sign-out).
+  virtual Stream<DashboardBeacon> BeaconAdded() const = 0;
+  virtual Stream<DashboardBeacon> BeaconRemoved() const = 0;
+  virtual Stream<rx::Unit> BeaconsCleared() const = 0;
+  virtual Stream<rx::Unit> LoggedOut() const = 0;
 
   // The check-in service.
-  std::function<bool()> isCheckingInShop;
-  std::function<bool(const std::string& beaconId)> isAlreadyCheckInShop;
-  std::function<void(int shopId, const std::string& shopName, const std::string& beaconId)> checkInShop;
-  std::function<bool(int beaconId)> isAlreadyCheckInTorvBoard;
-  std::function<void(int beaconId, const std::string& machineName, const std::string& beaconIdText)> checkInTorvBoard;
-  std::function<void(const std::string& beaconId)> checkOutFromTorvBoard;
-  std::function<void()> checkOutFromShopIfCheckedIn;
-  std::function<void()> checkOutAllTorvBoard;
-  std::function<std::string()> shopName;  // of the checked-in shop, "" when none
-  std::function<int()> shopId;            // 0 when none
+  virtual bool IsCheckingInShop() const = 0;
+  virtual bool IsAlreadyCheckInShop(const std::string& beaconId) const = 0;
+  virtual void CheckInShop(int shopId, const std::string& shopName, const std::string& beaconId) = 0;
+  virtual bool IsAlreadyCheckInTorvBoard(int beaconId) const = 0;
+  virtual void CheckInTorvBoard(int beaconId, const std::string& machineName, const std::string& beaconIdText) = 0;
+  virtual void CheckOutFromTorvBoard(const std::string& beaconId) = 0;
+  virtual void CheckOutFromShopIfCheckedIn() = 0;
+  virtual void CheckOutAllTorvBoard() = 0;
+  virtual std::string ShopName() const = 0;  // of the checked-in shop, "" when none
+  virtual int ShopId() const = 0;            // 0 when none
 
   // Coupons of a shop, and the recommendation pop-up for one of them.
-  std::function<void(int shopId, std::function<void(std::vector<RecommendableCoupon>)> done)> fetchCoupons;
-  std::function<void(const RecommendableCoupon& coupon)> showRecommendCoupon;
+  virtual void FetchCoupons(int shopId, std::function<void(std::vector<RecommendableCoupon>)> done) = 0;
+  virtual void ShowRecommendCoupon(const RecommendableCoupon& coupon) = 0;
 
   // A chat message arrived: the notice pop-up, and one more unread message on the friend.
-  std::function<void(const records::ChatMessageReceiveResponse& message)> showReceiveMessage;
-  std::function<void(Friend& sender)> addUnreadMessageCount;
+  virtual void ShowReceiveMessage(const records::ChatMessageReceiveResponse& message) = 0;
+  virtual void AddUnreadMessageCount(Friend& sender) = 0;
+};
 
-  // Installed once per run; a fresh run starts from none.
-  static void Install(DashboardHooks hooks);
-  static const DashboardHooks& Installed();
+struct DashboardHooks {
+  // For the run; `services` must outlive the run's use of it or be taken back with Uninstall.
+  static void Install(IDashboardServices* services);
+  // Takes `services` back if it is the one installed.
+  static void Uninstall(const IDashboardServices* services);
+  // The installed services, or null.
+  static IDashboardServices* Installed();
 };
 
 }  // namespace torv::ui

@@ -28,14 +28,12 @@ constexpr const char* kBackQrKey = "BackQR";
 constexpr int kShopBeacon = 1;
 constexpr int kTorvBoardBeacon = 2;
 
-DashboardHooks& Hooks() {
-  return runtime::PerRun<DashboardHooks>();
-}
+struct InstalledDashboardServices {
+  IDashboardServices* services = nullptr;
+};
+IDashboardServices*& Installation() { return runtime::PerRun<InstalledDashboardServices>().services; }
 
-template <class F, class... A>
-void Call(const F& f, A&&... args) {
-  if (f) f(std::forward<A>(args)...);
-}
+IDashboardServices* Services() { return DashboardHooks::Installed(); }
 
 std::shared_ptr<User> SignedInUser() {
   return CommonDataManager::SignedInUser();
@@ -43,8 +41,13 @@ std::shared_ptr<User> SignedInUser() {
 
 }  // namespace
 
-void DashboardHooks::Install(DashboardHooks hooks) { Hooks() = std::move(hooks); }
-const DashboardHooks& DashboardHooks::Installed() { return Hooks(); }
+void DashboardHooks::Install(IDashboardServices* services) { Installation() = services; }
+
+void DashboardHooks::Uninstall(const IDashboardServices* services) {
+  if (Installation() == services) Installation() = nullptr;
+}
+
+IDashboardServices* DashboardHooks::Installed() { return Installation(); }
 
 std::optional<std::size_t> PickRecommendedCoupon(const std::vector<RecommendableCoupon>& coupons) {
   std::optional<std::size_t> best;
@@ -107,7 +110,7 @@ void DashBoardScene::OnDisable() { mView.Withdraw(); }
 void DashBoardScene::Start() {
   if (auto* header = Header::Instance()) header->Show(DashboardView::kTitle, LeftControlType::Menu, RightControlType::Message);
 
-  const auto& hooks = DashboardHooks::Installed();
+  IDashboardServices* services = Services();
   // A beacon of a kind the app does not know is a fault of the beacon source; it is logged
   // and the list goes on being followed.
   auto guarded = [this](void (DashBoardScene::*handle)(const DashboardBeacon&)) {
@@ -119,20 +122,30 @@ void DashBoardScene::Start() {
       }
     };
   };
-  if (hooks.beaconAdded) hooks.beaconAdded->Subscribe(guarded(&DashBoardScene::CheckInToShopOrTorvBoard)).AddTo(mBeaconSubscriptions);
-  if (hooks.beaconsCleared) hooks.beaconsCleared->Subscribe([this](const rx::Unit&) { CheckOutFromAll(); }).AddTo(mBeaconSubscriptions);
-  if (hooks.beaconRemoved) hooks.beaconRemoved->Subscribe(guarded(&DashBoardScene::CheckOutFromShopOrTorvBoard)).AddTo(mBeaconSubscriptions);
-  const rx::Observable<rx::Unit> loggedOut =
-      hooks.loggedOut ? *hooks.loggedOut : AccountService::Instance().onLogout.AsObservable();
+  if (services) {
+    if (const auto added = services->BeaconAdded()) {
+      added->Subscribe(guarded(&DashBoardScene::CheckInToShopOrTorvBoard)).AddTo(mBeaconSubscriptions);
+    }
+    if (const auto cleared = services->BeaconsCleared()) {
+      cleared->Subscribe([this](const rx::Unit&) { CheckOutFromAll(); }).AddTo(mBeaconSubscriptions);
+    }
+    if (const auto removed = services->BeaconRemoved()) {
+      removed->Subscribe(guarded(&DashBoardScene::CheckOutFromShopOrTorvBoard)).AddTo(mBeaconSubscriptions);
+    }
+  }
+  const IDashboardServices::Stream<rx::Unit> signedOut = services ? services->LoggedOut() : std::nullopt;
+  const rx::Observable<rx::Unit> loggedOut = signedOut ? *signedOut : AccountService::Instance().onLogout.AsObservable();
   loggedOut.Subscribe([this](const rx::Unit&) { mBeaconSubscriptions.Dispose(); }).AddTo(*this);
 
   _MessagePush.Set(false);
 
   if (auto* api = APICaller::Instance()) {
-    mShopFailure = api->OnFailBeaconShopRequest.Add([] { Call(DashboardHooks::Installed().checkOutFromShopIfCheckedIn); });
+    mShopFailure = api->OnFailBeaconShopRequest.Add([] {
+      if (IDashboardServices* services = Services()) services->CheckOutFromShopIfCheckedIn();
+    });
     api->OnChatMessageReceive
         .Subscribe([this](const records::ChatMessageReceiveResponse& message) {
-          Call(DashboardHooks::Installed().showReceiveMessage, message);
+          if (IDashboardServices* services = Services()) services->ShowReceiveMessage(message);
           _MessagePush.Set(true);
           if (_viewModel) _viewModel->ChatMessageReceived(message.data.sendId);
         })
@@ -164,15 +177,15 @@ runtime::Sequence DashBoardScene::AutoOpenEntryLater() {
 void DashBoardScene::AutoOpenEntry() { _entryButton.Set(true); }
 
 void DashBoardScene::CheckInToShopOrTorvBoard(const DashboardBeacon& beacon) {
-  const auto& hooks = DashboardHooks::Installed();
+  IDashboardServices* services = Services();
   switch (beacon.type) {
     case kTorvBoardBeacon:
       CheckInToTorvBoard(beacon.beaconId);
       return;
     case kShopBeacon: {
-      const bool checkingIn = hooks.isCheckingInShop && hooks.isCheckingInShop();
+      const bool checkingIn = services && services->IsCheckingInShop();
       if (checkingIn) {
-        const bool same = hooks.isAlreadyCheckInShop && hooks.isAlreadyCheckInShop(beacon.beaconId);
+        const bool same = services->IsAlreadyCheckInShop(beacon.beaconId);
         if (!same) CheckInToShop(beacon.beaconId);
       } else if (!beacon.beaconId.empty()) {
         CheckInToShop(beacon.beaconId);
@@ -187,7 +200,7 @@ void DashBoardScene::CheckInToShopOrTorvBoard(const DashboardBeacon& beacon) {
 void DashBoardScene::CheckOutFromShopOrTorvBoard(const DashboardBeacon& beacon) {
   switch (beacon.type) {
     case kTorvBoardBeacon:
-      Call(DashboardHooks::Installed().checkOutFromTorvBoard, beacon.beaconId);
+      if (IDashboardServices* services = Services()) services->CheckOutFromTorvBoard(beacon.beaconId);
       return;
     case kShopBeacon:
       CheckOutFromShop();
@@ -204,7 +217,7 @@ void DashBoardScene::CheckInToShop(const std::string& beaconId) {
   if (api == nullptr || !player) return;
   const runtime::Ref<DashBoardScene> self = GetRef<DashBoardScene>();
   api->GetShopByBeacon(player->TorvId, beaconId, [self, beaconId](const records::ShopResponse& shop) {
-    Call(DashboardHooks::Installed().checkInShop, shop.data.shopId, shop.data.shopName, beaconId);
+    if (IDashboardServices* services = Services()) services->CheckInShop(shop.data.shopId, shop.data.shopName, beaconId);
     if (auto* scene = self.Get()) scene->mRecommendationDecided.Set(false);
     if (auto* dm = DialogManager::Instance()) {
       dm->ShowShopCheckInDialog(shop.data.shopName, [self] {
@@ -221,26 +234,28 @@ void DashBoardScene::CheckInToTorvBoard(const std::string& beaconIdString) {
   const char* last = first + beaconIdString.size();
   const auto [end, error] = std::from_chars(first, last, beaconId);
   if (error != std::errc() || end != last || beaconIdString.empty()) return;
-  const auto& hooks = DashboardHooks::Installed();
-  if (hooks.isAlreadyCheckInTorvBoard && hooks.isAlreadyCheckInTorvBoard(beaconId)) return;
+  if (IDashboardServices* services = Services(); services && services->IsAlreadyCheckInTorvBoard(beaconId)) return;
   auto* api = APICaller::Instance();
   if (api == nullptr) return;
   Log::i("TorvBoard チェックイン リクエスト");
   api->DetectTorvBoardBeacon(beaconId, [beaconIdString](const records::TorvBoardResponse& board) {
     Log::i("TorvBoard チェックイン 成功");
-    Call(DashboardHooks::Installed().checkInTorvBoard, board.data.beaconId, board.data.machineName, beaconIdString);
+    if (IDashboardServices* services = Services()) {
+      services->CheckInTorvBoard(board.data.beaconId, board.data.machineName, beaconIdString);
+    }
   });
 }
 
 void DashBoardScene::CheckOutFromShop() {
   ShowCheckOutDialog(_viewModel ? _viewModel->ShopName() : std::string());
-  Call(DashboardHooks::Installed().checkOutFromShopIfCheckedIn);
+  if (IDashboardServices* services = Services()) services->CheckOutFromShopIfCheckedIn();
 }
 
 void DashBoardScene::CheckOutFromAll() {
-  const auto& hooks = DashboardHooks::Installed();
-  Call(hooks.checkOutFromShopIfCheckedIn);
-  Call(hooks.checkOutAllTorvBoard);
+  IDashboardServices* services = Services();
+  if (!services) return;
+  services->CheckOutFromShopIfCheckedIn();
+  services->CheckOutAllTorvBoard();
 }
 
 void DashBoardScene::ShowCheckOutDialog(const std::string& shopName) {
@@ -252,10 +267,10 @@ void DashBoardScene::ShowCheckOutDialog(const std::string& shopName) {
 }
 
 void DashBoardScene::FetchRecommendCouponAndShow() {
-  const auto& hooks = DashboardHooks::Installed();
-  if (!hooks.fetchCoupons || !_viewModel) return;
+  IDashboardServices* services = Services();
+  if (!services || !_viewModel) return;
   mRecommendationDecided.Set(false);
-  hooks.fetchCoupons(_viewModel->ShopId(), [self = GetRef<DashBoardScene>()](std::vector<RecommendableCoupon> coupons) {
+  services->FetchCoupons(_viewModel->ShopId(), [self = GetRef<DashBoardScene>()](std::vector<RecommendableCoupon> coupons) {
     struct Decided {
       runtime::Ref<DashBoardScene> scene;
       ~Decided() {
@@ -277,7 +292,7 @@ void DashBoardScene::FetchRecommendCouponAndShow() {
       Log::i("the recommended coupon was shown today already");
       return;
     }
-    Call(DashboardHooks::Installed().showRecommendCoupon, coupons[*pick]);
+    if (IDashboardServices* services = Services()) services->ShowRecommendCoupon(coupons[*pick]);
   });
 }
 

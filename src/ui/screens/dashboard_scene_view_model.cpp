@@ -1,6 +1,7 @@
 #include "ui/screens/dashboard_scene_view_model.h"
 
 #include <exception>
+#include <optional>
 
 #include "api/api_caller.h"
 #include "base/conster.h"
@@ -21,10 +22,11 @@ namespace torv::ui {
 DashboardSceneViewModel::~DashboardSceneViewModel() { *mAlive = false; }
 
 void DashboardSceneViewModel::CheckVersion() {
-  const auto& hooks = DashboardHooks::Installed();
+  IDashboardServices* services = DashboardHooks::Installed();
   int code = 0;
   try {
-    code = hooks.serverVersionCode ? hooks.serverVersionCode() : AppVersion::GetServerCode();
+    const std::optional<int> asked = services ? services->ServerVersionCode() : std::nullopt;
+    code = asked ? *asked : AppVersion::GetServerCode();
   } catch (const std::exception& e) {
     // A malformed version text is a build fault; the dashboard still opens.
     Log::e(std::string("app version check skipped: ") + e.what());
@@ -74,17 +76,17 @@ void DashboardSceneViewModel::ChatMessageReceived(int senderPlayerId) {
     Log::w("friend not found.");
     return;
   }
-  if (const auto& add = DashboardHooks::Installed().addUnreadMessageCount) add(*sender);
+  if (IDashboardServices* services = DashboardHooks::Installed()) services->AddUnreadMessageCount(*sender);
 }
 
 std::string DashboardSceneViewModel::ShopName() const {
-  const auto& hooks = DashboardHooks::Installed();
-  return hooks.shopName ? hooks.shopName() : std::string();
+  const IDashboardServices* services = DashboardHooks::Installed();
+  return services ? services->ShopName() : std::string();
 }
 
 int DashboardSceneViewModel::ShopId() const {
-  const auto& hooks = DashboardHooks::Installed();
-  return hooks.shopId ? hooks.shopId() : 0;
+  const IDashboardServices* services = DashboardHooks::Installed();
+  return services ? services->ShopId() : 0;
 }
 
 }  // namespace torv::ui

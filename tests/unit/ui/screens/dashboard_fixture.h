@@ -2,7 +2,7 @@
 // The app's scenes on a manual clock with the scripted socket worker standing where the
 // server would be: a signed-in demo account (the players and play data the devserver's demo
 // world holds, as recorded in tests/fixtures/replies), the real language file, and the
-// dashboard's hooks recording what the dashboard asked of the services beside it.
+// dashboard's services recording what the dashboard asked of the services beside it.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 #include "scenes/api_reactions_ui.h"
 #include "scenes/app_scenes.h"
 #include "support/app_world.h"
+#include "support/dashboard_services_stub.h"
 #include "support/fake_socket_worker.h"
 #include "support/log_capture.h"
 #include "support/test_deployment.h"
@@ -124,8 +125,8 @@ class DashboardTest : public test::AppWorldTest {
     world.End();
   }
 
-  DashboardHooks DefaultHooks() {
-    DashboardHooks h;
+  test::DashboardServicesStub DefaultHooks() {
+    test::DashboardServicesStub h;
     h.serverVersionCode = [] { return 1203; };
     h.isCheckingInShop = [this] { return calls.checkedInShop; };
     h.isAlreadyCheckInShop = [this](const std::string& beacon) { return calls.checkedInShop && calls.shopBeacon == beacon; };
@@ -171,7 +172,7 @@ class DashboardTest : public test::AppWorldTest {
   }
 
   void OpenDashboard() {
-    DashboardHooks::Install(hooks);
+    DashboardHooks::Install(&hooks);
     rt.LoadScene("DashBoardScene");
     Frame();  // loaded at the end of this frame
     Frame();  // started on this one
@@ -208,7 +209,7 @@ class DashboardTest : public test::AppWorldTest {
   std::unique_ptr<test::FakeSocketWorkers> workers;
   test::FakeSocketWorker* worker = nullptr;
   std::shared_ptr<User> user;
-  DashboardHooks hooks;
+  test::DashboardServicesStub hooks;
   HookCalls calls;
   int quits = 0;
   rx::Subject<DashboardBeacon> beaconAdded;
