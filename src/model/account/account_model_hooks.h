@@ -1,8 +1,9 @@
 #pragma once
 // What the account model needs from the services above it: the local play-data cache, icon
-// fetching, the built-in card backgrounds and the master-card request. The app installs them
-// at start-up; with a hook absent the model does without (a fresh bundle, no picture, no
-// request).
+// fetching, the built-in card backgrounds, the master-card request and the signed-in
+// account's country. The model owns the interface, IAccountModelServices; the account
+// services implement it and install it at start-up. With none installed the model does
+// without (a fresh bundle, no picture, no request).
 
 #include <functional>
 #include <memory>
@@ -16,23 +17,38 @@ class PlayData;
 
 using torv::platform::ImagePtr;
 
-struct AccountModelHooks {
+class IAccountModelServices {
+ public:
+  virtual ~IAccountModelServices() = default;
   // The cached bundle of a player, or null when the cache has none.
-  std::function<std::shared_ptr<PlayData>(int playerId)> playDataFromCache;
-  // Loads the icon at a server path and hands it to the callback (possibly later).
-  std::function<void(const std::string& imagePath, std::function<void(ImagePtr)> done)> fetchIcon;
-  // The same for a known player, whose cached icon may serve; preferred over fetchIcon when set.
-  std::function<void(int playerId, const std::string& imagePath, std::function<void(ImagePtr)> done)> fetchPlayerIcon;
+  virtual std::shared_ptr<PlayData> PlayDataFromCache(int playerId) const = 0;
+  // Loads the icon at a server path and hands it to `done` (possibly later; null when there
+  // is none).
+  virtual void FetchIcon(const std::string& imagePath, std::function<void(ImagePtr)> done) = 0;
+  // The same for a known player, whose cached icon may serve.
+  virtual void FetchPlayerIcon(int playerId, const std::string& imagePath, std::function<void(ImagePtr)> done) = 0;
   // The built-in card background of a preset number.
-  std::function<ImagePtr(int index)> cardBackground;
-  // Asks the server to make playerId the master card; the callback gets the id the reply
-  // names as the new master player.
-  std::function<void(int playerId, std::function<void(int newMasterPlayer)> done)> switchMasterPlayer;
-
+  virtual ImagePtr CardBackground(int index) const = 0;
+  // Asks the server to make playerId the master card; `done` gets the id the reply names as
+  // the new master player.
+  virtual void SwitchMasterPlayer(int playerId, std::function<void(int newMasterPlayer)> done) = 0;
   // The signed-in account's country, which all its players share.
-  std::function<CountryCode()> sessionCountryCode;
+  virtual CountryCode SessionCountryCode() const = 0;
+};
 
-  static AccountModelHooks& Installed() {
-    return torv::runtime::PerRun<AccountModelHooks>();
+struct AccountModelHooks {
+  // For the run; `services` must outlive the run's use of it or be taken back with Uninstall.
+  static void Install(IAccountModelServices* services) { Run().services = services; }
+  // Takes `services` back if it is the one installed.
+  static void Uninstall(const IAccountModelServices* services) {
+    if (Run().services == services) Run().services = nullptr;
   }
+  // The installed services, or null.
+  static IAccountModelServices* Installed() { return Run().services; }
+
+ private:
+  struct Installation {
+    IAccountModelServices* services = nullptr;
+  };
+  static Installation& Run() { return torv::runtime::PerRun<Installation>(); }
 };

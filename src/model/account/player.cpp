@@ -24,8 +24,7 @@ bool SamePlayer(const std::shared_ptr<Player>& a, const std::shared_ptr<Player>&
 }
 
 Player::Player(int id) : Id(id) {
-  const auto& hooks = AccountModelHooks::Installed();
-  if (hooks.playDataFromCache) PlayData = hooks.playDataFromCache(id);
+  if (const IAccountModelServices* services = AccountModelHooks::Installed()) PlayData = services->PlayDataFromCache(id);
   if (!PlayData) PlayData = std::make_shared<::PlayData>();
 }
 
@@ -59,16 +58,12 @@ std::shared_ptr<Player> Player::FromPlayerListItem(const torv::records::PlayerLi
 }
 
 void Player::FetchIcon() {
-  const auto& hooks = AccountModelHooks::Installed();
+  IAccountModelServices* services = AccountModelHooks::Installed();
+  if (!services) return;
   std::weak_ptr<Player> self = weak_from_this();
-  auto deliver = [self](ImagePtr image) {
+  services->FetchPlayerIcon(Id, IconPath, [self](ImagePtr image) {
     if (auto player = self.lock()) player->SetIcon(std::move(image));
-  };
-  if (hooks.fetchPlayerIcon) {
-    hooks.fetchPlayerIcon(Id, IconPath, std::move(deliver));
-  } else if (hooks.fetchIcon) {
-    hooks.fetchIcon(IconPath, std::move(deliver));
-  }
+  });
 }
 
 void Player::SetIcon(ImagePtr image) {
@@ -77,8 +72,8 @@ void Player::SetIcon(ImagePtr image) {
 }
 
 CountryCode Player::GetCountryCode() const {
-  const auto& hooks = AccountModelHooks::Installed();
-  return hooks.sessionCountryCode ? hooks.sessionCountryCode() : CountryCode::None;
+  const IAccountModelServices* services = AccountModelHooks::Installed();
+  return services ? services->SessionCountryCode() : CountryCode::None;
 }
 
 std::shared_ptr<Friend> Player::GetFriend(int id) const {

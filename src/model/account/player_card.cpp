@@ -23,8 +23,8 @@ void PlayerCard::SetCardBackground(ImagePtr image) {
 }
 
 void PlayerCard::SetCardBackgroundIndex(int index) {
-  const auto& hooks = AccountModelHooks::Installed();
-  Background(hooks.cardBackground ? hooks.cardBackground(index) : nullptr);
+  const IAccountModelServices* services = AccountModelHooks::Installed();
+  Background(services ? services->CardBackground(index) : nullptr);
   BackgroundIndex = index;
 }
 

@@ -111,13 +111,13 @@ void User::DeletePlayer(const PlayerPtr& p) {
 }
 
 void User::SwitchMasterPlayer(int playerId, std::function<void()> onSuccess) {
-  const auto& hooks = AccountModelHooks::Installed();
-  if (!hooks.switchMasterPlayer) {
+  IAccountModelServices* services = AccountModelHooks::Installed();
+  if (!services) {
     Log::w("SwitchMasterPlayer: no request queue to ask");
     return;
   }
   std::weak_ptr<User> self = weak_from_this();
-  hooks.switchMasterPlayer(playerId, [self, onSuccess = std::move(onSuccess)](int newMasterPlayer) {
+  services->SwitchMasterPlayer(playerId, [self, onSuccess = std::move(onSuccess)](int newMasterPlayer) {
     auto user = self.lock();
     if (!user) return;
     user->MainPlayerId = newMasterPlayer;

@@ -28,6 +28,31 @@ class AccountKeeping final : public IAccountKeeping {
     CardBackgroundRepository::LoadBackgroundTexture(playerId, path, std::move(done));
   }
 };
+
+// The cache, the player repository, the card backgrounds, the queue and the signed-in user,
+// for the account model. Keeps nothing of its own (the run's services do), so one serves
+// every run.
+class AccountModelServices final : public IAccountModelServices {
+ public:
+  std::shared_ptr<PlayData> PlayDataFromCache(int playerId) const override {
+    return CachedDataService::Instance().GetPlayDataFromCache(playerId);
+  }
+  // Only players' icons are fetched: a path alone gets an empty answer at once.
+  void FetchIcon(const std::string&, std::function<void(ImagePtr)> done) override {
+    if (done) done(nullptr);
+  }
+  void FetchPlayerIcon(int playerId, const std::string& path, std::function<void(ImagePtr)> done) override {
+    PlayerRepository::FetchIcon(playerId, path, std::move(done));
+  }
+  ImagePtr CardBackground(int index) const override { return CardBackgroundRepository::GetBy(index); }
+  void SwitchMasterPlayer(int playerId, std::function<void(int)> done) override {
+    if (auto* queue = APICaller::Instance()) queue->SwitchMasterPlayer(playerId, std::move(done));
+  }
+  CountryCode SessionCountryCode() const override {
+    auto user = CommonDataManager::SignedInUser();
+    return user ? user->CountryCode : CountryCode::None;
+  }
+};
 }  // namespace
 
 void InstallAccountServiceHooks(APICaller& api) {
@@ -37,19 +62,8 @@ void InstallAccountServiceHooks(APICaller& api) {
   // Requests queued for the account that just signed out must not go out for nobody.
   AccountService::Instance().onLogout.Subscribe([&api](torv::rx::Unit) { api.OnLogout(); }).AddTo(api);
 
-  auto& model = AccountModelHooks::Installed();
-  model.playDataFromCache = [](int playerId) { return CachedDataService::Instance().GetPlayDataFromCache(playerId); };
-  model.fetchPlayerIcon = [](int playerId, const std::string& path, std::function<void(torv::platform::ImagePtr)> done) {
-    PlayerRepository::FetchIcon(playerId, path, std::move(done));
-  };
-  model.cardBackground = [](int index) { return CardBackgroundRepository::GetBy(index); };
-  model.switchMasterPlayer = [](int playerId, std::function<void(int)> done) {
-    if (auto* queue = APICaller::Instance()) queue->SwitchMasterPlayer(playerId, std::move(done));
-  };
-  model.sessionCountryCode = [] {
-    auto user = CommonDataManager::SignedInUser();
-    return user ? user->CountryCode : CountryCode::None;
-  };
+  static AccountModelServices model;
+  AccountModelHooks::Install(&model);
 }
 
 void InstallAccountServiceHooks() {

@@ -11,14 +11,14 @@ void LoadFriendIconIfNotLoaded(const std::shared_ptr<Friend>& f, std::function<v
     if (callback) callback(icon);
     return;
   }
-  const auto& fetch = AccountModelHooks::Installed().fetchIcon;
-  if (f->IsRequestingIcon || !fetch) {
+  IAccountModelServices* services = AccountModelHooks::Installed();
+  if (f->IsRequestingIcon || !services) {
     if (callback) callback(nullptr);
     return;
   }
   f->IsRequestingIcon = true;
   std::weak_ptr<Friend> weak = f;
-  fetch(f->IconPath, [weak, callback = std::move(callback)](torv::platform::ImagePtr image) {
+  services->FetchIcon(f->IconPath, [weak, callback = std::move(callback)](torv::platform::ImagePtr image) {
     auto shown = weak.lock();
     if (!shown) return;
     shown->IsRequestingIcon = false;

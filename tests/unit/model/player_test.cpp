@@ -57,7 +57,7 @@ TEST_F(PlayerTest, ANewCardIsTransparentWithNoBackground) {
 
 TEST_F(PlayerTest, BackgroundsFromPresetsAndPhotos) {
   std::vector<int> presetsAsked;
-  AccountModelHooks::Installed().cardBackground = [&](int index) {
+  model.cardBackground = [&](int index) {
     presetsAsked.push_back(index);
     return Picture(static_cast<std::uint8_t>(index * 10));
   };
@@ -93,7 +93,7 @@ TEST_F(PlayerTest, BackgroundsFromPresetsAndPhotos) {
 TEST_F(PlayerTest, PlayDataComesFromTheCacheWhenItHasThePlayer) {
   auto cached = std::make_shared<PlayData>();
   cached->NextRank = 4.5f;
-  AccountModelHooks::Installed().playDataFromCache = [&](int id) {
+  model.playDataFromCache = [&](int id) {
     return id == 5 ? cached : std::shared_ptr<PlayData>();
   };
   EXPECT_EQ(Player(5).PlayData, cached);
@@ -104,7 +104,7 @@ TEST_F(PlayerTest, PlayDataComesFromTheCacheWhenItHasThePlayer) {
 
 TEST_F(PlayerTest, IconsArriveLaterAndNotForAPlayerThatIsGone) {
   std::vector<std::pair<std::string, std::function<void(ImagePtr)>>> asked;
-  AccountModelHooks::Installed().fetchIcon = [&](const std::string& path, std::function<void(ImagePtr)> done) {
+  model.fetchIcon = [&](const std::string& path, std::function<void(ImagePtr)> done) {
     asked.emplace_back(path, std::move(done));
   };
   torv::records::PlayerListResDataItem item;
@@ -209,7 +209,7 @@ TEST_F(PlayerTest, PlayDataReplyAlsoSetsTheFriendAndGameTotals) {
 TEST_F(PlayerTest, ThePlayersCountryIsTheAccounts) {
   Player p(1);
   EXPECT_EQ(p.GetCountryCode(), CountryCode::None);
-  AccountModelHooks::Installed().sessionCountryCode = [] { return CountryCode::Taiwan; };
+  model.sessionCountryCode = [] { return CountryCode::Taiwan; };
   EXPECT_EQ(p.GetCountryCode(), CountryCode::Taiwan);
 }
 

@@ -221,7 +221,7 @@ TEST_F(UserTest, DeletingAPlayerRemovesItAndSignalsItsEndOnce) {
 TEST_F(UserTest, MasterCardFollowsTheServersAnswer) {
   std::function<void(int)> answer;
   int askedFor = 0;
-  AccountModelHooks::Installed().switchMasterPlayer = [&](int playerId, std::function<void(int)> done) {
+  model.switchMasterPlayer = [&](int playerId, std::function<void(int)> done) {
     askedFor = playerId;
     answer = std::move(done);
   };

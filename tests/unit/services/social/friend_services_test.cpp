@@ -7,6 +7,7 @@
 #include "model/account/account_model_hooks.h"
 #include "model/social/friend_factory.h"
 #include "services/social/friend_view_models.h"
+#include "support/account_model_services_stub.h"
 #include "support/log_capture.h"
 #include "unit/services/shop/scripted_api_fixture.h"
 
@@ -329,11 +330,19 @@ TEST_F(FriendServicesTest, StatusMarksAndTexts) {
 
 namespace {
 
-class FriendIconTest : public torv::test::ScriptedApiTest {};
+class FriendIconTest : public torv::test::ScriptedApiTest {
+ protected:
+  void SetUp() override {
+    ScriptedApiTest::SetUp();
+    AccountModelHooks::Install(&model);
+  }
+
+  torv::test::AccountModelServicesStub model;
+};
 
 TEST_F(FriendIconTest, AnIconIsFetchedOnceAndKeptOnTheFriend) {
   std::vector<std::pair<std::string, std::function<void(ImagePtr)>>> asked;
-  AccountModelHooks::Installed().fetchIcon = [&](const std::string& path, std::function<void(ImagePtr)> done) {
+  model.fetchIcon = [&](const std::string& path, std::function<void(ImagePtr)> done) {
     asked.emplace_back(path, std::move(done));
   };
   auto yui = std::make_shared<Friend>(20);
@@ -363,7 +372,7 @@ TEST_F(FriendIconTest, AnIconIsFetchedOnceAndKeptOnTheFriend) {
 TEST_F(FriendIconTest, AFailedDownloadMayBeAskedAgain) {
   int asked = 0;
   std::function<void(ImagePtr)> pending;
-  AccountModelHooks::Installed().fetchIcon = [&](const std::string&, std::function<void(ImagePtr)> done) {
+  model.fetchIcon = [&](const std::string&, std::function<void(ImagePtr)> done) {
     ++asked;
     pending = std::move(done);
   };
