@@ -46,7 +46,6 @@ void SplashScene::SignInWithStoredAccount() {
   auto& connection = ServerConnectionService::Instance();
   connection.OnConnected.First()
       .Subscribe([](const rx::Unit&) {
-        Log::i("AAA");
         auto& cache = CachedDataService::Instance();
         AccountService::Instance().Login(cache.GetMailAddress(), cache.GetPassword());
       })
