@@ -108,15 +108,18 @@ DevServerProcess::DevServerProcess(const QString& folder, const DevServerStart& 
 
 QString DevServerProcess::DatabasePath() const { return QDir(mFolder).filePath(QStringLiteral("devserver.sqlite")); }
 
-QString DevServerProcess::Admin(const QStringList& args) {
+QString DevServerProcess::Admin(const QStringList& args) { return RunAdmin(args).output; }
+
+DevServerProcess::AdminRun DevServerProcess::RunAdmin(const QStringList& args) const {
   QProcess admin;
   admin.setProcessChannelMode(QProcess::MergedChannels);
   admin.start(QStringLiteral(TORV_DEVSERVER_BIN), QStringList{"admin", "--db", DatabasePath()} + args);
   if (!admin.waitForFinished(15000)) {
     admin.kill();
     admin.waitForFinished(5000);
+    return {QString::fromUtf8(admin.readAll()), false};
   }
-  return QString::fromUtf8(admin.readAll());
+  return {QString::fromUtf8(admin.readAll()), admin.exitStatus() == QProcess::NormalExit && admin.exitCode() == 0};
 }
 
 DevServerProcess::~DevServerProcess() {
@@ -133,16 +136,9 @@ QString DevServerProcess::Output() {
 }
 
 bool DevServerProcess::AdminOk(const QStringList& args) {
-  QProcess admin;
-  admin.setProcessChannelMode(QProcess::MergedChannels);
-  admin.start(QStringLiteral(TORV_DEVSERVER_BIN), QStringList{"admin", "--db", DatabasePath()} + args);
-  if (!admin.waitForFinished(15000)) {
-    admin.kill();
-    admin.waitForFinished(5000);
-    return false;
-  }
-  mOutput += QString::fromUtf8(admin.readAll());
-  return admin.exitStatus() == QProcess::NormalExit && admin.exitCode() == 0;
+  const AdminRun run = RunAdmin(args);
+  mOutput += run.output;
+  return run.succeeded;
 }
 
 KeyringSession::KeyringSession(const QString& folder) {

@@ -55,12 +55,17 @@ class DevServerProcess {
   const QString& DemoPassword() const { return mPassword; }
   // Everything the server printed so far.
   QString Output();
-  // Runs one `admin` command against this server (other-login MAIL, restart, ...); true when
-  // the command succeeded.
-  // The same, for a command whose outcome is all that matters: false when it failed or hung.
+  // The same, for a command whose outcome is all that matters (other-login MAIL, restart,
+  // ...): false when it failed or hung; its output joins Output().
   bool AdminOk(const QStringList& args);
 
  private:
+  struct AdminRun {
+    QString output;
+    bool succeeded = false;
+  };
+  AdminRun RunAdmin(const QStringList& args) const;
+
   QProcess mProcess;
   QString mFolder;
   DeploymentSettings mSettings;
