@@ -14,7 +14,6 @@ option(TORV_UNITY_LIBRARIES "Compile the core's libraries in unity batches too" 
 
 # Files that compile on their own, relative to the source folder, each with its reason.
 set(TORV_UNITY_SKIP
-  tests/unit/ui/app_world_test.cpp              # Assets, as in app_root_test.cpp
   src/runtime/runtime.cpp                       # gCurrent, as in run_state.cpp
   tests/unit/runtime/rx/subject_test.cpp         # its own Record<T>() beside rx/record.h's
   tests/unit/net/transport/heartbeat_clock_test.cpp  # kStart, as in bridge_socket_test.cpp

@@ -27,38 +27,13 @@
 #include "runtime/runtime.h"
 #include "ui/resource_manager.h"
 
+#include "unit/ui/red_icon_assets.h"
+
 namespace torv::ui {
 namespace {
 
-// An assets folder whose player icon is one pixel of the given red.
-class Assets {
- public:
-  explicit Assets(std::uint8_t red) {
-    static int counter = 0;
-    mRoot = std::filesystem::temp_directory_path() /
-            ("torv-root-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(mRoot);
-    auto bytes = platform::EncodePng(platform::Image{1, 1, {red, 0, 0, 255}});
-    std::ofstream(mRoot / "DefaultPlayerIcon.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    mFiles.emplace(mRoot.string(), mRoot.string());
-  }
-  ~Assets() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mRoot, ignored);
-  }
-  platform::IFileSystem* Files() { return &*mFiles; }
-
- private:
-  std::filesystem::path mRoot;
-  std::optional<platform::LocalFileSystem> mFiles;
-};
-
-int Red(const ImageHandle& image) {
-  if (image.Empty() || !image.Data()) return -1;
-  auto decoded = platform::DecodePng(image.Data()->encoded);
-  return decoded ? decoded->pixels[0] : -1;
-}
+using Assets = testing::RedIconAssets;
+using testing::Red;
 
 // One run of the app as the shell makes it: the root first, the runtime inside it.
 struct AppRun {

@@ -21,39 +21,13 @@
 #include "ui/resource_manager.h"
 #include "ui/view_state.h"
 
+#include "unit/ui/red_icon_assets.h"
+
 namespace torv::ui {
 namespace {
 
-// An assets folder with one one-colour picture, the colour telling the folders apart.
-class Assets {
- public:
-  explicit Assets(std::uint8_t red) {
-    static int counter = 0;
-    mRoot = std::filesystem::temp_directory_path() /
-            ("torv-world-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(mRoot);
-    platform::Image image{1, 1, {red, 0, 0, 255}};
-    auto bytes = platform::EncodePng(image);
-    std::ofstream(mRoot / "DefaultPlayerIcon.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    mFiles.emplace(mRoot.string(), mRoot.string());
-  }
-  ~Assets() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mRoot, ignored);
-  }
-  platform::IFileSystem* Files() { return &*mFiles; }
-
- private:
-  std::filesystem::path mRoot;
-  std::optional<platform::LocalFileSystem> mFiles;
-};
-
-int Red(const ImageHandle& image) {
-  if (image.Empty() || !image.Data()) return -1;
-  auto decoded = platform::DecodePng(image.Data()->encoded);
-  return decoded ? decoded->pixels[0] : -1;
-}
+using Assets = testing::RedIconAssets;
+using testing::Red;
 
 TEST(FreshWorldUiTest, ObserversLookupAndPicturesOfOneWorldAreGoneInTheNext) {
   platform::MemoryPreferences prefs;
