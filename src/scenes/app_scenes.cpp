@@ -1,5 +1,7 @@
 #include "scenes/app_scenes.h"
 
+#include "api/api_caller.h"
+#include "api/push_streams.h"
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
 #include "model/playdata/player_data_changed_observer.h"
@@ -34,7 +36,7 @@ void AddPlayDataObserver(runtime::Runtime& runtime) {
     PlayerDataChangedObserver::Sources sources;
     if (auto* api = APICaller::Instance()) {
       sources.playDataChanged = api->OnPlayerDataChanged.AsObservable();
-      sources.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
+      sources.playDataRequested = api->Pushes().NeedPlayerzDataRequest.AsObservable();
     }
     sources.loggedIn = AccountService::Instance().onLogin.AsObservable();
     sources.loggedOut = AccountService::Instance().onLogout.AsObservable();

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "api_actions_fixture.h"
+#include "api/push_streams.h"
 #include "devserver/play_data.h"
 #include "l10n/db_manager_language.h"
 #include "platform/local_file_system.h"
@@ -38,7 +39,7 @@ class DashboardDevServerTest : public ApiActionsFixture {
     PlayerDataChangedObserver::SetSources([this] {
       PlayerDataChangedObserver::Sources sources;
       sources.playDataChanged = api->OnPlayerDataChanged.AsObservable();
-      sources.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
+      sources.playDataRequested = api->Pushes().NeedPlayerzDataRequest.AsObservable();
       return sources;
     });
     rt->CreateObject("PlayerDataChangedObserver").AddComponent<PlayerDataChangedObserver>();

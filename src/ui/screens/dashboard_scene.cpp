@@ -5,6 +5,9 @@
 #include <ctime>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
+#include "records/friend_records.h"
+#include "records/shop_records.h"
 #include "base/exceptions.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"
@@ -130,7 +133,7 @@ void DashBoardScene::Start() {
 
   if (auto* api = APICaller::Instance()) {
     mShopFailure = api->OnFailBeaconShopRequest.Add([] { Call(DashboardHooks::Installed().checkOutFromShopIfCheckedIn); });
-    api->OnChatMessageReceive
+    api->Pushes().OnChatMessageReceive
         .Subscribe([this](const records::ChatMessageReceiveResponse& message) {
           Call(DashboardHooks::Installed().showReceiveMessage, message);
           _MessagePush.Set(true);
