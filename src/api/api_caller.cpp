@@ -2,22 +2,21 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "api/failure_notice.h"
+#include "api/push_streams.h"
 
 #include "base/conster.h"
 #include "base/log.h"
 #include "root/gm.h"
-#include "model/account/country_code.h"
-#include "model/account/friend.h"
-#include "model/social/friend_factory.h"
-#include "model/playdata/rank.h"
+#include "net/session/error_response.h"
 #include "net/session/native_net_manager.h"
 #include "net/session/server_connection_service.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-using torv::records::ReadReply;
 using Action = Conster::SocketAction;
 
 // Notice codes that are about the connection, not about one request.
@@ -28,6 +27,10 @@ bool IsSessionCondition(const std::string& code) {
 }  // namespace
 
 // ---- Life ----
+
+APICaller::APICaller() : mPushes(std::make_unique<torv::api::PushStreams>(*this, [this] { return Session(); })) {}
+
+APICaller::~APICaller() = default;
 
 void APICaller::Awake() {
   if (IsDuplicate()) return;
@@ -189,8 +192,8 @@ void APICaller::RegisterOnFailAction() {
   mSessionHandlers.Clear();
   mPending.clear();
   mBound = nm->GetRef<NativeNetManager>();
-  // Every accepted connection subscribes this queue to the pushes.
-  ServerConnectionService::Instance().SetPushSubscriptions(this);
+  // Every accepted connection subscribes the push streams.
+  ServerConnectionService::Instance().SetPushSubscriptions(mPushes.get());
   mPushesHandedOver = true;
 
   using Failure = torv::api::SessionFailure;
@@ -259,80 +262,6 @@ void APICaller::WatchRejections(NativeNetManager& nm) {
           if (auto* n = c->mBound.Get()) c->WatchRejections(*n);
         }
       });
-}
-
-// ---- Pushes ----
-
-template <class R>
-void APICaller::SubscribePush(const char* name, std::function<void(const R&)> emit) {
-  NativeNetManager* nm = Session();
-  if (!nm) return;
-  nm->Reg_Callback(name, Object(), [emit = std::move(emit)](const Json& reply) { emit(ReadReply<R>(reply)); }, false);
-}
-
-void APICaller::SubscribePlayerDataChanged() {
-  NativeNetManager* nm = Session();
-  if (!nm) return;
-  auto self = GetRef<APICaller>();
-  nm->Reg_Callback(
-      Action::PushNotifications::PlayerDataChanged, Object(),
-      [self](const Json&) {
-        if (auto* c = self.Get()) c->NeedPlayerzDataRequest.OnNext(torv::rx::Unit{});
-      },
-      false);
-}
-
-void APICaller::CancelSubscrivePlayerDataChanged() {
-  // The entry stays without a callback: the dispatcher finds no receiver for it.
-  if (NativeNetManager* nm = Session()) nm->Reg_Callback(Action::PushNotifications::PlayerDataChanged, Object(), {}, false);
-}
-
-void APICaller::SubscribeToCouponReceive() {
-  auto self = GetRef<APICaller>();
-  SubscribePush<torv::records::CouponPushResponse>(Action::PushNotifications::ReceiveCoupon, [self](const auto& r) {
-    if (auto* c = self.Get()) c->OnCouponReceive.OnNext(r);
-  });
-}
-
-void APICaller::CancelSubscribeToCouponReceive() {
-  if (NativeNetManager* nm = Session()) nm->UnReg_Callback(Action::PushNotifications::ReceiveCoupon, Object());
-}
-
-void APICaller::SubscribeToFriendRequestedSent() {
-  auto self = GetRef<APICaller>();
-  SubscribePush<torv::records::FriendInviteResponse>(Action::PushNotifications::FriendInvite, [self](const auto& r) {
-    auto* c = self.Get();
-    if (!c) return;
-    c->OnFriendRequestedSent.OnNext(FriendFactory::FromInvitePush(r.data.data));
-  });
-}
-
-void APICaller::CancelSubscribeToFriendRequestedSent() {
-  if (NativeNetManager* nm = Session()) nm->UnReg_Callback(Action::PushNotifications::FriendInvite, Object());
-}
-
-void APICaller::SubscribeToChatMessageReceive() {
-  auto self = GetRef<APICaller>();
-  SubscribePush<torv::records::ChatMessageReceiveResponse>(Action::PushNotifications::ChatReceive,
-                                                           [self](const auto& r) {
-                                                             if (auto* c = self.Get()) c->OnChatMessageReceive.OnNext(r);
-                                                           });
-}
-
-void APICaller::CancelSubscribeToChatMessageReceive() {
-  if (NativeNetManager* nm = Session()) nm->UnReg_Callback(Action::PushNotifications::ChatReceive, Object());
-}
-
-void APICaller::SubscribeToFriendReply() {
-  auto self = GetRef<APICaller>();
-  SubscribePush<torv::records::FriendReplyPushResponse>(Action::PushNotifications::FriendReplyPush,
-                                                        [self](const auto& r) {
-                                                          if (auto* c = self.Get()) c->OnFriendReply.OnNext(r);
-                                                        });
-}
-
-void APICaller::CancelSubscribeToFriendReply() {
-  if (NativeNetManager* nm = Session()) nm->UnReg_Callback(Action::PushNotifications::FriendReplyPush, Object());
 }
 
 // ---- Requests without the usual reply ----

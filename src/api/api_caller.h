@@ -13,8 +13,11 @@
 // again instead of leaving it up for a reply that cannot come.
 //
 // It reports session failures (OnSessionFailure) once it has done its own part; the dialogs
-// for them are the screens' (scenes/session_failure_dialogs.h). It also turns the server's
-// pushes into streams.
+// for them are the screens' (scenes/session_failure_dialogs.h). The server's pushes are
+// streams of their own (api/push_streams.h), which the queue owns and hands out (Pushes()).
+//
+// The reply records named below are only declared (api/reply_records_fwd.h): a file that
+// reads one includes it from records/.
 
 #include <cstdint>
 #include <deque>
@@ -24,23 +27,19 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "api/api_reactions.h"
+#include "api/reply_records_fwd.h"
 #include "api/session_failure.h"
 #include "platform/image.h"
-#include "net/session/error_response.h"
-#include "net/session/push_subscriptions.h"
 #include "net/session/session_event.h"
 #include "runtime/component_singleton.h"
 #include "runtime/object_ref.h"
 #include "runtime/rx/disposable.h"
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
-#include "records/friend_records.h"
-#include "records/shop_records.h"
 
-class Friend;
 class NativeNetManager;
 class Player;
 class PlayData;
@@ -48,6 +47,13 @@ class PlayerCard;
 class TemporaryPlayer;
 class User;
 enum class GameKind : int;
+
+namespace torv::api {
+class PushStreams;
+}
+namespace torv::net {
+struct ErrorResponse;
+}
 
 // What the actions keep for the account with the services above the request queue (the
 // local cache, the card backgrounds). The queue owns the interface; the account services
@@ -62,8 +68,11 @@ class IAccountKeeping {
   virtual void LoadCardBackground(int playerId, const std::string& path, std::function<void(ImagePtr)> done) = 0;
 };
 
-class APICaller : public ComponentSingleton<APICaller>, public IPushSubscriptions {
+class APICaller : public ComponentSingleton<APICaller> {
  public:
+  APICaller();
+  ~APICaller() override;
+
   using Json = nlohmann::ordered_json;
   using Step = std::function<void()>;
   using Signal = torv::rx::Subject<torv::rx::Unit>;
@@ -73,13 +82,13 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
 
   // ---- Streams and screen hooks ----
 
-  torv::rx::Subject<std::shared_ptr<Friend>> OnFriendRequestedSent;
-  torv::rx::Subject<torv::records::ChatMessageReceiveResponse> OnChatMessageReceive;
-  torv::rx::Subject<torv::records::FriendReplyPushResponse> OnFriendReply;
-  torv::rx::Subject<torv::records::CouponPushResponse> OnCouponReceive;
+  // The server's pushes (api/push_streams.h); the connection service subscribes them on
+  // every accepted connection.
+  torv::api::PushStreams& Pushes() { return *mPushes; }
+  // The connection was lost, after the indicator went down and what was sent on it was retired.
   Signal OnDisconnectServer;
+  // After each reply to GetPlayerDataAll, once its player and its callback have it.
   Signal OnPlayerDataChanged;
-  Signal NeedPlayerzDataRequest;
 
   // Each session failure, after the indicator went down and what cannot be answered any
   // more was retired.
@@ -112,19 +121,6 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   std::size_t QueuedCount() const { return _socketRequestQueue.size(); }
   // Requests sent and not answered yet under a reply name.
   std::size_t InFlight(const std::string& replyName) const;
-
-  // ---- Pushes ----
-
-  void SubscribePlayerDataChanged() override;
-  void CancelSubscrivePlayerDataChanged() override;
-  void SubscribeToCouponReceive() override;
-  void CancelSubscribeToCouponReceive() override;
-  void SubscribeToFriendRequestedSent() override;
-  void CancelSubscribeToFriendRequestedSent() override;
-  void SubscribeToChatMessageReceive() override;
-  void CancelSubscribeToChatMessageReceive() override;
-  void SubscribeToFriendReply() override;
-  void CancelSubscribeToFriendReply() override;
 
   // ---- Diagnostics and requests without a reply ----
 
@@ -250,8 +246,6 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   template <class R>
   void QueueRecord(const std::string& action, std::function<bool(NativeNetManager&)> send,
                    std::function<void(const R&)> onRecord);
-  template <class R>
-  void SubscribePush(const char* name, std::function<void(const R&)> emit);
 
   std::deque<Step> _socketRequestQueue;
   std::int64_t _socketRequestDuration = 0;  // microseconds
@@ -260,6 +254,7 @@ class APICaller : public ComponentSingleton<APICaller>, public IPushSubscription
   bool mPushesHandedOver = false;
 
   torv::api::IApiReactions* mReactions = nullptr;
+  std::unique_ptr<torv::api::PushStreams> mPushes;
   std::map<std::string, std::deque<Pending>> mPending;
 
   torv::runtime::Ref<NativeNetManager> mBound;

@@ -3,10 +3,14 @@
 #include <charconv>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "api/api_caller.h"
 #include "records/account_records.h"
+#include "records/friend_records.h"
 #include "records/play_data_records.h"
 #include "records/player_records.h"
+#include "records/shop_records.h"
 #include "base/conster.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"

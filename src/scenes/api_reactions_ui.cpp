@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "api/api_caller.h"
 #include "runtime/run_state.h"
 #include "scenes/session_failure_dialogs.h"
 #include "ui/dialog.h"

@@ -4,9 +4,10 @@
 
 #include <functional>
 
-#include "api/api_caller.h"
 #include "api/api_reactions.h"
 #include "runtime/runtime.h"
+
+class APICaller;
 
 namespace torv::ui {
 

@@ -1,5 +1,7 @@
 #include "scenes/app_scenes.h"
 
+#include "api/api_caller.h"
+#include "api/push_streams.h"
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
 #include "model/playdata/player_data_changed_observer.h"
@@ -38,7 +40,7 @@ class AppPlayDataEvents final : public IPlayDataEvents {
   }
   Stream<rx::Unit> PlayDataRequested() const override {
     auto* api = APICaller::Instance();
-    return api ? Stream<rx::Unit>(api->NeedPlayerzDataRequest.AsObservable()) : std::nullopt;
+    return api ? Stream<rx::Unit>(api->Pushes().NeedPlayerzDataRequest.AsObservable()) : std::nullopt;
   }
   Stream<rx::Unit> LoggedOut() const override { return AccountService::Instance().onLogout.AsObservable(); }
   Stream<std::shared_ptr<User>> LoggedIn() const override { return AccountService::Instance().onLogin.AsObservable(); }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "api/api_caller.h"
 #include "net/session/server_connection_service.h"
 #include "root/gm.h"
 #include "l10n/db_manager_language.h"

@@ -4,9 +4,10 @@
 // the screens' reactions. The texts come from the language data; a key is shown when that
 // cannot be had, so a failure still reaches the person.
 
-#include "api/api_caller.h"
 #include "api/api_reactions.h"
 #include "api/session_failure.h"
+
+class APICaller;
 
 namespace torv::ui {
 

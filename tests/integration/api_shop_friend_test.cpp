@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "api_actions_fixture.h"
+#include "api/push_streams.h"
+#include "records/friend_records.h"
+#include "records/shop_records.h"
 #include "devserver/store.h"
 #include "model/account/friend.h"
 #include "support/shop_check_in_stub.h"
@@ -98,8 +101,8 @@ TEST_F(ApiShopFriendTest, AtTheShopMachinesMessagesAndCoupons) {
 
   // A coupon arrives by push, is listed and used; a second use is the owner's failure case.
   std::optional<CouponPushResponse> pushed;
-  auto sub = api->OnCouponReceive.Subscribe([&](const CouponPushResponse& r) { pushed = r; });
-  api->SubscribeToCouponReceive();
+  auto sub = api->Pushes().OnCouponReceive.Subscribe([&](const CouponPushResponse& r) { pushed = r; });
+  api->Pushes().SubscribeToCouponReceive();
   ASSERT_EQ(server->GiveCoupon(coupon, ann.playerId), 1);
   ASSERT_TRUE(PumpUntil([&] { return pushed.has_value(); }));
   auto held = Ask<CouponResponse>([&](auto cb) { api->GetCoupons(static_cast<int>(shop), cb); });
@@ -164,12 +167,12 @@ TEST_F(ApiShopFriendTest, FriendsRequestsAndChat) {
   std::vector<std::shared_ptr<Friend>> invites;
   std::vector<FriendReplyPushResponse> replies;
   std::vector<ChatMessageReceiveResponse> chats;
-  auto s1 = api->OnFriendRequestedSent.Subscribe([&](const std::shared_ptr<Friend>& f) { invites.push_back(f); });
-  auto s2 = api->OnFriendReply.Subscribe([&](const FriendReplyPushResponse& r) { replies.push_back(r); });
-  auto s3 = api->OnChatMessageReceive.Subscribe([&](const ChatMessageReceiveResponse& r) { chats.push_back(r); });
-  api->SubscribeToFriendRequestedSent();
-  api->SubscribeToFriendReply();
-  api->SubscribeToChatMessageReceive();
+  auto s1 = api->Pushes().OnFriendRequestedSent.Subscribe([&](const std::shared_ptr<Friend>& f) { invites.push_back(f); });
+  auto s2 = api->Pushes().OnFriendReply.Subscribe([&](const FriendReplyPushResponse& r) { replies.push_back(r); });
+  auto s3 = api->Pushes().OnChatMessageReceive.Subscribe([&](const ChatMessageReceiveResponse& r) { chats.push_back(r); });
+  api->Pushes().SubscribeToFriendRequestedSent();
+  api->Pushes().SubscribeToFriendReply();
+  api->Pushes().SubscribeToChatMessageReceive();
 
   // Bob asks; Ann sees the push and the waiting request, and accepts.
   ASSERT_EQ(server->SendFriendRequest(bob.playerId, ann.playerId), 1);

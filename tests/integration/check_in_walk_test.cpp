@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "api_actions_fixture.h"
+#include "api/push_streams.h"
+#include "records/shop_records.h"
 #include "base/conster.h"
 #include "devserver/store.h"
 #include "model/account/player.h"
@@ -86,10 +88,10 @@ TEST_F(CheckInWalkTest, WalkInPlayAndWalkOut) {
   const std::string shopBeacon = kDemoUuid + ",101,10";
   int playDataPushes = 0;
   std::optional<records::CouponPushResponse> coupon;
-  api->NeedPlayerzDataRequest.Subscribe([&](const rx::Unit&) { ++playDataPushes; }).AddTo(subscriptions);
-  api->OnCouponReceive.Subscribe([&](const records::CouponPushResponse& r) { coupon = r; }).AddTo(subscriptions);
-  api->SubscribePlayerDataChanged();
-  api->SubscribeToCouponReceive();
+  api->Pushes().NeedPlayerzDataRequest.Subscribe([&](const rx::Unit&) { ++playDataPushes; }).AddTo(subscriptions);
+  api->Pushes().OnCouponReceive.Subscribe([&](const records::CouponPushResponse& r) { coupon = r; }).AddTo(subscriptions);
+  api->Pushes().SubscribePlayerDataChanged();
+  api->Pushes().SubscribeToCouponReceive();
 
   // Walk in.
   Report(shopBeacon);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "api_actions_fixture.h"
+#include "api/push_streams.h"
 #include "devserver/play_data.h"
 #include "l10n/db_manager_language.h"
 #include "platform/local_file_system.h"
@@ -39,7 +40,7 @@ class DashboardDevServerTest : public ApiActionsFixture {
     rt->CreateObject("Header").AddComponent<ui::Header>();
     test::PlayDataEventsStub events;
     events.playDataChanged = api->OnPlayerDataChanged.AsObservable();
-    events.playDataRequested = api->NeedPlayerzDataRequest.AsObservable();
+    events.playDataRequested = api->Pushes().NeedPlayerzDataRequest.AsObservable();
     rt->CreateObject("PlayerDataChangedObserver").AddComponent<PlayerDataChangedObserver>(&events);
   }
 

@@ -9,6 +9,8 @@
 #include <atomic>
 
 #include "api_actions_fixture.h"
+#include "api/push_streams.h"
+#include "records/shop_records.h"
 #include "devserver/store.h"
 #include "services/shop/coupon_view_models.h"
 #include "services/shop/shop_message_view_models.h"
@@ -32,10 +34,10 @@ class ShopSocialServicesTest : public ApiActionsFixture {
     ASSERT_TRUE(user);
     akira = user->CurrentPlayer();
     ASSERT_TRUE(akira);
-    api->SubscribeToCouponReceive();
-    api->SubscribeToFriendRequestedSent();
-    api->SubscribeToFriendReply();
-    api->SubscribeToChatMessageReceive();
+    api->Pushes().SubscribeToCouponReceive();
+    api->Pushes().SubscribeToFriendRequestedSent();
+    api->Pushes().SubscribeToFriendReply();
+    api->Pushes().SubscribeToChatMessageReceive();
   }
   // The server's clock moves on and the demo world does what has come due.
   void ServerPasses(std::int64_t ms) {

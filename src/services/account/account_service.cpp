@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
+#include "net/session/error_response.h"
 #include "net/session/native_net_manager.h"
 #include "device/push_messaging.h"
 #include "services/account/user_repository.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "api/api_caller.h"
+#include "records/shop_records.h"
 #include "base/conster.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
+#include "records/shop_records.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void CouponItemViewModel::Dispose() {
 
 CouponListViewModel::CouponListViewModel(int shopId) : mShopId(shopId) {
   if (APICaller* api = APICaller::Instance()) {
-    couponPushSubscribe = api->OnCouponReceive.Subscribe(mLifetime.Guard(
+    couponPushSubscribe = api->Pushes().OnCouponReceive.Subscribe(mLifetime.Guard(
         [this](const torv::records::CouponPushResponse& push) { OnPushed(push.data.coupon); }));
   }
 }

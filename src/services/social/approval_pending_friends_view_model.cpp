@@ -3,13 +3,14 @@
 #include <string>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
 #include "base/log.h"
 #include "model/account/player.h"
 #include "root/common_data_manager.h"
 
 ApprovalPendingFriendsViewModel::ApprovalPendingFriendsViewModel() {
   if (APICaller* api = APICaller::Instance()) {
-    mSubscriptions.Add(api->OnFriendRequestedSent.Subscribe(
+    mSubscriptions.Add(api->Pushes().OnFriendRequestedSent.Subscribe(
         mLifetime.Guard([this](const FriendPtr&) { ReceiveFriendRequest.OnNext(torv::rx::Unit{}); })));
   }
   if (auto user = CommonDataManager::SignedInUser()) {

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
+#include "records/friend_records.h"
 #include "root/gm.h"
 #include "l10n/db_manager_language.h"
 #include "model/account/player.h"
@@ -29,7 +31,7 @@ void NotificationMessageReceivedViewModel::LoadIcon(std::function<void(torv::pla
 ChatNoticeWatcher::ChatNoticeWatcher() {
   APICaller* api = APICaller::Instance();
   if (!api) return;
-  mPushes = api->OnChatMessageReceive.Subscribe(
+  mPushes = api->Pushes().OnChatMessageReceive.Subscribe(
       [life = mLifetime.Watch(), this](const torv::records::ChatMessageReceiveResponse& push) {
         if (!life.Alive()) return;
         if (auto player = CurrentSocialPlayer()) {

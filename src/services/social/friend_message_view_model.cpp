@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
+#include "records/friend_records.h"
 #include "base/log.h"
 #include "model/account/player.h"
 #include "services/social/chat_repository.h"
@@ -38,7 +40,7 @@ FriendMessageViewModel::FriendMessageViewModel(int opponentId) : mOpponentId(opp
   mOpponent = player ? player->GetFriend(opponentId) : nullptr;
   if (!mOpponent) Log::e("friend not found.");
   if (APICaller* api = APICaller::Instance()) {
-    mPushes = api->OnChatMessageReceive.Subscribe(mLifetime.Guard(
+    mPushes = api->Pushes().OnChatMessageReceive.Subscribe(mLifetime.Guard(
         [this](const torv::records::ChatMessageReceiveResponse& push) { OnPushed(push.data); }));
   }
 }

@@ -3,12 +3,13 @@
 #include <utility>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
 #include "model/account/player.h"
 #include "root/common_data_manager.h"
 
 FriendSceneModel::FriendSceneModel() {
   if (APICaller* api = APICaller::Instance()) {
-    mSubscriptions.Add(api->OnFriendRequestedSent.Subscribe(mLifetime.Guard([this](const FriendPtr& requester) {
+    mSubscriptions.Add(api->Pushes().OnFriendRequestedSent.Subscribe(mLifetime.Guard([this](const FriendPtr& requester) {
       if (auto player = CurrentSocialPlayer()) player->AddApprovalPendingFriends(requester);
       FriendRequestReceived.OnNext(torv::rx::Unit{});
     })));

@@ -3,13 +3,15 @@
 #include <utility>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
+#include "records/friend_records.h"
 #include "model/account/player.h"
 #include "model/social/friend_factory.h"
 #include "services/social/friend_icon.h"
 
 FriendStatusListViewModel::FriendStatusListViewModel() {
   if (APICaller* api = APICaller::Instance()) {
-    mReplies = api->OnFriendReply.Subscribe(mLifetime.Guard([this](const torv::records::FriendReplyPushResponse& r) {
+    mReplies = api->Pushes().OnFriendReply.Subscribe(mLifetime.Guard([this](const torv::records::FriendReplyPushResponse& r) {
       auto f = FriendFactory::FromReplyPush(r.data.data);
       if (!f) return;
       auto player = CurrentSocialPlayer();

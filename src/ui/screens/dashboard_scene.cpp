@@ -5,6 +5,9 @@
 #include <ctime>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
+#include "records/friend_records.h"
+#include "records/shop_records.h"
 #include "base/exceptions.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"
@@ -143,7 +146,7 @@ void DashBoardScene::Start() {
     mShopFailure = api->OnFailBeaconShopRequest.Add([] {
       if (IDashboardServices* services = Services()) services->CheckOutFromShopIfCheckedIn();
     });
-    api->OnChatMessageReceive
+    api->Pushes().OnChatMessageReceive
         .Subscribe([this](const records::ChatMessageReceiveResponse& message) {
           if (IDashboardServices* services = Services()) services->ShowReceiveMessage(message);
           _MessagePush.Set(true);

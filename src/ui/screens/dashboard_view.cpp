@@ -1,6 +1,7 @@
 #include "ui/screens/dashboard_view.h"
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "model/account/friend.h"
@@ -55,7 +56,7 @@ bool DashboardView::FriendScreenExists() const {
 void DashboardView::Awake() {
   if (!_viewModel) _viewModel = std::make_unique<DashboardViewModel>();
   if (auto* api = APICaller::Instance()) {
-    api->OnFriendRequestedSent.Subscribe([this](const std::shared_ptr<Friend>&) { PlayHeartBeatingAnimation(); })
+    api->Pushes().OnFriendRequestedSent.Subscribe([this](const std::shared_ptr<Friend>&) { PlayHeartBeatingAnimation(); })
         .AddTo(*this);
   }
   FollowCurrentPlayer();

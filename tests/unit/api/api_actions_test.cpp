@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "api/api_caller.h"
+#include "records/friend_records.h"
+#include "records/shop_records.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
 #include "root/db_manager.h"

@@ -1,8 +1,9 @@
 // The request queue on a manual-clock runtime with a scripted socket worker: when steps are
 // released, what a logout drops, how replies find their callers, the failure reactions with
-// reported session failures and the push streams.
+// reported session failures, and the push streams it hands out (api/push_streams.h).
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -304,15 +305,16 @@ TEST_F(APICallerTest, ARejectedShopLookUpAlsoRunsTheBeaconShopHandler) {
 
 TEST_F(APICallerTest, PushesBecomeStreamsUntilCancelled) {
   auto& worker = Connect();
+  auto& pushes = api->Pushes();
   std::vector<std::string> seen;
-  auto s1 = api->NeedPlayerzDataRequest.Subscribe([&](torv::rx::Unit) { seen.push_back("playdata"); });
-  auto s2 = api->OnCouponReceive.Subscribe([&](const auto& r) { seen.push_back("coupon:" + std::to_string(r.ret)); });
-  auto s3 = api->OnFriendRequestedSent.Subscribe([&](const std::shared_ptr<Friend>& f) {
+  auto s1 = pushes.NeedPlayerzDataRequest.Subscribe([&](torv::rx::Unit) { seen.push_back("playdata"); });
+  auto s2 = pushes.OnCouponReceive.Subscribe([&](const auto& r) { seen.push_back("coupon:" + std::to_string(r.ret)); });
+  auto s3 = pushes.OnFriendRequestedSent.Subscribe([&](const std::shared_ptr<Friend>& f) {
     seen.push_back("invite:" + f->Name + ":" + std::to_string(static_cast<int>(f->Country)) + ":" +
                    RankExtension::StringValue(f->Rank) + ":" + std::to_string(f->Id));
   });
-  auto s4 = api->OnChatMessageReceive.Subscribe([&](const auto& r) { seen.push_back("chat:" + r.data.content); });
-  auto s5 = api->OnFriendReply.Subscribe([&](const auto& r) { seen.push_back("reply:" + r.data.data.nickname); });
+  auto s4 = pushes.OnChatMessageReceive.Subscribe([&](const auto& r) { seen.push_back("chat:" + r.data.content); });
+  auto s5 = pushes.OnFriendReply.Subscribe([&](const auto& r) { seen.push_back("reply:" + r.data.data.nickname); });
   auto pushAll = [&] {
     worker.Push("playerdata.changed.push", R"({"ret":1,"data":{}})");
     worker.Push("coupon.push", R"({"ret":1,"data":{}})");
@@ -323,25 +325,40 @@ TEST_F(APICallerTest, PushesBecomeStreamsUntilCancelled) {
     worker.Push("friend.reply.push", R"({"ret":1,"data":{"data":{"nickname":"Bob"}}})");
     rt->Advance(0.1);
   };
-  api->SubscribePlayerDataChanged();
-  api->SubscribeToCouponReceive();
-  api->SubscribeToFriendRequestedSent();
-  api->SubscribeToChatMessageReceive();
-  api->SubscribeToFriendReply();
+  pushes.SubscribePlayerDataChanged();
+  pushes.SubscribeToCouponReceive();
+  pushes.SubscribeToFriendRequestedSent();
+  pushes.SubscribeToChatMessageReceive();
+  pushes.SubscribeToFriendReply();
   pushAll();
   EXPECT_EQ(seen, (std::vector<std::string>{"playdata", "coupon:1", "invite:Ann:12345:SS:42", "chat:hi", "reply:Bob"}));
   EXPECT_FALSE(reactions.loading);
   EXPECT_TRUE(reactions.lines.empty());  // pushes leave the indicator alone
 
   seen.clear();
-  api->CancelSubscrivePlayerDataChanged();
-  api->CancelSubscribeToCouponReceive();
-  api->CancelSubscribeToFriendRequestedSent();
-  api->CancelSubscribeToChatMessageReceive();
-  api->CancelSubscribeToFriendReply();
+  pushes.CancelSubscrivePlayerDataChanged();
+  pushes.CancelSubscribeToCouponReceive();
+  pushes.CancelSubscribeToFriendRequestedSent();
+  pushes.CancelSubscribeToChatMessageReceive();
+  pushes.CancelSubscribeToFriendReply();
   pushAll();
   EXPECT_TRUE(seen.empty());
   for (auto* s : {&s1, &s2, &s3, &s4, &s5}) s->Dispose();
+}
+
+TEST_F(APICallerTest, AnAcceptedConnectionSubscribesTheQueuesPushStreams) {
+  // The queue hands its streams to the connection service; nobody subscribes them by hand.
+  std::vector<std::string> seen;
+  auto& pushes = api->Pushes();
+  auto s1 = pushes.OnCouponReceive.Subscribe([&](const auto& r) { seen.push_back("coupon:" + std::to_string(r.ret)); });
+  auto s2 = pushes.OnChatMessageReceive.Subscribe([&](const auto& r) { seen.push_back("chat:" + r.data.content); });
+  auto& worker = Connect();
+  worker.Push("coupon.push", R"({"ret":1,"data":{}})");
+  worker.Push("chat.msg.receive", R"({"ret":1,"data":{"sendId":42,"content":"hi","type":1}})");
+  rt->Advance(0.1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"coupon:1", "chat:hi"}));
+  s1.Dispose();
+  s2.Dispose();
 }
 
 TEST_F(APICallerTest, OnlyTheNewestGuestRegistrationTakesAReplyAndOnlyOnce) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api_caller.h"
 #include "support/app_world.h"
 
 namespace torv::ui {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/api_caller.h"
+#include "api/push_streams.h"
 #include "root/common_data_manager.h"
 #include "root/gm.h"
 #include "root/db_manager.h"
@@ -23,10 +24,10 @@ class ScriptedApiTest : public ConnectedQueueTest {
 
   void SetUp() override {
     ConnectedQueueTest::SetUp();
-    api->SubscribeToCouponReceive();
-    api->SubscribeToFriendRequestedSent();
-    api->SubscribeToFriendReply();
-    api->SubscribeToChatMessageReceive();
+    api->Pushes().SubscribeToCouponReceive();
+    api->Pushes().SubscribeToFriendRequestedSent();
+    api->Pushes().SubscribeToFriendReply();
+    api->Pushes().SubscribeToChatMessageReceive();
   }
 
   // Every later request of this name is answered {"ret": ret, "data": data}.

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "dashboard_fixture.h"
+#include "api/push_streams.h"
 #include "model/playdata/totally_rating_rank.h"
 
 namespace torv::ui::testing {
@@ -147,8 +148,8 @@ TEST_F(DashboardViewTest, ASwitchWhileTheDataIsFreshDoesNotFetch) {
 TEST_F(DashboardViewTest, FriendRequestsPlayTheHeartOnceEach) {
   OpenAndSettle();
   const double before = std::get<double>(Panel().View().Get("heartBeats"));
-  APICaller::Instance()->OnFriendRequestedSent.OnNext(std::make_shared<Friend>(300009));
-  APICaller::Instance()->OnFriendRequestedSent.OnNext(std::make_shared<Friend>(300010));
+  APICaller::Instance()->Pushes().OnFriendRequestedSent.OnNext(std::make_shared<Friend>(300009));
+  APICaller::Instance()->Pushes().OnFriendRequestedSent.OnNext(std::make_shared<Friend>(300010));
   EXPECT_EQ(std::get<double>(Panel().View().Get("heartBeats")), before + 2);
 }
 
