@@ -7,6 +7,7 @@
 
 #include "api/api_caller.h"
 #include "device/push_messaging.h"
+#include "runtime/run_state.h"
 #include "services/account/account_service.h"
 #include "services/account/account_service_hooks.h"
 #include "services/checkin/check_in_service.h"
@@ -41,10 +42,11 @@ rx::Observable<T> FromBeaconCore(Pick pick) {
 }
 
 // The dashboard's services: the beacon component's list, the check-in service, the coupons.
-// Keeps nothing of its own (the run's services do), so one serves every dashboard of every
-// run.
+// One per run, handed the run's services when the app's services are wired.
 class AppDashboardServices final : public IDashboardServices {
  public:
+  AppDashboardServices(CheckInService& checkIns, AccountService& account) : mCheckIns(checkIns), mAccount(account) {}
+
   // The installed app's version.
   std::optional<int> ServerVersionCode() const override { return std::nullopt; }
 
@@ -72,26 +74,26 @@ class AppDashboardServices final : public IDashboardServices {
   Stream<rx::Unit> BeaconsCleared() const override {
     return FromBeaconCore<rx::Unit>([](BeaconCore& core) { return core.DetectBeacons.ObserveReset(); });
   }
-  Stream<rx::Unit> LoggedOut() const override { return AccountService::Instance().onLogout.AsObservable(); }
+  Stream<rx::Unit> LoggedOut() const override { return mAccount.onLogout.AsObservable(); }
 
-  bool IsCheckingInShop() const override { return CheckInService::Instance().IsCheckingInShop(); }
+  bool IsCheckingInShop() const override { return mCheckIns.IsCheckingInShop(); }
   bool IsAlreadyCheckInShop(const std::string& id) const override {
-    return CheckInService::Instance().IsAlreadyCheckInShop(id);
+    return mCheckIns.IsAlreadyCheckInShop(id);
   }
   void CheckInShop(int shopId, const std::string& name, const std::string& beaconId) override {
-    CheckInService::Instance().CheckInShop(shopId, name, beaconId);
+    mCheckIns.CheckInShop(shopId, name, beaconId);
   }
-  bool IsAlreadyCheckInTorvBoard(int id) const override { return CheckInService::Instance().IsAlreadyCheckInTorvBoard(id); }
+  bool IsAlreadyCheckInTorvBoard(int id) const override { return mCheckIns.IsAlreadyCheckInTorvBoard(id); }
   void CheckInTorvBoard(int id, const std::string& name, const std::string& beaconId) override {
-    CheckInService::Instance().CheckInTorvBoard(id, name, beaconId);
+    mCheckIns.CheckInTorvBoard(id, name, beaconId);
   }
   void CheckOutFromTorvBoard(const std::string& beaconId) override {
-    CheckInService::Instance().CheckOutFromTorvBoard(beaconId);
+    mCheckIns.CheckOutFromTorvBoard(beaconId);
   }
-  void CheckOutFromShopIfCheckedIn() override { CheckInService::Instance().CheckOutFromShopIfCheckedIn(); }
-  void CheckOutAllTorvBoard() override { CheckInService::Instance().CheckOutAllTorvBoard(); }
-  std::string ShopName() const override { return CheckInService::Instance().CheckingShopName().value_or(""); }
-  int ShopId() const override { return CheckInService::Instance().CheckingShopId(); }
+  void CheckOutFromShopIfCheckedIn() override { mCheckIns.CheckOutFromShopIfCheckedIn(); }
+  void CheckOutAllTorvBoard() override { mCheckIns.CheckOutAllTorvBoard(); }
+  std::string ShopName() const override { return mCheckIns.CheckingShopName().value_or(""); }
+  int ShopId() const override { return mCheckIns.CheckingShopId(); }
 
   void FetchCoupons(int shopId, std::function<void(std::vector<RecommendableCoupon>)> done) override {
     CouponRepository::GetCoupons(shopId, [done = std::move(done)](std::vector<CouponPtr> coupons) {
@@ -105,7 +107,7 @@ class AppDashboardServices final : public IDashboardServices {
   // The coupon screens (with their own recommendation pop-up) are still to come; until then
   // the recommendation is told in the app's message dialog.
   void ShowRecommendCoupon(const RecommendableCoupon& pick) override {
-    const int shopId = CheckInService::Instance().CheckingShopId();
+    const int shopId = mCheckIns.CheckingShopId();
     CouponRepository::GetCoupons(shopId, [id = pick.id](std::vector<CouponPtr> coupons) {
       for (const auto& c : coupons) {
         if (!c || c->Id != id) continue;
@@ -124,24 +126,37 @@ class AppDashboardServices final : public IDashboardServices {
   // No notice pop-up: the dashboard's message indicator is what tells of a message.
   void ShowReceiveMessage(const records::ChatMessageReceiveResponse&) override {}
   void AddUnreadMessageCount(Friend& sender) override { ++sender.UnReadMessagesCount; }
+
+ private:
+  CheckInService& mCheckIns;
+  AccountService& mAccount;
 };
 
-void WireDashboard() {
-  static AppDashboardServices services;
-  DashboardHooks::Install(&services);
+// Made after the services it is handed, so the run ends it before them.
+struct DashboardWiring {
+  std::optional<AppDashboardServices> services;
+};
+
+void WireDashboard(CheckInService& checkIns, AccountService& account) {
+  auto& wiring = runtime::PerRun<DashboardWiring>();
+  if (!wiring.services) wiring.services.emplace(checkIns, account);
+  DashboardHooks::Install(&*wiring.services);
 }
 
 }  // namespace
 
 void WireAppServices(APICaller& api) {
+  // The run's two services, looked up once here and handed to what needs them.
+  AccountService& account = AccountService::Instance();
+  CheckInService& checkIns = CheckInService::Instance();
   // A second load of the first scene brings a duplicate queue that is about to go; the
   // first one has its hooks already.
   if (!api.IsDuplicate()) {
     InstallAccountServiceHooks(api);
     // A reconnect whose stored sign-in the server refused has signed the account out: the
     // sign-in screen opens beneath the request queue's dialog with the server's message.
-    AccountService::Instance()
-        .onSignInAgainRefused.Subscribe([](const std::string&) {
+    account.onSignInAgainRefused
+        .Subscribe([](const std::string&) {
           if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToLogin();
         })
         .AddTo(api);
@@ -149,16 +164,16 @@ void WireAppServices(APICaller& api) {
 
   // Sign-out ends every check-in, in the account service's order (shop, then boards, before
   // the caches go); the check-in service forgets its QR check-in with it.
-  AccountService::Instance().SetCheckIns({
-      .checkOutFromShopIfCheckedIn = [] { CheckInService::Instance().CheckOutFromShopIfCheckedIn(); },
-      .checkOutAllTorvBoard = [] { CheckInService::Instance().CheckOutAllTorvBoard(); },
+  account.SetCheckIns({
+      .checkOutFromShopIfCheckedIn = [&checkIns] { checkIns.CheckOutFromShopIfCheckedIn(); },
+      .checkOutAllTorvBoard = [&checkIns] { checkIns.CheckOutAllTorvBoard(); },
   });
-  CheckInService::Instance().SetSignOutSource(AccountService::Instance().onLogout.AsObservable());
+  checkIns.SetSignOutSource(account.onLogout.AsObservable());
 
   // Coupons can be redeemed only in the shop the player is checked in to.
-  ShopCheckInHook::Install(&CheckInService::Instance());
+  ShopCheckInHook::Install(&checkIns);
 
-  WireDashboard();
+  WireDashboard(checkIns, account);
   // The queue may not exist yet when a token arrives early; the token comes again at the next
   // sign-in, which is when the server needs it.
   PushMessaging::SetTokenSink([](const std::string& token) {
