@@ -1,5 +1,6 @@
 #include "device/push_messaging.h"
 
+#include <functional>
 #include <mutex>
 
 #include "base/log.h"
@@ -15,7 +16,7 @@ using torv::platform::PushMessage;
 
 struct State {
   IPushClient* client = nullptr;
-  std::function<void(const std::string&)> sink;
+  IPushTokenSink* sink = nullptr;
   // The latest token, so a message that names it as its recipient does not log it.
   std::mutex tokenLock;
   std::string lastToken;
@@ -45,7 +46,7 @@ void OnToken(const std::string& token) {
       Log::w("push token received, but nothing registers it");
       return;
     }
-    state.sink(token);
+    state.sink->RegisterPushToken(token);
   });
   if (!posted) Log::w("push token received while the app has no main loop; dropped");
 }
@@ -87,7 +88,7 @@ void StartMessaging() {
 
 void PushMessaging::InstallClient(IPushClient* client) { Installed().client = client; }
 
-void PushMessaging::SetTokenSink(std::function<void(const std::string&)> sink) { Installed().sink = std::move(sink); }
+void PushMessaging::SetTokenSink(IPushTokenSink* sink) { Installed().sink = sink; }
 
 void PushMessaging::Initialize() {
   IPushClient* client = Installed().client;

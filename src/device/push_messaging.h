@@ -6,19 +6,26 @@
 // Main thread, except that the client's callbacks may arrive on any thread; the token and
 // the messages are moved to the main thread before anything is done with them.
 
-#include <functional>
 #include <string>
 
 namespace torv::platform {
 class IPushClient;
 }
 
+// Registers the phone's token with the server (the app hands down one that asks the run's
+// request queue).
+class IPushTokenSink {
+ public:
+  virtual ~IPushTokenSink() = default;
+  virtual void RegisterPushToken(const std::string& token) = 0;
+};
+
 class PushMessaging {
  public:
   // The platform's client, or none (the desktop shell). Returns to none with the process state.
   static void InstallClient(torv::platform::IPushClient* client);
-  // Receives each token on the main thread (the request queue's RegisterNotification).
-  static void SetTokenSink(std::function<void(const std::string& token)> sink);
+  // Receives each token on the main thread; none (the default) drops it with a warning.
+  static void SetTokenSink(IPushTokenSink* sink);
 
   // Checks the client's dependencies and, when all are present, starts messaging.
   static void Initialize();

@@ -132,6 +132,14 @@ class AppDashboardServices final : public IDashboardServices {
   AccountService& mAccount;
 };
 
+// The push token goes to the run's request queue, looked up when the token comes.
+class RequestQueueTokenSink final : public IPushTokenSink {
+ public:
+  void RegisterPushToken(const std::string& token) override {
+    if (APICaller* api = APICaller::Instance()) api->RegisterNotification(token);
+  }
+};
+
 // Made after the services it is handed, so the run ends it before them.
 struct DashboardWiring {
   std::optional<AppDashboardServices> services;
@@ -164,10 +172,7 @@ void WireAppServices(APICaller& api) {
 
   // Sign-out ends every check-in, in the account service's order (shop, then boards, before
   // the caches go); the check-in service forgets its QR check-in with it.
-  account.SetCheckIns({
-      .checkOutFromShopIfCheckedIn = [&checkIns] { checkIns.CheckOutFromShopIfCheckedIn(); },
-      .checkOutAllTorvBoard = [&checkIns] { checkIns.CheckOutAllTorvBoard(); },
-  });
+  account.SetCheckIns(&checkIns);
   checkIns.SetSignOutSource(account.onLogout.AsObservable());
 
   // Coupons can be redeemed only in the shop the player is checked in to.
@@ -176,9 +181,8 @@ void WireAppServices(APICaller& api) {
   WireDashboard(checkIns, account);
   // The queue may not exist yet when a token arrives early; the token comes again at the next
   // sign-in, which is when the server needs it.
-  PushMessaging::SetTokenSink([](const std::string& token) {
-    if (APICaller* api = APICaller::Instance()) api->RegisterNotification(token);
-  });
+  static RequestQueueTokenSink tokenSink;
+  PushMessaging::SetTokenSink(&tokenSink);
 }
 
 }  // namespace torv::ui

@@ -104,7 +104,7 @@ runtime::Sequence HttpRequester::IeCallNet(NetRequest request) {
     for (auto& [name, bytes] : *request.conditionData) files.push_back(MakeFilePart(name, std::move(bytes)));
   }
 
-  const Call call{ApiBase() + request.api, needLoading, std::move(request.callback),
+  const PendingPost call{ApiBase() + request.api, needLoading, std::move(request.callback),
                   std::move(request.conditionAction), std::move(request.exceptionAction)};
   platform::HttpRequest post;
   post.method = files.empty() ? platform::HttpMethod::PostUrlEncoded : platform::HttpMethod::PostMultipart;
@@ -122,7 +122,7 @@ runtime::Sequence HttpRequester::IeCallNet(NetRequest request) {
   OnReply(call, release.handle->Response());
 }
 
-void HttpRequester::OnReply(const Call& call, const platform::HttpResponse& response) {
+void HttpRequester::OnReply(const PendingPost& call, const platform::HttpResponse& response) {
   if (!response.completed) {
     Log::e(response.error);
     if (call.needLoading) OnNetWorkError.Raise("MNextWorkTimeOut");

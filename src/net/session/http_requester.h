@@ -104,7 +104,8 @@ class HttpRequester {
   static platform::HttpFilePart MakeFilePart(const std::string& fieldName, std::vector<std::uint8_t> bytes);
 
  private:
-  struct Call {
+  // A post on its way: where it went and who hears of its reply.
+  struct PendingPost {
     std::string address;
     bool needLoading = false;
     Del_RequestBack callback;
@@ -118,7 +119,7 @@ class HttpRequester {
   std::string SharedKey() const;
   static void Track(std::vector<std::shared_ptr<platform::HttpHandle>>& list,
                     std::shared_ptr<platform::HttpHandle> handle);
-  void OnReply(const Call& call, const platform::HttpResponse& response);
+  void OnReply(const PendingPost& call, const platform::HttpResponse& response);
   static void OnTexture(const std::string& address, const platform::HttpResponse& response,
                         const TextureCallback& onSuccess, const TextureFailCallback& onFail);
 

@@ -243,14 +243,36 @@ void AccountService::FinishLogout() {
 void AccountService::ClearCaches() {
   auto& cache = CachedDataService::Instance();
   cache.RemoveLoginInfo();
-  if (mCheckIns.checkOutFromShopIfCheckedIn) mCheckIns.checkOutFromShopIfCheckedIn();
-  if (mCheckIns.checkOutAllTorvBoard) mCheckIns.checkOutAllTorvBoard();
+  if (mCheckIns) {
+    mCheckIns->CheckOutFromShopIfCheckedIn();
+    mCheckIns->CheckOutAllTorvBoard();
+  }
   auto& prefs = torv::platform::Platform::Preferences();
   prefs.SetString(Conster::GameSettings::QR_SHOP_CHECK_IN_ID, "");
   prefs.Save();
   cache.ClearAllPlayerCache();
   if (auto* common = CommonDataManager::Instance()) common->SetUser(nullptr);
   mIsLogin = false;
+}
+
+torv::rx::Disposable AccountService::SignInWithStoredAccount() {
+  auto wait = std::make_shared<torv::rx::CompositeDisposable>();
+  WhenConnected(
+      *wait,
+      [this] {
+        auto& cache = CachedDataService::Instance();
+        Login(cache.GetMailAddress(), cache.GetPassword());
+      },
+      nullptr);
+  return torv::rx::Disposable([wait] { wait->Dispose(); });
+}
+
+torv::rx::Observable<torv::rx::Unit> AccountService::ConnectionUp() {
+  return ServerConnectionService::Instance().OnConnected.AsObservable();
+}
+
+torv::rx::Observable<torv::rx::Unit> AccountService::ConnectionFailed() {
+  return ServerConnectionService::Instance().OnConnectedFailed.AsObservable();
 }
 
 void AccountService::WhenConnected(torv::rx::CompositeDisposable& owner, std::function<void()> then,
@@ -279,4 +301,3 @@ void AccountService::WhenConnected(torv::rx::CompositeDisposable& owner, std::fu
   connection.ConnectToServer();
 }
 
-void AccountService::SetCheckIns(CheckIns checkIns) { mCheckIns = std::move(checkIns); }

@@ -17,6 +17,7 @@
 #include "runtime/rx/observable.h"
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
+#include "services/account/sign_out_check_outs.h"
 
 class NativeNetManager;
 
@@ -50,14 +51,19 @@ class AccountService final : private torv::net::ISignInAgain {
   void Logout();
   void LogoutUser();
   void ClearCaches();
-  // Check-outs that sign-out performs; the check-in service installs them (it sits beside
-  // this service and is built at the same time).
-  struct CheckIns { std::function<void()> checkOutFromShopIfCheckedIn, checkOutAllTorvBoard; };
-  void SetCheckIns(CheckIns checkIns);
+  // The check-outs that sign-out performs; none until the app's wiring hands them over.
+  void SetCheckIns(ISignOutCheckOuts* checkIns) { mCheckIns = checkIns; }
   // Runs `then` once the server connection is up, connecting first when it is not; `onFailed`
   // when that attempt fails. Only the first outcome counts; `owner` ending ends the wait.
   static void WhenConnected(torv::rx::CompositeDisposable& owner, std::function<void()> then,
                             std::function<void()> onFailed);
+  // Signs in with the sign-in stored on this phone once the server connection is up,
+  // connecting first. A failed attempt keeps the wait, so the retry that connects signs in;
+  // disposing the result ends it.
+  torv::rx::Disposable SignInWithStoredAccount();
+  // Each connection that comes up and each attempt that fails, for a screen's indicator.
+  static torv::rx::Observable<torv::rx::Unit> ConnectionUp();
+  static torv::rx::Observable<torv::rx::Unit> ConnectionFailed();
 
   // A sign-in still waiting hears nothing more once its service is gone.
   ~AccountService() override;
@@ -77,7 +83,7 @@ class AccountService final : private torv::net::ISignInAgain {
   void OnSignInAgainRefused(const std::string& message);
 
   bool mIsLogin = false;
-  CheckIns mCheckIns;
+  ISignOutCheckOuts* mCheckIns = nullptr;
   // The sign-in in progress: its refusal watch, and a number that tells a late answer of an
   // earlier sign-in from the current one.
   torv::rx::Disposable mRefusalWait;

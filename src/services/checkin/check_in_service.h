@@ -20,14 +20,17 @@
 #include "runtime/rx/reactive_collection.h"
 #include "runtime/rx/reactive_property.h"
 #include "runtime/rx/unit.h"
+#include "services/account/sign_out_check_outs.h"
 
 class NativeNetManager;
 
 // Tells the coupons which shop the player is in (the ICheckedInShop the app hands down), and
 // the session whether a shop check-in is under way (the IShopCheckIn it hands the session it
 // tells); hears of beacons seen again (the IBeaconPresenceSink it hands the beacon model when
-// it is made). What it hands down it takes back when it goes.
+// it is made), and is the check-outs the account's sign-out performs (the ISignOutCheckOuts
+// the app hands the account service). What it hands down it takes back when it goes.
 class CheckInService final : public ICheckedInShop,
+                             public ISignOutCheckOuts,
                              private torv::net::IShopCheckIn,
                              private IBeaconPresenceSink {
  public:
@@ -41,11 +44,11 @@ class CheckInService final : public ICheckedInShop,
 
   // Replaces any shop checked in before; no beacon id for a QR check-in.
   void CheckInShop(int id, const std::string& shopName, std::optional<std::string> beaconId);
-  void CheckOutFromShopIfCheckedIn();
+  void CheckOutFromShopIfCheckedIn() override;
   // Appends a board; callers ask IsAlreadyCheckInTorvBoard first.
   void CheckInTorvBoard(int id, const std::string& name, const std::string& beaconId);
   void CheckOutFromTorvBoard(const std::string& beaconId);
-  void CheckOutAllTorvBoard();
+  void CheckOutAllTorvBoard() override;
   // A report named an already-detected beacon again: its device's silence starts over.
   void StillAlive(const BeaconEntity& beacon) override;
 

@@ -8,7 +8,6 @@
 #include "services/account/account_service.h"
 #include "services/checkin/check_in_service.h"
 #include "model/playdata/cached_data_service.h"
-#include "net/session/server_connection_service.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "ui/scene_transition_manager.h"
@@ -43,14 +42,7 @@ bool SplashScene::StoredSignInExists() {
 }
 
 void SplashScene::SignInWithStoredAccount() {
-  auto& connection = ServerConnectionService::Instance();
-  connection.OnConnected.First()
-      .Subscribe([](const rx::Unit&) {
-        auto& cache = CachedDataService::Instance();
-        AccountService::Instance().Login(cache.GetMailAddress(), cache.GetPassword());
-      })
-      .AddTo(Object());
-  connection.ConnectToServer();
+  AccountService::Instance().SignInWithStoredAccount().AddTo(Object());
 }
 
 void SplashScene::CleanUpPreferences() {
@@ -117,12 +109,8 @@ void SplashScene::OnLogoShown() {
   // The request queue answers the last failed connection attempt with its Retry / Quit
   // dialog; a dialog of our own in front of it, with no way out, would be a dead end. A
   // retry that connects signs in: the stored sign-in's wait for a connection is still there.
-  ServerConnectionService::Instance()
-      .OnConnectedFailed.Subscribe([this](const rx::Unit&) { mSigningIn.Set(false); })
-      .AddTo(Object());
-  ServerConnectionService::Instance()
-      .OnConnected.Subscribe([this](const rx::Unit&) { mSigningIn.Set(true); })
-      .AddTo(Object());
+  AccountService::ConnectionFailed().Subscribe([this](const rx::Unit&) { mSigningIn.Set(false); }).AddTo(Object());
+  AccountService::ConnectionUp().Subscribe([this](const rx::Unit&) { mSigningIn.Set(true); }).AddTo(Object());
   // A stored sign-in the server no longer accepts (the password was changed elsewhere, the
   // account is gone) would otherwise leave the person on the start screen for good: the
   // request queue shows the server's message, and the sign-in screen opens beneath it.

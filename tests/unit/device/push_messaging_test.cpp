@@ -25,14 +25,15 @@ using torv::test::LogCapture;
 constexpr const char* kToken = "push-Token-7f3a9c21e4b8d605";
 constexpr const char* kRenewedToken = "push-Token-7f3a9c21e4b8d605-renewed";
 
-class PushMessagingTest : public torv::test::AppWorldTest {
+class PushMessagingTest : public torv::test::AppWorldTest, private IPushTokenSink {
  protected:
   void SetUp() override {
     PushMessaging::InstallClient(&client);
-    PushMessaging::SetTokenSink([this](const std::string& token) {
-      registered.push_back(token);
-      sinkThreads.push_back(std::this_thread::get_id());
-    });
+    PushMessaging::SetTokenSink(this);
+  }
+  void RegisterPushToken(const std::string& token) override {
+    registered.push_back(token);
+    sinkThreads.push_back(std::this_thread::get_id());
   }
   void Frames() { world.runtime.Advance(0.1); }
   bool Logged(const LogCapture& log, const std::string& text) {

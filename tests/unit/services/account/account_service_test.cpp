@@ -61,6 +61,15 @@ class Reactions : public torv::api::IApiReactions {
   void QuitApp() override {}
 };
 
+// The check-in service's part in sign-out, as calls the test can see.
+struct CheckOuts final : ISignOutCheckOuts {
+  CheckOuts(std::function<void()> onShop, std::function<void()> onBoards)
+      : shop(std::move(onShop)), boards(std::move(onBoards)) {}
+  std::function<void()> shop, boards;
+  void CheckOutFromShopIfCheckedIn() override { shop(); }
+  void CheckOutAllTorvBoard() override { boards(); }
+};
+
 class AccountServiceTest : public torv::test::ConnectedQueueTest {
  protected:
   void SetUp() override {
@@ -399,7 +408,8 @@ TEST_F(AccountServiceTest, GuestWhoseDeletionIsRefusedStaysSignedInWithEverythin
   prefs.SetString(Conster::GameSettings::QR_SHOP_CHECK_IN_ID, "SHOP-1");
   CachedDataService::Instance().StorePlayerIconPath(guest->CurrentPlayerId(), "icon/300010.png");
   int checkOuts = 0;
-  service->SetCheckIns({[&] { ++checkOuts; }, [&] { ++checkOuts; }});
+  CheckOuts counted([&] { ++checkOuts; }, [&] { ++checkOuts; });
+  service->SetCheckIns(&counted);
   worker->Answer("account.user.clean", {"notify", Rejection("account.user.clean", "The account could not be deleted.")});
 
   service->Logout();
@@ -470,7 +480,8 @@ TEST_F(AccountServiceTest, SignOutClearsInOrderAndDropsQueuedRequests) {
                    (prefs.GetString(Conster::GameSettings::QR_SHOP_CHECK_IN_ID).empty() ? "" : " qr") +
                    (prefs.HasKey(CachedDataService::KEY_PlayData) ? " playdata" : "") + (common->User() ? " user" : ""));
   };
-  service->SetCheckIns({[&] { look("shop"); }, [&] { look("boards"); }});
+  CheckOuts looked([&] { look("shop"); }, [&] { look("boards"); });
+  service->SetCheckIns(&looked);
   service->onLogout.Subscribe([&](torv::rx::Unit) {
     look("logout");
     seen.back() += Disconnected() ? " disconnected" : " connected";
