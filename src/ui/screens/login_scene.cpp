@@ -57,6 +57,16 @@ void LoginSceneViewModel::RequestLogin() {
   // A refusal is told once, by the request queue's failure dialog in the server's words; its
   // button brings the sign-in button back.
   account.onLogin.First().Subscribe([](const std::shared_ptr<User>&) { OpenDashBoard(); }).AddTo(mRequest);
+  // A refusal without the server's words (a reply the app could not read) has no dialog of
+  // the queue's: without one here the button would stay off with nothing said.
+  account.onLoginRefused
+      .Subscribe([this, alive](const std::string& message) {
+        if (!alive.Alive() || !message.empty()) return;
+        ShowAccountError(ViewState::LookupText("MNetWrokError"), [this, alive] {
+          if (alive.Alive()) CanLogin();
+        });
+      })
+      .AddTo(mRequest);
   account.Login(_mailAddress, _password);
 }
 
