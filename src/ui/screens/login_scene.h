@@ -2,8 +2,8 @@
 // The sign-in screen: mail address and password, the sign-in button, and the panel that asks
 // for a password-reset mail. The button takes one tap: it stays disabled while the request
 // runs, and comes back when the request queue's failure dialog (or the app's own, for an
-// answer it could not read) is confirmed, when the connection finally fails, or when the server connection drops. A sign-in that completes
-// opens the dashboard.
+// answer it could not read) is confirmed, when the connection finally fails, or when the
+// server connection drops. A sign-in that completes opens the dashboard.
 //
 // Drawn by the shell from its ViewState (component "LoginScene", layer Scene). Fields:
 //   title           text  the screen's name (localized), also the header's title
