@@ -11,6 +11,7 @@
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
+#include "services/account/player_card_view_model.h"
 #include "services/account/user_repository.h"
 #include "model/account/user.h"
 #include "platform/platform.h"
@@ -99,9 +100,6 @@ UserMenuView::UserMenuView() {
   mIsGuest = mView.DeclareBool("isGuest");
   mEditPlayerVisible = mView.DeclareBool("editPlayerVisible");
   mQrVisible = mView.DeclareBool("qrVisible");
-  mCardName = mView.DeclareText("cardName");
-  mCardTorvId = mView.DeclareText("cardTorvId");
-  mCardBackground = mView.DeclareImage("cardBackground", ImageHandle::Shipped("CardBackground/Photo1.png"));
   mUserId = mView.DeclareText("userId");
   mMailAddress = mView.DeclareText("mailAddress");
   mPasswordStars = mView.DeclareText("passwordStars");
@@ -161,8 +159,10 @@ UserMenuView::UserMenuView() {
       if (auto* t = SceneTransitionManager::Instance()) t->ToQRCodeReaderMachineEntry();
     });
   });
-  mView.DeclareAction("editPlayer", [] {
-    if (auto* t = SceneTransitionManager::Instance()) t->ToPlayerEditScene();
+  mView.DeclareAction("editPlayer", [this] {
+    CloseThen([] {
+      if (auto* t = SceneTransitionManager::Instance()) t->ToPlayerEditScene();
+    });
   });
   auto openAccountScreen = [this](bool edit, void (SceneTransitionManager::*go)()) {
     CloseThen([edit, go] {
@@ -195,10 +195,16 @@ void UserMenuView::Awake() {
     mUserSubscriptions.Clear();
     mUser.reset();
     mPlayers->Clear();
+    mCard.Release();
+    mCardViewModel.reset();
   }).AddTo(mDisposables);
 }
 
+UserMenuView::~UserMenuView() { mCard.Release(); }
+
 void UserMenuView::OnDestroy() {
+  mCard.Release();
+  mCardViewModel.reset();
   mUserSubscriptions.Dispose();
   mDisposables.Dispose();
   mView.Withdraw();
@@ -277,10 +283,13 @@ void UserMenuView::RefreshCard() {
   auto user = mUser.lock();
   auto player = user ? user->CurrentPlayer() : nullptr;
   if (!player) return;
-  mCardName.Set(player->Name);
-  mCardTorvId.Set(player->TorvId);
-  const int index = std::clamp(player->Card->BackgroundIndex, 1, 12);
-  mCardBackground.Set(ImageHandle::Shipped("CardBackground/Photo" + std::to_string(index) + ".png"));
+  if (mCardViewModel && mCardViewModel->Model == player) {
+    mCardViewModel->UpdateData();
+    return;
+  }
+  auto viewModel = std::make_unique<PlayerCardViewModel>(player);
+  mCard.InitializeView(viewModel.get());
+  mCardViewModel = std::move(viewModel);
 }
 
 void UserMenuView::Slide(Field<double> field, float* value, float to, std::function<void()> done) {
@@ -405,7 +414,9 @@ void UserMenuView::OnAddPlayer() {
     return;
   }
   if (user->PlayerCount() < user->MaxPlayerCount()) {
-    if (auto* t = SceneTransitionManager::Instance()) (void)t->ToPlayerRegistrationScene();
+    CloseThen([] {
+      if (auto* t = SceneTransitionManager::Instance()) (void)t->ToPlayerRegistrationScene();
+    });
     return;
   }
   if (dialog) (void)dialog->Show(Text("add_player_error"), std::string("OK"));

@@ -22,8 +22,7 @@
 //   qrVisible           bool    the QR reader exists
 //   isGuest             bool    a guest account: the guest note and account creation show,
 //                               the account details and edits do not
-//   cardName, cardTorvId        text   the current player's name and public id
-//   cardBackground      image   the current player's card background
+//   card…               the current player's card, as PlayerCardView declares it
 //   userId, mailAddress, passwordStars, appVersion, usageStartDate   text
 //   and the localized labels listed in the constructor (…Text, …Label).
 // Actions: "close" (the dark background), "switchPlayer"(int id), "addPlayer", "account",
@@ -38,9 +37,11 @@
 #include "runtime/component.h"
 #include "runtime/tween.h"
 #include "runtime/rx/disposable.h"
+#include "ui/screens/player/player_card_view.h"
 #include "ui/view_state.h"
 
 class User;
+class PlayerCardViewModel;
 
 namespace torv::ui {
 
@@ -64,6 +65,7 @@ class UserMenuView : public runtime::Component {
   static constexpr int kShownPlayers = 5;
 
   UserMenuView();
+  ~UserMenuView() override;
 
   ViewState& View() { return mView; }
   bool IsOpen() const { return mOpen; }
@@ -111,9 +113,8 @@ class UserMenuView : public runtime::Component {
   Field<bool> mEditPlayerVisible;
   Field<bool> mQrVisible;
   Field<bool> mIsGuest;
-  Field<std::string> mCardName;
-  Field<std::string> mCardTorvId;
-  Field<ImageHandle> mCardBackground;
+  PlayerCardView mCard{mView};
+  std::unique_ptr<PlayerCardViewModel> mCardViewModel;
   Field<std::string> mUserId;
   Field<std::string> mMailAddress;
   Field<std::string> mPasswordStars;
