@@ -1,5 +1,6 @@
 import QtQuick
 import TorvCard.Common
+import TorvCard.Player
 
 // The user menu, sliding in from the left over a darkened screen: the players to switch
 // between, the current card, the menu lines; the account and help panels slide over it.
@@ -146,52 +147,7 @@ Item {
                 }
 
                 // The current player's card.
-                Rectangle {
-                    width: parent.width
-                    height: width * 0.6
-                    radius: Theme.radiusMedium
-                    clip: true
-                    color: Theme.surface
-                    Image {
-                        anchors.fill: parent
-                        source: root.view.cardBackground
-                        fillMode: Image.PreserveAspectCrop
-                        sourceSize.width: width * 2
-                    }
-                    Rectangle {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        height: parent.height * 0.45
-                        gradient: Gradient {
-                            GradientStop { position: 0.0; color: "transparent" }
-                            GradientStop { position: 1.0; color: Theme.imageShade }
-                        }
-                    }
-                    Column {
-                        anchors.left: parent.left
-                        anchors.leftMargin: Theme.space4
-                        anchors.right: parent.right
-                        anchors.rightMargin: Theme.space4
-                        anchors.bottom: parent.bottom
-                        anchors.bottomMargin: Theme.space3
-                        Text {
-                            width: parent.width
-                            text: root.view.cardName
-                            color: Theme.textOnImage
-                            font.pixelSize: Theme.fontHeadline
-                            font.weight: Font.Bold
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            width: parent.width
-                            text: root.view.cardTorvId
-                            color: Theme.cream
-                            font.pixelSize: Theme.fontSmall
-                            elide: Text.ElideRight
-                        }
-                    }
-                }
+                PlayerCard { width: parent.width; view: root.view }
 
                 Text {
                     width: parent.width

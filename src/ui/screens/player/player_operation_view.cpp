@@ -28,9 +28,9 @@ PlayerOperationView::PlayerOperationView() {
   mBackVisible = mView.DeclareBool("backVisible", true);
   mBusy = mView.DeclareBool("busy");
   mSaveText = mView.DeclareLocalized("saveText", "MSet");
-  mColors = &mView.DeclareList("colors", {{"index", FieldKind::Number}, {"color", FieldKind::Color}, {"selected", FieldKind::Bool}});
+  mColors = &mView.DeclareList("colors", {{"colorIndex", FieldKind::Number}, {"color", FieldKind::Color}, {"selected", FieldKind::Bool}});
   mBackgrounds = &mView.DeclareList("backgrounds",
-                                    {{"index", FieldKind::Number}, {"image", FieldKind::Image}, {"selected", FieldKind::Bool}});
+                                    {{"backgroundIndex", FieldKind::Number}, {"image", FieldKind::Image}, {"selected", FieldKind::Bool}});
   mView.DeclareLocalized("torvIdLabel", "TorvIdLabel");
   mView.DeclareLocalized("torvIdNote", "TorvIdNote");
   mView.DeclareLocalized("nameLabel", "PlayerNameLabel");
@@ -132,12 +132,12 @@ void PlayerOperationView::RefreshChoices() {
   const auto& card = *mViewModel->player->Card;
   std::vector<Row> colors;
   for (int i = 0; i < CardColor::COUNT; ++i) {
-    colors.push_back(Row{{"index", static_cast<double>(i)}, {"color", CardColor::Get(i)}, {"selected", card.ColorIndex == i}});
+    colors.push_back(Row{{"colorIndex", static_cast<double>(i)}, {"color", CardColor::Get(i)}, {"selected", card.ColorIndex == i}});
   }
   mColors->Reset(colors);
   std::vector<Row> backgrounds;
   for (int i = 1; i <= kBuiltInBackgrounds; ++i) {
-    backgrounds.push_back(Row{{"index", static_cast<double>(i)},
+    backgrounds.push_back(Row{{"backgroundIndex", static_cast<double>(i)},
                               {"image", ResourceManager::LoadCardBackgroundByIndex(i)},
                               {"selected", card.BackgroundIndex == i}});
   }

@@ -15,8 +15,8 @@
 //   backVisible     bool    the header's back button (not for the first player)
 //   busy            bool    the saves are under way: the spinner turns, taps are refused
 //   saveText        text    the save button's label
-//   colors          list    index (number), color (colour), selected (bool)
-//   backgrounds     list    index (number), image (image), selected (bool)
+//   colors          list    colorIndex (number), color (colour), selected (bool)
+//   backgrounds     list    backgroundIndex (number), image (image), selected (bool)
 //   and the labels torvIdLabel, torvIdNote, nameLabel, iconText, cardPhotoText, colorLabel,
 //   backgroundLabel, deleteText.
 // Actions: "editTorvId"(text), "editName"(text), "pickIcon", "pickCard", "color"(int),

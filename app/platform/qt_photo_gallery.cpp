@@ -1,0 +1,141 @@
+#include "platform/qt_photo_gallery.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUrl>
+#include <cstring>
+#include <memory>
+
+#include "base/log.h"
+
+namespace torv::shell {
+
+namespace {
+device::PickedPhoto Refused(const char* key) {
+  device::PickedPhoto picked;
+  picked.refusal = key;
+  return picked;
+}
+
+const char* kDialogQml = R"qml(import QtQuick
+import QtQuick.Dialogs
+FileDialog {
+    fileMode: FileDialog.OpenFile
+    nameFilters: ["Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"]
+}
+)qml";
+}  // namespace
+
+QtPhotoGallery::QtPhotoGallery(QQmlEngine& engine, QQuickWindow* window, QObject* parent)
+    : QObject(parent), mEngine(engine), mWindow(window) {}
+
+QtPhotoGallery::~QtPhotoGallery() {
+  mDone = nullptr;
+  CloseDialog();
+}
+
+device::PickedPhoto QtPhotoGallery::ReadPhoto(const QString& path, int maxSize) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return Refused("PhotoUnreadable");
+  if (info.size() > kMaxFileBytes) return Refused("PhotoTooLarge");
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  if (!reader.canRead()) return Refused("PhotoUnreadable");
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return Refused("PhotoUnreadable");
+  if (size.width() > kMaxSide || size.height() > kMaxSide ||
+      static_cast<qint64>(size.width()) * size.height() > kMaxPixels) {
+    return Refused("PhotoTooLarge");
+  }
+  // Scaled while reading (a JPEG decodes straight to a fraction of its size); the box is
+  // square, so the EXIF turn applied afterwards does not change the scale.
+  if (maxSize > 0 && (size.width() > maxSize || size.height() > maxSize)) {
+    reader.setScaledSize(size.scaled(maxSize, maxSize, Qt::KeepAspectRatio));
+  }
+  QImage image = reader.read();
+  if (image.isNull()) {
+    Log::w("photo not read: " + reader.errorString().toStdString());
+    return Refused("PhotoUnreadable");
+  }
+  image = image.convertToFormat(QImage::Format_RGBA8888);
+  auto out = std::make_shared<platform::Image>();
+  out->width = image.width();
+  out->height = image.height();
+  out->pixels.resize(static_cast<std::size_t>(out->width) * out->height * 4);
+  const std::size_t row = static_cast<std::size_t>(out->width) * 4;
+  for (int y = 0; y < out->height; ++y) std::memcpy(out->pixels.data() + y * row, image.constScanLine(y), row);
+  device::PickedPhoto picked;
+  picked.image = std::move(out);
+  return picked;
+}
+
+void QtPhotoGallery::PickImage(int maxSize, std::function<void(device::PickedPhoto)> done) {
+  if (mDone) {
+    device::PickedPhoto cancelled;
+    cancelled.cancelled = true;
+    Finish(std::move(cancelled));
+  }
+  mDone = std::move(done);
+  mMaxSize = maxSize;
+  QQmlComponent component(&mEngine);
+  component.setData(kDialogQml, QUrl(QStringLiteral("qrc:/TorvCard/PhotoPicker.qml")));
+  QObject* dialog = component.create();
+  if (!dialog) {
+    Log::e("the file picker could not be made: " + component.errorString().toStdString());
+    Finish(Refused("PhotoNoGallery"));
+    return;
+  }
+  dialog->setParent(this);
+  if (mWindow) dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(mWindow.data()));
+  mDialog = dialog;
+  connect(dialog, SIGNAL(accepted()), this, SLOT(OnAccepted()));
+  connect(dialog, SIGNAL(rejected()), this, SLOT(OnRejected()));
+  QMetaObject::invokeMethod(dialog, "open");
+}
+
+void QtPhotoGallery::OnAccepted() {
+  const QUrl url = mDialog ? mDialog->property("selectedFile").toUrl() : QUrl();
+  CloseDialog();
+  Finish(ReadPhoto(url.toLocalFile(), mMaxSize));
+}
+
+void QtPhotoGallery::OnRejected() {
+  CloseDialog();
+  device::PickedPhoto cancelled;
+  cancelled.cancelled = true;
+  Finish(std::move(cancelled));
+}
+
+bool QtPhotoGallery::DeliverFile(const QString& path) {
+  if (!mDone) return false;
+  CloseDialog();
+  Finish(ReadPhoto(path, mMaxSize));
+  return true;
+}
+
+bool QtPhotoGallery::Cancel() {
+  if (!mDone) return false;
+  OnRejected();
+  return true;
+}
+
+void QtPhotoGallery::CloseDialog() {
+  if (!mDialog) return;
+  QObject* dialog = mDialog.data();
+  mDialog.clear();
+  disconnect(dialog, nullptr, this, nullptr);
+  QMetaObject::invokeMethod(dialog, "close");
+  dialog->deleteLater();
+}
+
+void QtPhotoGallery::Finish(device::PickedPhoto picked) {
+  auto done = std::move(mDone);
+  mDone = nullptr;
+  if (done) done(std::move(picked));
+}
+
+}  // namespace torv::shell
