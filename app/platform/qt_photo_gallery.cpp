@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
@@ -83,14 +85,16 @@ void QtPhotoGallery::PickImage(int maxSize, std::function<void(device::PickedPho
   mMaxSize = maxSize;
   QQmlComponent component(&mEngine);
   component.setData(kDialogQml, QUrl(QStringLiteral("qrc:/TorvCard/PhotoPicker.qml")));
-  QObject* dialog = component.create();
+  // The picker's own QML implementation finds its window through its parent item, so it is
+  // made inside the window's content from the start.
+  QObject* dialog = component.beginCreate(mEngine.rootContext());
   if (!dialog) {
     Log::e("the file picker could not be made: " + component.errorString().toStdString());
     Finish(Refused("PhotoNoGallery"));
     return;
   }
-  dialog->setParent(this);
-  if (mWindow) dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(mWindow.data()));
+  if (mWindow) dialog->setParent(mWindow->contentItem());
+  component.completeCreate();
   mDialog = dialog;
   connect(dialog, SIGNAL(accepted()), this, SLOT(OnAccepted()));
   connect(dialog, SIGNAL(rejected()), this, SLOT(OnRejected()));

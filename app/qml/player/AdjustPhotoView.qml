@@ -6,7 +6,7 @@ import TorvCard.Common
 // the frame, so it is exactly what will be saved.
 Rectangle {
     id: root
-    property var view
+    required property var view
     anchors.fill: parent
     color: Theme.background
 

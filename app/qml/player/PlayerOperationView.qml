@@ -6,7 +6,7 @@ import TorvCard.Common
 // backgrounds, delete and save. While the saves run, a spinner covers the editor.
 Rectangle {
     id: root
-    property var view
+    required property var view
     anchors.fill: parent
     color: Theme.background
 
