@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
 
@@ -136,7 +137,9 @@ TEST_F(PlayerSetupTest, ANewAccountSetsUpItsFirstPlayerWithItsOwnPhotosAndAFresh
   ASSERT_NO_FATAL_FAILURE(Decide());
   ASSERT_TRUE(Tap("PlayerOperationView", "save"));
 
-  ASSERT_TRUE(WaitFor("Header", "menuVisible", true, 30));
+  ASSERT_TRUE(WaitFor("Header", "menuVisible", true, 30))
+      << app->Running() << " " << QJsonDocument(app->Send({{"op", "shown"}})).toJson().toStdString()
+      << Value("Dialog", "message").toString().toStdString();
   EXPECT_FALSE(app->Drawn("PlayerOperationView"));
   ASSERT_TRUE(app->WaitFor("DashBoardScene"));
 
