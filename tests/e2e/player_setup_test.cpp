@@ -62,6 +62,7 @@ class PlayerSetupTest : public AppTest {
     EXPECT_FALSE(app->Drawn("AdjustPhotoView"));
   }
   void OpenMenu() {
+    ASSERT_TRUE(app->WaitFor("DashBoardScene"));
     ASSERT_TRUE(WaitFor("Header", "menuVisible", true));
     ASSERT_TRUE(Tap("Header", "menu"));
     ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
@@ -208,7 +209,9 @@ TEST_F(PlayerSetupTest, TheDemoAccountAddsEditsAndDeletesAPlayer) {
   ASSERT_TRUE(WaitFor("Header", "menuVisible", true, 30));
   ASSERT_TRUE(Gone("PlayerOperationView"));
   QStringList row = PlayerRow(server->DatabasePath(), "torv_id = 'second-dart'");
-  ASSERT_EQ(row.size(), 4);
+  ASSERT_EQ(row.size(), 4) << QJsonDocument(app->Send({{"op", "shown"}})).toJson().toStdString()
+                           << Value("Dialog", "message").toString().toStdString() << " / "
+                           << PlayerRow(server->DatabasePath(), "1=1 ORDER BY id DESC LIMIT 1").join('|').toStdString();
   EXPECT_EQ(row[0], "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(row[2], "1");
   EXPECT_EQ(row[3], "5");

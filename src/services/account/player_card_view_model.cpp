@@ -1,20 +1,10 @@
 #include "services/account/player_card_view_model.h"
 
-#include <set>
 #include <utility>
 
 #include "model/account/player_card.h"
-#include "runtime/run_state.h"
 #include "services/account/card_background_repository.h"
 #include "services/account/player_repository.h"
-
-namespace {
-// Players whose card is on its way, so two cards on one player ask the server once.
-struct CardsOnTheirWay {
-  std::set<int> ids;
-};
-std::set<int>& OnTheirWay() { return torv::runtime::PerRun<CardsOnTheirWay>().ids; }
-}  // namespace
 
 PlayerCardViewModel::PlayerCardViewModel(std::shared_ptr<Player> player) : Model(std::move(player)) {
   if (!Model) Model = std::make_shared<Player>(0);
@@ -40,10 +30,7 @@ PlayerCardViewModel::PlayerCardViewModel(std::shared_ptr<Player> player) : Model
   }
 }
 
-PlayerCardViewModel::~PlayerCardViewModel() {
-  mLifetime.End();
-  if (mFetching) OnTheirWay().erase(Model->Id);
-}
+PlayerCardViewModel::~PlayerCardViewModel() { mLifetime.End(); }
 
 void PlayerCardViewModel::SetData() {
   const auto& card = *Model->Card;
@@ -80,14 +67,12 @@ void PlayerCardViewModel::HookPlayer() {
 
 void PlayerCardViewModel::FetchIfNotFetched(std::function<void()> callback) {
   if (Model->Card && Model->Card->IsLoadedOnce) return;
-  if (mFetching || OnTheirWay().count(Model->Id)) return;
+  if (mFetching) return;
   mFetching = true;
-  OnTheirWay().insert(Model->Id);
   torv::rx::LifetimeWatch alive = mLifetime.Watch();
   const int id = Model->Id;
   std::weak_ptr<Player> weak = Model;
-  PlayerRepository::GetCard(id, [this, alive, weak, id, callback](std::shared_ptr<PlayerCard> card) {
-    OnTheirWay().erase(id);
+  PlayerRepository::GetCard(id, [this, alive, weak, callback](std::shared_ptr<PlayerCard> card) {
     auto player = weak.lock();
     if (!player || !card) return;
     // The card belongs to the player whether or not this card view is still there.

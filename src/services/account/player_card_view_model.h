@@ -49,7 +49,7 @@ class PlayerCardViewModel {
 
   void SetData();
   // Fetches the card when the player has none loaded yet; `callback` runs once it has arrived.
-  // Nothing at all (no callback) when it is loaded already or on its way.
+  // Nothing at all (no callback) when it is loaded already or this card has asked already.
   void FetchIfNotFetched(std::function<void()> callback);
   bool Fetching() const { return mFetching; }
 

@@ -172,9 +172,10 @@ void PlayerOperationViewModel::SaveCard() {
   const std::vector<std::uint8_t> bytes = card.BackgroundImageData();
   auto alive = Alive();
   if (index == 0 && bytes.empty()) {
-    // A photo card without its photo would be stored as no card at all.
-    Log::w("the card photo is not there yet; the card is not sent");
-    OnSaveFailed.OnNext(SavePart::Card);
+    // A photo card whose photo is not here (the card never arrived, or its picture): sending
+    // it would store no picture at all, so the server keeps the card it has.
+    Log::w("the card photo is not there; the server keeps its card");
+    Saved(SavePart::Card);
     return;
   }
   PlayerRepository::UpdateCard(

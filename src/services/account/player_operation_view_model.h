@@ -55,6 +55,8 @@ class PlayerOperationViewModel {
   std::function<void(const std::string& message)> OnValidateError;
   std::function<void()> OnDelete;
 
+  // A new attempt: only the saves that follow count towards OnSave.
+  void BeginSave() { mSavedInfo = mSavedIcon = mSavedCard = false; }
   void SavePlayer();
   void SavePlayerIcon();
   void SaveCard();

@@ -167,6 +167,7 @@ void PlayerOperationView::SavePlayerInfo() {
   if (!mViewModel->Validate()) return;
   mSaving = true;
   mBusy.Set(true);
+  mViewModel->BeginSave();
   mViewModel->SavePlayer();
   mViewModel->SavePlayerIcon();
   mViewModel->SaveCard();
@@ -180,10 +181,12 @@ void PlayerOperationView::SaveEnded() {
 }
 
 void PlayerOperationView::SaveFailed(PlayerOperationViewModel::SavePart part) {
+  Log::w(std::string("a save of the player editor failed: ") + (part == PlayerOperationViewModel::SavePart::Icon ? "icon" : "card"));
+  // One message for the attempt, however many of its uploads failed.
+  if (!mSaving) return;
   mSaving = false;
   mBusy.Set(false);
-  const char* key = part == PlayerOperationViewModel::SavePart::Icon ? "PlayerIconNotSaved" : "PlayerCardNotSaved";
-  if (auto* dialog = Dialog::Instance()) (void)dialog->Show(EditorText(key), std::string("OK"));
+  if (auto* dialog = Dialog::Instance()) (void)dialog->Show(EditorText("PlayerSaveFailed"), std::string("OK"));
 }
 
 void PlayerOperationView::OnClickDelete() {
