@@ -25,7 +25,7 @@ namespace {
 QStringList PlayerRow(const QString& database, const QString& where) {
   QProcess sqlite;
   sqlite.start(QStringLiteral("sqlite3"),
-               {QStringLiteral("-separator"), QStringLiteral("|"), database,
+               {QStringLiteral("-readonly"), QStringLiteral("-separator"), QStringLiteral("|"), database,
                 QStringLiteral("SELECT nickname, image_pass, background_type, background_index FROM players WHERE ") + where});
   if (!sqlite.waitForFinished(10000)) return {};
   const QString out = QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
@@ -209,9 +209,7 @@ TEST_F(PlayerSetupTest, TheDemoAccountAddsEditsAndDeletesAPlayer) {
   ASSERT_TRUE(WaitFor("Header", "menuVisible", true, 30));
   ASSERT_TRUE(Gone("PlayerOperationView"));
   QStringList row = PlayerRow(server->DatabasePath(), "torv_id = 'second-dart'");
-  ASSERT_EQ(row.size(), 4) << QJsonDocument(app->Send({{"op", "shown"}})).toJson().toStdString()
-                           << Value("Dialog", "message").toString().toStdString() << " / "
-                           << PlayerRow(server->DatabasePath(), "1=1 ORDER BY id DESC LIMIT 1").join('|').toStdString();
+  ASSERT_EQ(row.size(), 4);
   EXPECT_EQ(row[0], "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(row[2], "1");
   EXPECT_EQ(row[3], "5");
