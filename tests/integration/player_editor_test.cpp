@@ -146,7 +146,7 @@ TEST_F(PlayerEditorTest, ANewPlayerIsCheckedSavedOnTheServerAndBecomesCurrent) {
       {"short", "Ok Name", "TorvIDは6文字以上15文字以内にしてください。"},
       {"newplayer1", "", "PlayerNameが未設定です。"},
       {"newplayer1", "ABCDEFGHIJKLMNOPQ", "PlayerNameを全角8文字、半角16文字以内にしてください。"},
-      // Nine full-width characters are 9 UTF-16 units but would pass a byte-blind check of 16.
+      // Thirteen characters, but four of them beyond the basic plane: 17 UTF-16 units.
       {"newplayer1", "ダーツダーツダーツ😀😀😀😀", "PlayerNameを全角8文字、半角16文字以内にしてください。"},
   };
   for (const auto& c : refused) {

@@ -19,7 +19,8 @@
 
 class TemporaryPlayer;
 
-// The player name's limit, in UTF-16 units: 16 half-width or 8 full-width characters.
+// The player name's limit, in UTF-16 units. The refusal speaks of 8 full-width or 16 half-width
+// characters; what is counted is units, so a character beyond the basic plane counts twice.
 inline constexpr int kMaxPlayerNameUnits = 16;
 inline constexpr const char* kEmptyPlayerNameMessage = "PlayerNameが未設定です。";
 inline constexpr const char* kPlayerNameTooLongMessage = "PlayerNameを全角8文字、半角16文字以内にしてください。";
