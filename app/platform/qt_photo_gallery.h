@@ -20,11 +20,6 @@ class QtPhotoGallery final : public QObject, public device::IPhotoGallery {
   Q_OBJECT
 
  public:
-  // Larger files or pictures are refused before anything is decoded.
-  static constexpr qint64 kMaxFileBytes = 64ll << 20;
-  static constexpr qint64 kMaxPixels = 120ll * 1000 * 1000;
-  static constexpr int kMaxSide = 20000;
-
   QtPhotoGallery(QQmlEngine& engine, QQuickWindow* window, QObject* parent = nullptr);
   ~QtPhotoGallery() override;
 
