@@ -91,13 +91,16 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         width: frame.width
         spacing: Theme.space3
-        Row {
+        Grid {
+            id: tools
             width: parent.width
+            columns: 2
             spacing: Theme.space2
-            SecondaryButton { width: (parent.width - 3 * parent.spacing) / 4; text: root.view.zoomOutText; enabled: root.view.hasPicture; onClicked: root.view.invoke("zoom", [1 / 1.25]) }
-            SecondaryButton { width: (parent.width - 3 * parent.spacing) / 4; text: root.view.zoomInText; enabled: root.view.hasPicture; onClicked: root.view.invoke("zoom", [1.25]) }
-            SecondaryButton { width: (parent.width - 3 * parent.spacing) / 4; text: root.view.rotateText; enabled: root.view.hasPicture; onClicked: root.view.invoke("rotate") }
-            SecondaryButton { width: (parent.width - 3 * parent.spacing) / 4; text: root.view.pickAgainText; onClicked: root.view.invoke("pickAgain") }
+            readonly property real cell: (width - spacing) / 2
+            SecondaryButton { width: tools.cell; text: root.view.zoomOutText; enabled: root.view.hasPicture; onClicked: root.view.invoke("zoom", [1 / 1.25]) }
+            SecondaryButton { width: tools.cell; text: root.view.zoomInText; enabled: root.view.hasPicture; onClicked: root.view.invoke("zoom", [1.25]) }
+            SecondaryButton { width: tools.cell; text: root.view.rotateText; enabled: root.view.hasPicture; onClicked: root.view.invoke("rotate") }
+            SecondaryButton { width: tools.cell; text: root.view.pickAgainText; onClicked: root.view.invoke("pickAgain") }
         }
         PrimaryButton {
             width: parent.width
