@@ -79,6 +79,7 @@ Item {
                                 required property string name
                                 required property string icon
                                 required property bool current
+                                required property bool iconLoading
                                 // The player being switched to: his icon already, loading.
                                 readonly property bool loading: root.view.switching && root.view.switchingTo === slot.playerId
                                 objectName: "playerSlot" + slot.playerId
@@ -112,6 +113,17 @@ Item {
                                         height: width
                                         visible: slot.loading
                                         rotation: root.view.spinnerAngle
+                                    }
+                                    // The icon on its way: a spinner turning by itself.
+                                    Spinner {
+                                        anchors.centerIn: parent
+                                        width: parent.width - Theme.space3
+                                        height: width
+                                        visible: slot.iconLoading && !slot.loading
+                                        RotationAnimator on rotation {
+                                            from: 0; to: -360; duration: 2000; loops: Animation.Infinite
+                                            running: slot.iconLoading && !slot.loading
+                                        }
                                     }
                                 }
                                 Text {

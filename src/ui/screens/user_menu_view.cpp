@@ -12,6 +12,7 @@
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
 #include "services/account/player_card_view_model.h"
+#include "services/account/player_switch_item_view_model.h"
 #include "services/account/user_repository.h"
 #include "model/account/user.h"
 #include "platform/platform.h"
@@ -91,7 +92,8 @@ UserMenuView::UserMenuView() {
                                             {"name", FieldKind::Text},
                                             {"torvId", FieldKind::Text},
                                             {"icon", FieldKind::Image},
-                                            {"current", FieldKind::Bool}});
+                                            {"current", FieldKind::Bool},
+                                            {"iconLoading", FieldKind::Bool}});
   mIconsEnabled = mView.DeclareBool("iconsEnabled", true);
   mSwitching = mView.DeclareBool("switching", false);
   mSwitchingTo = mView.DeclareNumber("switchingTo");
@@ -200,11 +202,16 @@ void UserMenuView::Awake() {
   }).AddTo(mDisposables);
 }
 
-UserMenuView::~UserMenuView() { mCard.Release(); }
+UserMenuView::~UserMenuView() {
+  mCard.Release();
+  mItemSubscriptions.Dispose();
+}
 
 void UserMenuView::OnDestroy() {
   mCard.Release();
   mCardViewModel.reset();
+  mItemSubscriptions.Dispose();
+  mItems.clear();
   mUserSubscriptions.Dispose();
   mDisposables.Dispose();
   mView.Withdraw();
@@ -263,14 +270,26 @@ void UserMenuView::RefreshPlayers() {
   for (int i = 0; i < user->Players.Count(); ++i) players.push_back(user->Players[i]);
   std::sort(players.begin(), players.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
   std::vector<Row> rows;
+  mItemSubscriptions.Clear();
+  mItems.clear();
   for (const auto& p : players) {
     rows.push_back(Row{{"playerId", static_cast<double>(p->Id)},
                        {"name", p->Name},
                        {"torvId", p->TorvId},
                        {"icon", IconOf(*p)},
-                       {"current", p->Id == user->CurrentPlayerId()}});
+                       {"current", p->Id == user->CurrentPlayerId()},
+                       {"iconLoading", !p->Icon.Value()}});
+    mItems.push_back(std::make_unique<PlayerSwitchItemViewModel>(p, user));
   }
   mPlayers->Reset(rows);
+  for (int row = 0; row < static_cast<int>(mItems.size()); ++row) {
+    auto& item = *mItems[static_cast<std::size_t>(row)];
+    item.Icon.Changes()
+        .Subscribe([this, row, &item](const platform::ImagePtr& icon) {
+          if (row < mPlayers->Size()) mPlayers->Update(row, Row{{"icon", IconOf(*item.Model)}, {"iconLoading", !icon}});
+        })
+        .AddTo(mItemSubscriptions);
+  }
   // Rows whose screen is not built yet are left out: a guest's "add player" leads to the account
   // registration, everyone else's to the player editor.
   const bool editorExists = SceneTransitionManager::CanOpenOverlay(SceneTransitionManager::kPlayerOperationPath);

@@ -11,7 +11,8 @@
 //   accountSlide        number  the account panel, 0 to 1
 //   helpSlide           number  the help panel, 0 to 1
 //   players             list    one per player, by ascending id; columns: playerId (number),
-//                               name (text), torvId (text), icon (image), current (bool)
+//                               name (text), torvId (text), icon (image), current (bool),
+//                               iconLoading (bool: the icon has not arrived yet)
 //   iconsEnabled        bool    the player icons take taps (not while a switch runs)
 //   switching           bool    a switch runs; the spinner turns
 //   switchingTo         number  the id of the player being switched to (the spinner is on his
@@ -33,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/component.h"
 #include "runtime/tween.h"
@@ -42,6 +44,7 @@
 
 class User;
 class PlayerCardViewModel;
+class PlayerSwitchItemViewModel;
 
 namespace torv::ui {
 
@@ -115,6 +118,9 @@ class UserMenuView : public runtime::Component {
   Field<bool> mIsGuest;
   PlayerCardView mCard{mView};
   std::unique_ptr<PlayerCardViewModel> mCardViewModel;
+  // One per row of `players`, in the same order: they bring each icon in as it arrives.
+  std::vector<std::unique_ptr<PlayerSwitchItemViewModel>> mItems;
+  rx::CompositeDisposable mItemSubscriptions;
   Field<std::string> mUserId;
   Field<std::string> mMailAddress;
   Field<std::string> mPasswordStars;
