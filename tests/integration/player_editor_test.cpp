@@ -177,6 +177,23 @@ TEST_F(PlayerEditorTest, ANewPlayerIsCheckedSavedOnTheServerAndBecomesCurrent) {
   EXPECT_EQ(user->CurrentPlayer()->Card->BackgroundIndex, 7);
 }
 
+TEST_F(PlayerEditorTest, AnIdTheServerRefusesCanBeChangedAndSavedAgain) {
+  ASSERT_NO_FATAL_FAILURE(OpenEditor("addPlayer"));
+  ASSERT_TRUE(Tap("PlayerOperationView", "editTorvId", {std::string("TVDEMO002")}));  // Mika's
+  ASSERT_TRUE(Tap("PlayerOperationView", "editName", {std::string("Copycat")}));
+  ASSERT_TRUE(Tap("PlayerOperationView", "save"));
+  EXPECT_NE(Answer("positive").find("already in use"), std::string::npos);
+  ASSERT_TRUE(PumpUntil([&] { return !Flag("PlayerOperationView", "busy"); }));
+  ASSERT_NE(Shown("PlayerOperationView"), nullptr);
+  EXPECT_EQ(SignedIn()->PlayerCount(), 3);
+
+  ASSERT_TRUE(Tap("PlayerOperationView", "editTorvId", {std::string("copycat01")}));
+  ASSERT_TRUE(Tap("PlayerOperationView", "save"));
+  ASSERT_TRUE(EditorClosed());
+  EXPECT_TRUE(ServerRow("torv_id = 'copycat01'"));
+  EXPECT_EQ(SignedIn()->PlayerCount(), 4);
+}
+
 TEST_F(PlayerEditorTest, AnEditSavesTheNameAndAPhotoCardKeepsItsPictureWhileAPresetReplacesIt) {
   auto user = SignedIn();
   const int id = user->CurrentPlayerId();

@@ -149,11 +149,13 @@ void PlayerOperationViewModel::SavePlayerIcon() {
     Saved(SavePart::Icon);
     return;
   }
+  // The editor may be gone when the answer comes; the account's player still takes the picture.
+  const Player* working = player.get();
   PlayerRepository::UpdateIcon(
       id, bytes,
-      [this, alive, id, icon] {
+      [this, alive, id, icon, working] {
         if (auto user = SignedIn()) {
-          if (auto own = user->FindPlayer(id); own && own.get() != player.get()) own->SetIcon(icon);
+          if (auto own = user->FindPlayer(id); own && own.get() != working) own->SetIcon(icon);
         }
         if (icon) CachedDataService::Instance().StorePlayerIcon(id, *icon);
         if (alive.Alive()) Saved(SavePart::Icon);
@@ -178,11 +180,12 @@ void PlayerOperationViewModel::SaveCard() {
     Saved(SavePart::Card);
     return;
   }
+  const Player* working = player.get();
   PlayerRepository::UpdateCard(
       id, color, index, bytes,
-      [this, alive, id, color, index, picture] {
+      [this, alive, id, color, index, picture, working] {
         if (auto user = SignedIn()) {
-          if (auto own = user->FindPlayer(id); own && own.get() != player.get()) {
+          if (auto own = user->FindPlayer(id); own && own.get() != working) {
             if (index != 0) {
               own->Card->SetCardBackgroundIndex(index);
             } else {
@@ -234,15 +237,17 @@ void PlayerCreationViewModel::SaveNewPlayer() {
   auto alive = Alive();
   const std::string torvId = player->TorvId, name = player->Name;
   PlayerRepository::Create(torvId, name, mNew, [this, alive, torvId, name](std::shared_ptr<Player> created) {
-    if (!alive.Alive() || !created) return;
-    mCreating = false;
-    mCreated = true;
+    if (!created) return;
+    // The server has the player now: the account lists it even when the editor is gone.
     created->TorvId = torvId;
     created->Name = name;
     if (auto user = SignedIn()) {
       user->AddPlayer(created);
       user->SwitchPlayer(created);
     }
+    if (!alive.Alive()) return;
+    mCreating = false;
+    mCreated = true;
     SavePlayerIcon();
     SaveCard();
     Saved(SavePart::PlayerInfo);

@@ -58,6 +58,9 @@ class PlayerOperationViewModel {
 
   // A new attempt: only the saves that follow count towards OnSave.
   void BeginSave() { mSavedInfo = mSavedIcon = mSavedCard = false; }
+  // The server refused the request of this attempt (its dialog has been answered): the next
+  // save starts afresh.
+  virtual void SaveRefused() {}
   void SavePlayer();
   void SavePlayerIcon();
   void SaveCard();
@@ -105,6 +108,7 @@ class PlayerCreationViewModel final : public PlayerOperationViewModel {
   bool IsCreation() const override { return true; }
   bool IsEdit() const override { return false; }
   bool IsFirstCreation() const override { return false; }
+  void SaveRefused() override { mCreating = false; }
 
  protected:
   bool PlayerExists() const override { return mCreated; }

@@ -80,7 +80,6 @@ void PlayerOperationView::OnDestroy() {
   mDisposables.Dispose();
   mCard.Release();
   mView.Withdraw();
-  if (mBusy.Get()) mBusy.Set(false);
 }
 
 void PlayerOperationView::SetViewModel(std::unique_ptr<PlayerOperationViewModel> viewModel) {
@@ -114,6 +113,7 @@ void PlayerOperationView::SetViewModel(std::unique_ptr<PlayerOperationViewModel>
           if (alive.Alive() && mBusy.Get()) {
             mSaving = false;
             mBusy.Set(false);
+            if (mViewModel) mViewModel->SaveRefused();
           }
         })
         .AddTo(mDisposables);
