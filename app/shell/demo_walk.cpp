@@ -1,6 +1,10 @@
 #include "shell/demo_walk.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -8,6 +12,7 @@
 #include "bridge/item_list_model.h"
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
+#include "platform/qt_photo_gallery.h"
 #include "base/log.h"
 #include "shell/shell_app.h"
 #include "ui/dialog.h"
@@ -144,10 +149,9 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
   });
   Add("the player switched", [this] { return Flag("UserMenu", "iconsEnabled") && !Flag("UserMenu", "switching"); });
   settle();
-  Add("", [] { return true; }, [this, shot] {
-    shot("16-user-menu-switched");
-    Tap("UserMenu", "account");
-  });
+  Add("", [] { return true; }, [shot] { shot("16-user-menu-switched"); });
+  AddPlayerEditorWalk(shot);
+  Add("", [] { return true; }, [this] { Tap("UserMenu", "account"); });
   Add("the account panel", slid("accountSlide"), [this, shot] {
     shot("17-account");
     Tap("UserMenu", "closeAccount");
@@ -194,15 +198,125 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
   });
   Add("the guest upgrade", [this] { return Drawn("AccountEditScene") && Flag("Header", "backVisible"); });
   settle();
-  Add("", [] { return true; }, [this, shot] {
+  // The upgrade goes on to the first player's editor, with no way back, then to the dashboard.
+  Add("", [] { return true; }, [this, shot, suffix] {
     shot("23-guest-register");
-    Tap("Header", "back");
+    Tap("AccountEditScene", "editMailAddress", {QStringLiteral("upgraded.%1.%2@torvcard.test").arg(suffix).arg(QDateTime::currentMSecsSinceEpoch())});
+    Tap("AccountEditScene", "editPassword", {QStringLiteral("demo-upgrade-1")});
+    Tap("AccountEditScene", "editConfirmPassword", {QStringLiteral("demo-upgrade-1")});
+    Tap("AccountEditScene", "create");
   });
-  Add("back on the guest's screen", [this] { return Drawn("Footer") && Flag("Header", "menuVisible"); },
-      [this] { Tap("Header", "menu"); });
+  Add("the upgrade's message", dialogUp, [this] { Tap("Dialog", "positive"); });
+  Add("the first player's editor", [this] { return Drawn("PlayerOperationView") && !Flag("Dialog", "visible"); },
+      [this] { Tap("PlayerOperationView", "editName", {QStringLiteral("Rookie")}); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("24-first-player");
+    Tap("PlayerOperationView", "save");
+  });
+  Add("back on the signed-in screen", [this] {
+    return !Drawn("PlayerOperationView") && Drawn("Footer") && Flag("Header", "menuVisible") && !Flag("Dialog", "visible");
+  }, [this] { Tap("Header", "menu"); });
   Add("the guest's menu for sign-out", slid("switchSlide"), [this] { Tap("UserMenu", "signOut"); });
   Add("the guest sign-out question", dialogUp, [this] { Tap("Dialog", "positive"); });
   Add("the entrance after the guest left", [this] { return Drawn("EntranceScene") && !Flag("Header", "visible"); });
+}
+
+void DemoWalk::PickDemoPhoto(bool card) {
+  if (mPhotoDir.isEmpty()) mPhotoDir = QDir::temp().filePath(QStringLiteral("torvcard-demo-photos-%1").arg(QCoreApplication::applicationPid()));
+  QDir().mkpath(mPhotoDir);
+  const QString path = QDir(mPhotoDir).filePath(card ? QStringLiteral("card.jpg") : QStringLiteral("icon.jpg"));
+  if (!QFile::exists(path)) {
+    // A dartboard-ish target on a warm gradient: something a crop visibly moves.
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 1600, 1200);
+    sky.setColorAt(0, card ? QColor(30, 90, 140) : QColor(200, 70, 40));
+    sky.setColorAt(1, card ? QColor(10, 20, 40) : QColor(250, 190, 60));
+    painter.fillRect(image.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int ring = 0; ring < 6; ++ring) {
+      painter.setBrush(ring % 2 ? QColor(20, 20, 20) : QColor(240, 230, 210));
+      painter.setPen(Qt::NoPen);
+      const int r = 420 - ring * 70;
+      painter.drawEllipse(QPoint(card ? 1100 : 800, 600), r, r);
+    }
+    painter.end();
+    image.save(path, "JPG", 90);
+  }
+  if (QtPhotoGallery* gallery = mApp.Gallery()) gallery->DeliverFile(path);
+}
+
+void DemoWalk::AddPlayerEditorWalk(const std::function<void(const char*)>& shot) {
+  auto settle = [this] { WaitFrames(8); };
+  auto dialogUp = [this] { return Flag("Dialog", "visible") && Number("Dialog", "panelScale") > 0.995; };
+  auto menuOpen = [this] { return Drawn("UserMenu") && Number("UserMenu", "switchSlide") > 0.999; };
+
+  Add("", [] { return true; }, [this] { Tap("UserMenu", "editPlayer"); });
+  Add("the player editor", [this] { return Drawn("PlayerOperationView") && !Drawn("UserMenu"); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("16a-player-edit");
+    Tap("PlayerOperationView", "pickIcon");
+  });
+  Add("the icon's photo picker", [this] { return Drawn("AdjustPhotoView") && Flag("AdjustPhotoView", "picking"); },
+      [this] { PickDemoPhoto(false); });
+  Add("the picked photo", [this] { return Flag("AdjustPhotoView", "hasPicture"); }, [this] {
+    Tap("AdjustPhotoView", "rotate");
+    Tap("AdjustPhotoView", "zoom", {1.6});
+    Tap("AdjustPhotoView", "move", {40.0, -20.0});
+  });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("16b-adjust-icon");
+    Tap("AdjustPhotoView", "decide");
+  });
+  Add("the editor with the new icon", [this] { return !Drawn("AdjustPhotoView"); },
+      [this] { Tap("PlayerOperationView", "pickCard"); });
+  Add("the card's photo picker", [this] { return Drawn("AdjustPhotoView") && Flag("AdjustPhotoView", "picking"); },
+      [this] { PickDemoPhoto(true); });
+  Add("the picked card photo", [this] { return Flag("AdjustPhotoView", "hasPicture"); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("16c-adjust-card");
+    Tap("AdjustPhotoView", "decide");
+  });
+  Add("the editor with the new card", [this] { return !Drawn("AdjustPhotoView"); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("16d-player-edit-photos");
+    Tap("PlayerOperationView", "delete");
+  });
+  Add("the delete question", dialogUp, [this, shot] {
+    shot("16e-delete-question");
+    Tap("Dialog", "negative");
+  });
+  Add("the delete question answered", [this] { return !Flag("Dialog", "visible"); },
+      [this] { Tap("PlayerOperationView", "back"); });
+  Add("the discard question", dialogUp, [this, shot] {
+    shot("16f-discard-question");
+    Tap("Dialog", "positive");
+  });
+  Add("the editor closed", [this] { return !Drawn("PlayerOperationView") && !Flag("Dialog", "visible"); },
+      [this] { Tap("Header", "menu"); });
+  Add("the user menu for a new player", menuOpen, [this] { Tap("UserMenu", "addPlayer"); });
+  Add("the new player's editor", [this] { return Drawn("PlayerOperationView") && !Drawn("UserMenu"); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("16g-player-new");
+    Tap("PlayerOperationView", "editTorvId", {QStringLiteral("TVNEWCARD01")});
+    Tap("PlayerOperationView", "editName", {QStringLiteral("ABCDEFGHIJKLMNOPQ")});
+    Tap("PlayerOperationView", "save");
+  });
+  Add("the name refusal", dialogUp, [this, shot] {
+    shot("16h-name-too-long");
+    Tap("Dialog", "positive");
+  });
+  Add("the refusal answered", [this] { return !Flag("Dialog", "visible"); }, [this] { Tap("PlayerOperationView", "back"); });
+  Add("the discard question", dialogUp, [this] { Tap("Dialog", "positive"); });
+  Add("the new player's editor closed", [this] { return !Drawn("PlayerOperationView") && !Flag("Dialog", "visible"); },
+      [this] { Tap("Header", "menu"); });
+  Add("the user menu again", menuOpen);
 }
 
 void DemoWalk::Add(QString name, std::function<bool()> ready, std::function<void()> then) {

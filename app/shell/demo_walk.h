@@ -48,6 +48,11 @@ class DemoWalk : public QObject {
   QString Text(const char* component, const char* field) const;
   // The account screens, the user menu and sign-out, with files ending in `suffix`.
   void AddSignedInWalk(const QString& suffix, const QString& mail, const QString& password);
+  // The player editor in its edit and creation variants, both adjust overlays and the
+  // editor's dialogs, from an open user menu back to an open user menu.
+  void AddPlayerEditorWalk(const std::function<void(const char*)>& shot);
+  // Hands the open photo picker a photo of its own making, as a person picking one would.
+  void PickDemoPhoto(bool card);
 
   ShellApp& mApp;
   QDir mOut;
@@ -56,6 +61,7 @@ class DemoWalk : public QObject {
   int mStepFrames = 0;
   QStringList mWritten;
   bool mFailed = false;
+  QString mPhotoDir;
 };
 
 }  // namespace torv::shell

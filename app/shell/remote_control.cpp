@@ -13,6 +13,7 @@
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
 #include "net/session/server_connection_service.h"
+#include "platform/qt_photo_gallery.h"
 #include "runtime/rx/disposable.h"
 #include "shell/shell_app.h"
 
@@ -81,6 +82,14 @@ QJsonObject RemoteControl::Run(const QJsonObject& command) {
   if (op == QLatin1String("disconnect")) {
     ServerConnectionService::Instance().DisconnectServer();
     return {{"ok", true}};
+  }
+  if (op == QLatin1String("pick")) {
+    // The file a person would choose in the open photo picker, which headless cannot be clicked.
+    QtPhotoGallery* gallery = mApp.Gallery();
+    if (!gallery || !gallery->Picking()) return Failure(QStringLiteral("no photo picker is open"));
+    const QString path = command.value("path").toString();
+    const bool taken = path.isEmpty() ? gallery->Cancel() : gallery->DeliverFile(path);
+    return taken ? QJsonObject{{"ok", true}} : Failure(QStringLiteral("the picker did not take the file"));
   }
   if (op == QLatin1String("screenshot")) {
     const QString path = command.value("path").toString();

@@ -22,6 +22,8 @@
 #include "platform/local_file_system.h"
 #include "platform/platform.h"
 #include "platform/qt_device_info.h"
+#include "platform/qt_photo_gallery.h"
+#include "device/photo_gallery.h"
 #include "runtime/runtime.h"
 #include "shell/beacon_wiring.h"
 #include "shell/registration.h"
@@ -60,6 +62,8 @@ ShellApp::~ShellApp() {
   // Screens withdraw their states as the runtime goes; the host must not be told after it
   // is gone, and the window goes with the engine.
   mHost.reset();
+  device::PhotoGalleries::Uninstall(mGallery.get());
+  mGallery.reset();
   mBeacons.reset();
   mRuntime.reset();
   // The session went with the runtime; what it had queued to send still goes out before the
@@ -170,6 +174,8 @@ bool ShellApp::Start() {
     return false;
   }
   mHost = std::make_unique<ViewHost>(*mEngine, *stage, mImages);
+  mGallery = std::make_unique<QtPhotoGallery>(*mEngine, mWindow);
+  device::PhotoGalleries::Install(mGallery.get());
 
   CreateBeaconCore(*mRuntime);
   ui::RegisterAppScenes(*mRuntime);

@@ -30,6 +30,7 @@ class FrameDriver;
 class ImageProvider;
 class KeychainSecureStore;
 class QtDeviceInfo;
+class QtPhotoGallery;
 class ViewHost;
 
 struct ShellOptions {
@@ -61,6 +62,8 @@ class ShellApp : public QObject {
   QQuickWindow* Window() const { return mWindow; }
   QQmlApplicationEngine& Engine() { return *mEngine; }
   ViewHost& Host() { return *mHost; }
+  // The photo picker, null before Start.
+  QtPhotoGallery* Gallery() const { return mGallery.get(); }
   ImageProvider* Images() const { return mImages; }
   FrameDriver* Driver() const { return mDriver.get(); }
   const QString& DataDir() const { return mDataDir; }
@@ -92,6 +95,7 @@ class ShellApp : public QObject {
   ImageProvider* mImages = nullptr;  // owned by the engine
   QQuickWindow* mWindow = nullptr;
   std::unique_ptr<ViewHost> mHost;
+  std::unique_ptr<QtPhotoGallery> mGallery;
   std::unique_ptr<FrameDriver> mDriver;
   bool mQuitRequested = false;
 };

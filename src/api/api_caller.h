@@ -162,10 +162,12 @@ class APICaller : public ComponentSingleton<APICaller> {
   void GetPlayerList(CallbackOf<std::vector<std::shared_ptr<Player>>> callback);
 
   // Sent at once over HTTP, without the queue or the indicator; the callback runs only on
-  // success.
-  void UploadPlayerIconImage(int playerId, const std::vector<std::uint8_t>& imagepass, Callback callback);
+  // success, `onFailed` when the server refused the picture or it did not get there.
+  void UploadPlayerIconImage(int playerId, const std::vector<std::uint8_t>& imagepass, Callback callback,
+                             Callback onFailed = {});
   void UploadPlayerCardBakGroundImage(int playerId, int color, int backgroundIndex,
-                                      const std::vector<std::uint8_t>& backgroundimagepass, Callback callback);
+                                      const std::vector<std::uint8_t>& backgroundimagepass, Callback callback,
+                                      Callback onFailed = {});
   void ForgetPassword(const std::string& mail, Callback callback);
 
   // Downloads a picture from the file server at once (no queue, no indicator). The callback

@@ -286,19 +286,29 @@ void APICaller::GetPlayerDataScoreHistory(std::shared_ptr<Player> p, GameKind ki
 
 // ---- HTTP ----
 
-void APICaller::UploadPlayerIconImage(int playerId, const std::vector<std::uint8_t>& imagepass, Callback callback) {
+void APICaller::UploadPlayerIconImage(int playerId, const std::vector<std::uint8_t>& imagepass, Callback callback,
+                                      Callback onFailed) {
   NativeNetManager* nm = Session();
-  if (!nm) return;
-  nm->UploadPlayerIcon(playerId, imagepass, [callback](const Json&) { CallIfSet(callback); });
+  if (!nm) {
+    CallIfSet(onFailed);
+    return;
+  }
+  nm->UploadPlayerIcon(
+      playerId, imagepass, [callback](const Json&) { CallIfSet(callback); },
+      [onFailed](const Json&) { CallIfSet(onFailed); });
 }
 
 void APICaller::UploadPlayerCardBakGroundImage(int playerId, int color, int backgroundIndex,
                                                const std::vector<std::uint8_t>& backgroundimagepass,
-                                               Callback callback) {
+                                               Callback callback, Callback onFailed) {
   NativeNetManager* nm = Session();
-  if (!nm) return;
-  nm->UploadPlayerCardBackGround(playerId, color, backgroundIndex != 0 ? "1" : "2", std::to_string(backgroundIndex),
-                                 backgroundimagepass, [callback](const Json&) { CallIfSet(callback); });
+  if (!nm) {
+    CallIfSet(onFailed);
+    return;
+  }
+  nm->UploadPlayerCardBackGround(
+      playerId, color, backgroundIndex != 0 ? "1" : "2", std::to_string(backgroundIndex), backgroundimagepass,
+      [callback](const Json&) { CallIfSet(callback); }, [onFailed](const Json&) { CallIfSet(onFailed); });
 }
 
 void APICaller::ForgetPassword(const std::string& mail, Callback callback) {

@@ -20,6 +20,7 @@
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
 #include "ui/screens/login_scene.h"
+#include "ui/screens/player/player_editor_overlay.h"
 
 namespace torv::ui {
 
@@ -57,7 +58,7 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     // The long-lived services first: they keep their objects across scene loads, and a
     // second load of this scene finds them and drops its duplicates.
     AddObject<CommonDataManager>(rt, "CommonDataManager");
-    AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
+    InstallPlayerEditorOverlay(AddObject<SceneTransitionManager>(rt, "SceneTransitionManager"));
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
     WireAppServices(AddApiCaller(rt));

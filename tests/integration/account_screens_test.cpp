@@ -244,11 +244,16 @@ TEST_F(AccountScreensTest, AGuestStartsUpgradesAndThenChangesItsPassword) {
     ASSERT_TRUE(PumpUntil([&] { return !DialogShown(); }));
   }
 
-  // Without the player editor in this app, the upgrade goes on to the dashboard, saying so.
+  // The upgrade says so and goes on to the first player's editor, then to the dashboard.
   ASSERT_TRUE(Tap("AccountEditScene", "editConfirmPassword", {std::string("first-secret-1")}));
   ASSERT_TRUE(Tap("AccountEditScene", "create"));
+  ASSERT_TRUE(PumpUntil([&] { return Shown("PlayerOperationView") != nullptr; }));
+  EXPECT_FALSE(Flag("PlayerOperationView", "backVisible"));
+  ASSERT_TRUE(Tap("PlayerOperationView", "editName", {std::string("Upgraded")}));
+  ASSERT_TRUE(Tap("PlayerOperationView", "save"));
   ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene"; }));
   ExpectDialogAndConfirm("GuestUpgraded");
+  EXPECT_EQ(SignedIn()->CurrentPlayer()->Name, "Upgraded");
   EXPECT_FALSE(::User::IsGuest());
   EXPECT_EQ(SignedIn()->MailAddress(), mail);
   // The account panel shows the new account; its password as a mask that tells no length.

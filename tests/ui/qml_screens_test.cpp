@@ -155,6 +155,19 @@ class QmlScreensTest : public ::testing::Test {
     Run(0.6);
     Mirror("UserMenu")->invoke(QStringLiteral("close"));
     RunUntil([&] { return !Drawn("UserMenu"); });
+    // The player editor, its adjust overlay and its dialogs.
+    ui::SceneTransitionManager::Instance()->ToPlayerEditScene();
+    RunUntil([&] { return Drawn("PlayerOperationView"); });
+    Mirror("PlayerOperationView")->invoke(QStringLiteral("pickCard"));
+    RunUntil([&] { return Drawn("AdjustPhotoView"); });
+    Run(0.1);
+    Mirror("AdjustPhotoView")->invoke(QStringLiteral("close"));
+    RunUntil([&] { return !Drawn("AdjustPhotoView"); });
+    Mirror("PlayerOperationView")->invoke(QStringLiteral("editName"), {QStringLiteral("Akira II")});
+    Mirror("PlayerOperationView")->invoke(QStringLiteral("back"));
+    RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
+    Mirror("Dialog")->invoke(QStringLiteral("positive"));
+    RunUntil([&] { return !Drawn("PlayerOperationView"); });
     ui::SceneTransitionManager::Instance()->ToMailEditScene();
     RunUntil([&] { return Drawn("AccountEditScene"); });
     Run(0.1);
@@ -215,7 +228,8 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
   for (const char* state : {"SplashScene", "EntranceScene", "ArrivingSoonScene", "Header", "Dialog", "LoadingDialog",
                             "ShopToast", "LoginScene", "ForgetPasswordView", "CreateAccountScene", "AccountEditScene",
-                            "UserMenu", "Footer", "DashboardView", "DashBoardScene"}) {
+                            "UserMenu", "Footer", "DashboardView", "DashBoardScene", "PlayerOperationView",
+                            "AdjustPhotoView"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
   }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import TorvCard.Common
+import TorvCard.Player
 
 // The user menu, sliding in from the left over a darkened screen: the players to switch
 // between, the current card, the menu lines; the account and help panels slide over it.
@@ -78,6 +79,7 @@ Item {
                                 required property string name
                                 required property string icon
                                 required property bool current
+                                required property bool iconLoading
                                 // The player being switched to: his icon already, loading.
                                 readonly property bool loading: root.view.switching && root.view.switchingTo === slot.playerId
                                 objectName: "playerSlot" + slot.playerId
@@ -111,6 +113,17 @@ Item {
                                         height: width
                                         visible: slot.loading
                                         rotation: root.view.spinnerAngle
+                                    }
+                                    // The icon on its way: a spinner turning by itself.
+                                    Spinner {
+                                        anchors.centerIn: parent
+                                        width: parent.width - Theme.space3
+                                        height: width
+                                        visible: slot.iconLoading && !slot.loading
+                                        RotationAnimator on rotation {
+                                            from: 0; to: -360; duration: 2000; loops: Animation.Infinite
+                                            running: slot.iconLoading && !slot.loading
+                                        }
                                     }
                                 }
                                 Text {
@@ -146,52 +159,7 @@ Item {
                 }
 
                 // The current player's card.
-                Rectangle {
-                    width: parent.width
-                    height: width * 0.6
-                    radius: Theme.radiusMedium
-                    clip: true
-                    color: Theme.surface
-                    Image {
-                        anchors.fill: parent
-                        source: root.view.cardBackground
-                        fillMode: Image.PreserveAspectCrop
-                        sourceSize.width: width * 2
-                    }
-                    Rectangle {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        height: parent.height * 0.45
-                        gradient: Gradient {
-                            GradientStop { position: 0.0; color: "transparent" }
-                            GradientStop { position: 1.0; color: Theme.imageShade }
-                        }
-                    }
-                    Column {
-                        anchors.left: parent.left
-                        anchors.leftMargin: Theme.space4
-                        anchors.right: parent.right
-                        anchors.rightMargin: Theme.space4
-                        anchors.bottom: parent.bottom
-                        anchors.bottomMargin: Theme.space3
-                        Text {
-                            width: parent.width
-                            text: root.view.cardName
-                            color: Theme.textOnImage
-                            font.pixelSize: Theme.fontHeadline
-                            font.weight: Font.Bold
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            width: parent.width
-                            text: root.view.cardTorvId
-                            color: Theme.cream
-                            font.pixelSize: Theme.fontSmall
-                            elide: Text.ElideRight
-                        }
-                    }
-                }
+                PlayerCard { width: parent.width; view: root.view }
 
                 Text {
                     width: parent.width

@@ -98,7 +98,9 @@ User::PlayerPtr User::FindPlayer(int playerId) const {
   return nullptr;
 }
 
-void User::DeletePlayer(const PlayerPtr& p) {
+void User::DeletePlayer(const PlayerPtr& given) {
+  // A copy: `given` may be the list's own element, which the removal destroys.
+  const PlayerPtr p = given;
   if (!p) return;
   const auto& items = Players.Items();
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {

@@ -173,23 +173,25 @@ void HttpRequester::OnReply(const PendingPost& call, const platform::HttpRespons
 }
 
 void HttpRequester::UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,
-                                     Del_RequestBack callback) {
+                                     Del_RequestBack callback, Del_RequestBack onFailed) {
   CallNet({.api = Conster::SocketAction::PlayerIconUpload,
            .fields = TBNetCore::MakeURLData({"playerId", playerId}, SharedKey()),
            .callback = std::move(callback),
-           .conditionData = BinaryTable{{"imagePass", UploadBytes(imagePass)}}});
+           .conditionData = BinaryTable{{"imagePass", UploadBytes(imagePass)}},
+           .exceptionAction = std::move(onFailed)});
 }
 
 void HttpRequester::UploadPlayerCardBackGround(int playerId, int color, const std::string& backgroundType,
                                                const std::string& backgroundIndex,
                                                const std::optional<std::vector<std::uint8_t>>& backgroundPass,
-                                               Del_RequestBack callback) {
+                                               Del_RequestBack callback, Del_RequestBack onFailed) {
   CallNet({.api = Conster::SocketAction::PlayerCardBackGroundUpload,
            .fields = TBNetCore::MakeURLData({"playerId", playerId, "color", color, "backgroundType", backgroundType,
                                              "backgroundIndex", backgroundIndex},
                                             SharedKey()),
            .callback = std::move(callback),
-           .conditionData = BinaryTable{{"backgroundPass", UploadBytes(backgroundPass)}}});
+           .conditionData = BinaryTable{{"backgroundPass", UploadBytes(backgroundPass)}},
+           .exceptionAction = std::move(onFailed)});
 }
 
 void HttpRequester::ForgetPwd(const std::string& email, Del_RequestBack callback) {

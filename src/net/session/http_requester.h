@@ -72,15 +72,16 @@ class HttpRequester {
   runtime::Sequence IeCallNet(NetRequest request);
 
   // "image/zeappPass": "playerId" and the file part "imagePass" (empty when the picture is
-  // absent or 4 bytes or shorter). The callback runs only on success.
+  // absent or 4 bytes or shorter). The callback runs only on success; `onFailed` gets the
+  // exception report of a refused or failed upload.
   void UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,
-                        Del_RequestBack callback);
+                        Del_RequestBack callback, Del_RequestBack onFailed = {});
   // "image/zeappBg": "playerId", "color", "backgroundType", "backgroundIndex" and the file part
   // "backgroundPass" (empty when absent or 4 bytes or shorter).
   void UploadPlayerCardBackGround(int playerId, int color, const std::string& backgroundType,
                                   const std::string& backgroundIndex,
                                   const std::optional<std::vector<std::uint8_t>>& backgroundPass,
-                                  Del_RequestBack callback);
+                                  Del_RequestBack callback, Del_RequestBack onFailed = {});
   // "email/password": asks the server to mail a password reset.
   void ForgetPwd(const std::string& email, Del_RequestBack callback);
 

@@ -526,16 +526,17 @@ torv::runtime::Sequence NativeNetManager::IeCallNet(NetRequest request) {
 }
 
 void NativeNetManager::UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,
-                                        torv::net::Del_RequestBack callback) {
-  mHttp->UploadPlayerIcon(playerId, imagePass, std::move(callback));
+                                        torv::net::Del_RequestBack callback, torv::net::Del_RequestBack onFailed) {
+  mHttp->UploadPlayerIcon(playerId, imagePass, std::move(callback), std::move(onFailed));
 }
 
 void NativeNetManager::UploadPlayerCardBackGround(int playerId, int color, const std::string& backgroundType,
                                                   const std::string& backgroundIndex,
                                                   const std::optional<std::vector<std::uint8_t>>& backgroundPass,
-                                                  torv::net::Del_RequestBack callback) {
+                                                  torv::net::Del_RequestBack callback,
+                                                  torv::net::Del_RequestBack onFailed) {
   mHttp->UploadPlayerCardBackGround(playerId, color, backgroundType, backgroundIndex, backgroundPass,
-                                    std::move(callback));
+                                    std::move(callback), std::move(onFailed));
 }
 
 void NativeNetManager::ForgetPwd(const std::string& email, torv::net::Del_RequestBack callback) {

@@ -215,11 +215,11 @@ class NativeNetManager : public TBNetCore::OnlineNetController {
   void CallNet(NetRequest request);
   torv::runtime::Sequence IeCallNet(NetRequest request);
   void UploadPlayerIcon(int playerId, const std::optional<std::vector<std::uint8_t>>& imagePass,
-                        torv::net::Del_RequestBack callback);
+                        torv::net::Del_RequestBack callback, torv::net::Del_RequestBack onFailed = {});
   void UploadPlayerCardBackGround(int playerId, int color, const std::string& backgroundType,
                                   const std::string& backgroundIndex,
                                   const std::optional<std::vector<std::uint8_t>>& backgroundPass,
-                                  torv::net::Del_RequestBack callback);
+                                  torv::net::Del_RequestBack callback, torv::net::Del_RequestBack onFailed = {});
   void ForgetPwd(const std::string& email, torv::net::Del_RequestBack callback);
   // A sequence the caller starts. After a failed download onSuccess still runs, with no
   // image (and a log line saying so): callers must handle the absent image.

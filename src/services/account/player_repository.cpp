@@ -79,15 +79,23 @@ void PlayerRepository::Update(int playerId, const std::string& torvId, const std
   if (auto* api = Api("PlayerRepository::Update")) api->UpdatePlayer(playerId, torvId, nickname, std::move(callback));
 }
 
-void PlayerRepository::UpdateIcon(int playerId, const std::vector<std::uint8_t>& icon, std::function<void()> callback) {
-  if (auto* api = Api("PlayerRepository::UpdateIcon")) api->UploadPlayerIconImage(playerId, icon, std::move(callback));
+void PlayerRepository::UpdateIcon(int playerId, const std::vector<std::uint8_t>& icon, std::function<void()> callback,
+                                  std::function<void()> onFailed) {
+  if (auto* api = Api("PlayerRepository::UpdateIcon")) {
+    api->UploadPlayerIconImage(playerId, icon, std::move(callback), std::move(onFailed));
+  } else if (onFailed) {
+    onFailed();
+  }
 }
 
 void PlayerRepository::UpdateCard(int playerId, int cardColorIndex, int backgroundTypeIndex,
-                                  const std::vector<std::uint8_t>& cardBackground, std::function<void()> callback) {
+                                  const std::vector<std::uint8_t>& cardBackground, std::function<void()> callback,
+                                  std::function<void()> onFailed) {
   if (auto* api = Api("PlayerRepository::UpdateCard")) {
     api->UploadPlayerCardBakGroundImage(playerId, cardColorIndex, backgroundTypeIndex, cardBackground,
-                                        std::move(callback));
+                                        std::move(callback), std::move(onFailed));
+  } else if (onFailed) {
+    onFailed();
   }
 }
 

@@ -28,9 +28,12 @@ class PlayerRepository {
                      std::shared_ptr<TemporaryPlayer> tempPlayer, std::function<void(std::shared_ptr<Player>)> callback);
   static void Update(int playerId, const std::string& torvId, const std::string& nickname,
                      std::function<void()> callback);
-  static void UpdateIcon(int playerId, const std::vector<std::uint8_t>& icon, std::function<void()> callback);
+  // The two uploads call `onFailed` instead when the picture did not reach the server.
+  static void UpdateIcon(int playerId, const std::vector<std::uint8_t>& icon, std::function<void()> callback,
+                         std::function<void()> onFailed = {});
   static void UpdateCard(int playerId, int cardColorIndex, int backgroundTypeIndex,
-                         const std::vector<std::uint8_t>& cardBackground, std::function<void()> callback);
+                         const std::vector<std::uint8_t>& cardBackground, std::function<void()> callback,
+                         std::function<void()> onFailed = {});
   // The caller removes `player` from the user and switches to `newCurrentPlayer` afterwards.
   static void Delete(const std::shared_ptr<Player>& player, const std::shared_ptr<Player>& newCurrentPlayer,
                      std::function<void(std::shared_ptr<Player>, std::shared_ptr<Player>)> callback);

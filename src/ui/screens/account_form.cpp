@@ -51,7 +51,10 @@ void OpenDashBoard(bool sync) {
 
 namespace {
 runtime::Sequence DashBoardAfter(runtime::ObjectRef editor) {
-  co_await runtime::WaitUntil([editor] { return editor.Get() == nullptr; });
+  // A named awaiter: GCC 12 destroys a lambda written inside the co_await expression twice,
+  // which released the captured reference twice once the first player's editor had closed.
+  auto closed = runtime::WaitUntil([editor] { return editor.Get() == nullptr; });
+  co_await closed;
   OpenDashBoard(true);
 }
 }  // namespace

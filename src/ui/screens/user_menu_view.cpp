@@ -11,6 +11,8 @@
 #include "base/log.h"
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
+#include "services/account/player_card_view_model.h"
+#include "services/account/player_switch_item_view_model.h"
 #include "services/account/user_repository.h"
 #include "model/account/user.h"
 #include "platform/platform.h"
@@ -90,7 +92,8 @@ UserMenuView::UserMenuView() {
                                             {"name", FieldKind::Text},
                                             {"torvId", FieldKind::Text},
                                             {"icon", FieldKind::Image},
-                                            {"current", FieldKind::Bool}});
+                                            {"current", FieldKind::Bool},
+                                            {"iconLoading", FieldKind::Bool}});
   mIconsEnabled = mView.DeclareBool("iconsEnabled", true);
   mSwitching = mView.DeclareBool("switching", false);
   mSwitchingTo = mView.DeclareNumber("switchingTo");
@@ -99,9 +102,6 @@ UserMenuView::UserMenuView() {
   mIsGuest = mView.DeclareBool("isGuest");
   mEditPlayerVisible = mView.DeclareBool("editPlayerVisible");
   mQrVisible = mView.DeclareBool("qrVisible");
-  mCardName = mView.DeclareText("cardName");
-  mCardTorvId = mView.DeclareText("cardTorvId");
-  mCardBackground = mView.DeclareImage("cardBackground", ImageHandle::Shipped("CardBackground/Photo1.png"));
   mUserId = mView.DeclareText("userId");
   mMailAddress = mView.DeclareText("mailAddress");
   mPasswordStars = mView.DeclareText("passwordStars");
@@ -161,8 +161,10 @@ UserMenuView::UserMenuView() {
       if (auto* t = SceneTransitionManager::Instance()) t->ToQRCodeReaderMachineEntry();
     });
   });
-  mView.DeclareAction("editPlayer", [] {
-    if (auto* t = SceneTransitionManager::Instance()) t->ToPlayerEditScene();
+  mView.DeclareAction("editPlayer", [this] {
+    CloseThen([] {
+      if (auto* t = SceneTransitionManager::Instance()) t->ToPlayerEditScene();
+    });
   });
   auto openAccountScreen = [this](bool edit, void (SceneTransitionManager::*go)()) {
     CloseThen([edit, go] {
@@ -195,10 +197,21 @@ void UserMenuView::Awake() {
     mUserSubscriptions.Clear();
     mUser.reset();
     mPlayers->Clear();
+    mCard.Release();
+    mCardViewModel.reset();
   }).AddTo(mDisposables);
 }
 
+UserMenuView::~UserMenuView() {
+  mCard.Release();
+  mItemSubscriptions.Dispose();
+}
+
 void UserMenuView::OnDestroy() {
+  mCard.Release();
+  mCardViewModel.reset();
+  mItemSubscriptions.Dispose();
+  mItems.clear();
   mUserSubscriptions.Dispose();
   mDisposables.Dispose();
   mView.Withdraw();
@@ -257,14 +270,26 @@ void UserMenuView::RefreshPlayers() {
   for (int i = 0; i < user->Players.Count(); ++i) players.push_back(user->Players[i]);
   std::sort(players.begin(), players.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
   std::vector<Row> rows;
+  mItemSubscriptions.Clear();
+  mItems.clear();
   for (const auto& p : players) {
     rows.push_back(Row{{"playerId", static_cast<double>(p->Id)},
                        {"name", p->Name},
                        {"torvId", p->TorvId},
                        {"icon", IconOf(*p)},
-                       {"current", p->Id == user->CurrentPlayerId()}});
+                       {"current", p->Id == user->CurrentPlayerId()},
+                       {"iconLoading", !p->Icon.Value()}});
+    mItems.push_back(std::make_unique<PlayerSwitchItemViewModel>(p, user));
   }
   mPlayers->Reset(rows);
+  for (int row = 0; row < static_cast<int>(mItems.size()); ++row) {
+    auto& item = *mItems[static_cast<std::size_t>(row)];
+    item.Icon.Changes()
+        .Subscribe([this, row, &item](const platform::ImagePtr& icon) {
+          if (row < mPlayers->Size()) mPlayers->Update(row, Row{{"icon", IconOf(*item.Model)}, {"iconLoading", !icon}});
+        })
+        .AddTo(mItemSubscriptions);
+  }
   // Rows whose screen is not built yet are left out: a guest's "add player" leads to the account
   // registration, everyone else's to the player editor.
   const bool editorExists = SceneTransitionManager::CanOpenOverlay(SceneTransitionManager::kPlayerOperationPath);
@@ -277,10 +302,13 @@ void UserMenuView::RefreshCard() {
   auto user = mUser.lock();
   auto player = user ? user->CurrentPlayer() : nullptr;
   if (!player) return;
-  mCardName.Set(player->Name);
-  mCardTorvId.Set(player->TorvId);
-  const int index = std::clamp(player->Card->BackgroundIndex, 1, 12);
-  mCardBackground.Set(ImageHandle::Shipped("CardBackground/Photo" + std::to_string(index) + ".png"));
+  if (mCardViewModel && mCardViewModel->Model == player) {
+    mCardViewModel->UpdateData();
+    return;
+  }
+  auto viewModel = std::make_unique<PlayerCardViewModel>(player);
+  mCard.InitializeView(viewModel.get());
+  mCardViewModel = std::move(viewModel);
 }
 
 void UserMenuView::Slide(Field<double> field, float* value, float to, std::function<void()> done) {
@@ -405,7 +433,9 @@ void UserMenuView::OnAddPlayer() {
     return;
   }
   if (user->PlayerCount() < user->MaxPlayerCount()) {
-    if (auto* t = SceneTransitionManager::Instance()) (void)t->ToPlayerRegistrationScene();
+    CloseThen([] {
+      if (auto* t = SceneTransitionManager::Instance()) (void)t->ToPlayerRegistrationScene();
+    });
     return;
   }
   if (dialog) (void)dialog->Show(Text("add_player_error"), std::string("OK"));

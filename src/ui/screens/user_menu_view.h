@@ -11,7 +11,8 @@
 //   accountSlide        number  the account panel, 0 to 1
 //   helpSlide           number  the help panel, 0 to 1
 //   players             list    one per player, by ascending id; columns: playerId (number),
-//                               name (text), torvId (text), icon (image), current (bool)
+//                               name (text), torvId (text), icon (image), current (bool),
+//                               iconLoading (bool: the icon has not arrived yet)
 //   iconsEnabled        bool    the player icons take taps (not while a switch runs)
 //   switching           bool    a switch runs; the spinner turns
 //   switchingTo         number  the id of the player being switched to (the spinner is on his
@@ -22,8 +23,7 @@
 //   qrVisible           bool    the QR reader exists
 //   isGuest             bool    a guest account: the guest note and account creation show,
 //                               the account details and edits do not
-//   cardName, cardTorvId        text   the current player's name and public id
-//   cardBackground      image   the current player's card background
+//   card…               the current player's card, as PlayerCardView declares it
 //   userId, mailAddress, passwordStars, appVersion, usageStartDate   text
 //   and the localized labels listed in the constructor (…Text, …Label).
 // Actions: "close" (the dark background), "switchPlayer"(int id), "addPlayer", "account",
@@ -34,13 +34,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/component.h"
 #include "runtime/tween.h"
 #include "runtime/rx/disposable.h"
+#include "ui/screens/player/player_card_view.h"
 #include "ui/view_state.h"
 
 class User;
+class PlayerCardViewModel;
+class PlayerSwitchItemViewModel;
 
 namespace torv::ui {
 
@@ -64,6 +68,7 @@ class UserMenuView : public runtime::Component {
   static constexpr int kShownPlayers = 5;
 
   UserMenuView();
+  ~UserMenuView() override;
 
   ViewState& View() { return mView; }
   bool IsOpen() const { return mOpen; }
@@ -111,9 +116,11 @@ class UserMenuView : public runtime::Component {
   Field<bool> mEditPlayerVisible;
   Field<bool> mQrVisible;
   Field<bool> mIsGuest;
-  Field<std::string> mCardName;
-  Field<std::string> mCardTorvId;
-  Field<ImageHandle> mCardBackground;
+  PlayerCardView mCard{mView};
+  std::unique_ptr<PlayerCardViewModel> mCardViewModel;
+  // One per row of `players`, in the same order: they bring each icon in as it arrives.
+  std::vector<std::unique_ptr<PlayerSwitchItemViewModel>> mItems;
+  rx::CompositeDisposable mItemSubscriptions;
   Field<std::string> mUserId;
   Field<std::string> mMailAddress;
   Field<std::string> mPasswordStars;
