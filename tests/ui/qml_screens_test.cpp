@@ -144,6 +144,7 @@ class QmlScreensTest : public ::testing::Test {
     ui::SceneTransitionManager::Instance()->ToDashBoard();
     RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene") && Drawn("Footer"); });
     Run(0.1);
+    WalkPlayData();
     Mirror("Header")->invoke(QStringLiteral("menu"));
     RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
     Mirror("UserMenu")->invoke(QStringLiteral("account"));
@@ -169,6 +170,33 @@ class QmlScreensTest : public ::testing::Test {
     Run(0.1);
     runtime::Destroy(soon.Object());
     Run(0.1);
+  }
+
+  // The play-data tab: every page with its panels and help views, then back to the dashboard.
+  void WalkPlayData() {
+    Mirror("Footer")->invoke(QStringLiteral("select"), QVariantList{1});
+    RunUntil([&] { return Drawn("PlayDataView"); });
+    auto* view = Mirror("PlayDataView");
+    ASSERT_NE(view, nullptr);
+    const char* panels[][2] = {{"ratingOpenList", "ratingCloseList"}, {"zoOpenList", "zoCloseList"},
+                               {"crOpenList", "crCloseList"},         {"zoaOpenHelp", ""},
+                               {"craOpenHelp", ""},                   {"", ""},
+                               {"", "gameCloseHistory"}};
+    for (int page = 0; page < 7; ++page) {
+      view->invoke(QStringLiteral("selectPage"), QVariantList{page});
+      Run(0.6);
+      if (page == 5) view->invoke(QStringLiteral("hitAwardToggle"), QVariantList{true});
+      if (page == 6) view->invoke(QStringLiteral("gameOpenHistory"), QVariantList{QStringLiteral("COUNT UP")});
+      if (*panels[page][0] != 0) view->invoke(QString::fromLatin1(panels[page][0]));
+      Run(0.6);
+      if (*panels[page][1] != 0) view->invoke(QString::fromLatin1(panels[page][1]));
+      if (page == 3 || page == 4) Mirror("Header")->invoke(QStringLiteral("back"));
+      Run(0.6);
+    }
+    view->invoke(QStringLiteral("swipe"), QVariantList{0.5, 0.0});
+    Run(0.6);
+    Mirror("Footer")->invoke(QStringLiteral("select"), QVariantList{0});
+    RunUntil([&] { return Drawn("DashboardView") && !Drawn("PlayDataView"); });
   }
 
   // A signed-in account with two players, as a sign-in would leave it.

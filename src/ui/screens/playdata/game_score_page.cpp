@@ -1,5 +1,6 @@
 #include "ui/screens/playdata/game_score_page.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "base/exceptions.h"
@@ -27,6 +28,7 @@ GameScorePage::GameScorePage(PageContext context) : mContext(context) {
   mHistorySlide = view.DeclareNumber("historySlide", 0);
   mHistoryRows = &view.DeclareList("historyRows", {{"game", FieldKind::Text}, {"score", FieldKind::Text}});
   mHistoryChart = view.DeclareSeries("historyChart");
+  mHistoryMax = view.DeclareNumber("historyMax", 1);
   mForm = FormLineFields(view, "history");
   view.DeclareAction<std::string>("gameOpenHistory", [this](const std::string& name) { ShowGameScoreHistory(name); });
   view.DeclareAction("gameCloseHistory", [this] { CloseHistory(); });
@@ -85,10 +87,15 @@ void GameScorePage::Slide(float to) {
 void GameScorePage::ShowScores(const services::GameScoreHistoryViewModel::Scores& scores) {
   std::vector<Row> rows;
   Series chart;
+  double largest = 1;
   for (std::size_t k = 0; k < scores.size(); ++k) {
     rows.push_back(Row{{"game", Value(stats::Integer(static_cast<long long>(k) + 1))}, {"score", Value(stats::WholeNumber(scores[k]))}});
     chart.push_back(Point{static_cast<double>(k + 1), scores[k]});
+    if (scores[k] > largest) largest = scores[k];
   }
+  // A little headroom over the best game, rounded up to a tenth of its size.
+  const double step = std::pow(10.0, std::floor(std::log10(largest)));
+  mHistoryMax.Set(std::ceil(largest * 1.05 / step) * step);
   mHistoryRows->Reset(rows);
   mHistoryChart.Set(chart);
   mForm.Show(DescribeForm(stats::ComputeFormLine(scores, stats::PlayedGames(scores)), "FormUnitPoints", 0));

@@ -6,7 +6,7 @@
 //
 // Fields: games (list: name, best, average ("F": two decimals)), historyTitle (text),
 // historySlide (0 hidden ... 1 shown), historyRows (list: game, score ("0")), historyChart
-// (series: x the game number, y its score), historyFormTrend/Spread/Range (text).
+// (series: x the game number, y its score), historyMax (the chart's value axis top), historyFormTrend/Spread/Range (text).
 // Actions: gameOpenHistory(text: the game's display name), gameCloseHistory.
 
 #include <memory>
@@ -49,6 +49,7 @@ class GameScorePage final : public FlickMenuContentItem {
   Field<double> mHistorySlide;
   ItemList* mHistoryRows;
   Field<Series> mHistoryChart;
+  Field<double> mHistoryMax;
   FormLineFields mForm;
   bool mHistoryOpen = false;
 };

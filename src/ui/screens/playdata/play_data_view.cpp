@@ -32,6 +32,14 @@ void PlayDataView::Awake() {
                                          mCricketAnalysis.get(), mAwards.get(), mGames.get()},
       kStartIndex);
   mView.DeclareLocalized("helpTitle", "StatsHelpTitle");
+  for (auto [field, key] : {std::pair{"capLatest30", "StatsLatest30"}, {"capGameList", "StatsGameList"},
+                            {"capClose", "StatsClose"}, {"capGame", "StatsGame"}, {"capBest", "StatsBest"},
+                            {"capAverage", "StatsAverage"}, {"capRankList", "StatsRankList"}, {"capMarks", "StatsMarks"},
+                            {"capAwards", "StatsAwardGroup"}, {"capHitAwards", "StatsHitAwardGroup"},
+                            {"capForm", "FormTitle"}, {"capHelp", "StatsHelp"}, {"help01Text", "StatsHelp01Text"},
+                            {"helpCrText", "StatsHelpCrText"}}) {
+    mView.DeclareLocalized(field, key);
+  }
 
   services::PlayDataViewModel streams;
   streams.SwitchPlayer().Subscribe([this](const rx::Unit&) { RedrawCurrent(); }).AddTo(mSubscriptions);

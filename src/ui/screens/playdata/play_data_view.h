@@ -6,7 +6,8 @@
 //
 // Drawn by the shell from its ViewState (component "PlayDataView", layer Scene). Fields of
 // the frame: pageIndex, strip, cursor (numbers, see FlickMenu), titles (list: title,
-// localized), helpTitle (the help view's heading, localized); each page's fields are listed
+// localized), helpTitle (the help view's heading), cap* and help01Text/helpCrText (captions
+// and help texts, all localized); each page's fields are listed
 // in its header (rating_rank_page.h, stats_page.h, analysis_pages.h, award_page.h,
 // game_score_page.h). Actions: selectPage(int), swipe(dx, dy), and the pages' own.
 

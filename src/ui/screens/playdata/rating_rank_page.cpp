@@ -1,5 +1,7 @@
 #include "ui/screens/playdata/rating_rank_page.h"
 
+#include <algorithm>
+
 #include "model/playdata/statistics.h"
 
 namespace torv::ui {
@@ -26,6 +28,7 @@ RatingRankPage::RatingRankPage(PageContext context) : mContext(context) {
   mStart = view.DeclareColor("ratingStart");
   mEnd = view.DeclareColor("ratingEnd");
   mFill = view.DeclareNumber("ratingFill", 0);
+  mMeter = view.DeclareNumber("ratingMeter", 0);
   mListSlide = view.DeclareNumber("ratingListSlide", 0);
   mPanel100 = view.DeclareBool("ratingPanel100", false);
   mBands = &view.DeclareList("ratingBands", {{"rank", FieldKind::Text}, {"from", FieldKind::Text}, {"current", FieldKind::Bool}});
@@ -42,6 +45,7 @@ void RatingRankPage::Redraw() {
   const RankGradation colours = mModel.RankColor();
   mStart.Set(colours.Start);
   mEnd.Set(colours.End);
+  mMeter.Set(std::clamp(static_cast<double>(stats::RatingMeterFill(mModel.Rank(), mModel.Score80())), 0.0, 1.0));
   std::vector<Row> rows;
   for (Rank rank : kRanks) {
     rows.push_back(Row{{"rank", Value(stats::RankMemberName(rank))},

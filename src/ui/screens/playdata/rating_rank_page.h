@@ -4,7 +4,8 @@
 // rating each starts at, in an 80% and a 100% panel.
 //
 // Fields: ratingScore80, ratingScore100 ("0.00"), ratingRank ("SSS" ... "NONE"),
-// ratingStart, ratingEnd (colours), ratingFill (0 ... 1), ratingListSlide (0 hidden ... 1
+// ratingStart, ratingEnd (colours), ratingFill (0 ... 1, the meter's fill animation),
+// ratingMeter (0 ... 1, how far the rating is along the meter of its rank's band), ratingListSlide (0 hidden ... 1
 // shown), ratingPanel100 (bool: the 100% panel is shown), ratingBands (list: rank, from
 // ("0.00"), current (bool, the player's rank)).
 // Actions: ratingOpenList, ratingCloseList, ratingShow80, ratingShow100.
@@ -40,6 +41,7 @@ class RatingRankPage final : public FlickMenuContentItem {
   Field<Color> mStart;
   Field<Color> mEnd;
   Field<double> mFill;
+  Field<double> mMeter;
   Field<double> mListSlide;
   Field<bool> mPanel100;
   ItemList* mBands;

@@ -1,5 +1,7 @@
 #include "ui/screens/playdata/stats_page.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "model/playdata/form_line.h"
@@ -9,6 +11,19 @@ namespace torv::ui {
 
 namespace {
 constexpr int kStatsWindowStart[3] = {1, 11, 21};
+
+// An empty chart still has a scale to draw its grid on.
+constexpr double kMinChartMax = 1.0;
+
+// The next round number above the largest value: 1, 2 or 5 times a power of ten.
+double NiceCeiling(double value) {
+  if (!(value > kMinChartMax)) return kMinChartMax;
+  const double power = std::pow(10.0, std::floor(std::log10(value)));
+  for (double step : {1.0, 2.0, 5.0, 10.0}) {
+    if (value <= step * power) return step * power;
+  }
+  return 10.0 * power;
+}
 
 std::vector<float> HistoryValues(const services::StatsViewModel::History& history) {
   return std::vector<float>(history.begin(), history.end());
@@ -32,6 +47,7 @@ StatsPage::StatsPage(PageContext context, std::string prefix, const char* titleK
     mWin100[w] = view.DeclareText(mPrefix + "Win100_" + std::to_string(kStatsWindowStart[w]), "(0.00)");
   }
   mWindow = view.DeclareNumber(mPrefix + "Window", 0);
+  mChartMax = view.DeclareNumber(mPrefix + "ChartMax", kMinChartMax);
   mListSlide = view.DeclareNumber(mPrefix + "ListSlide", 0);
   mRows = &view.DeclareList(mPrefix + "Rows", {{"game", FieldKind::Text}, {"v80", FieldKind::Text}, {"v100", FieldKind::Text}});
   std::vector<Row> rows;
@@ -58,6 +74,9 @@ void StatsPage::Redraw() {
     mRows->Update(k, Row{{"v80", Value(stats::TwoDecimals(h80[static_cast<std::size_t>(k)]))},
                          {"v100", Value(stats::TwoDecimals(h100[static_cast<std::size_t>(k)]))}});
   }
+  double largest = 0;
+  for (std::size_t k = 0; k < h80.size(); ++k) largest = std::max({largest, static_cast<double>(h80[k]), static_cast<double>(h100[k])});
+  mChartMax.Set(NiceCeiling(largest));
   mAvg80.Set(stats::TwoDecimals(mModel->Average80HistoryLatest30()));
   mAvg100.Set(stats::TwoDecimals(mModel->Average100HistoryLatest30()));
   for (int w = 0; w < 3; ++w) {

@@ -10,6 +10,8 @@
 //   Win100_1, Win100_11, Win100_21  text  100% window averages, "(0.00)"
 //   Window                 number the toggle that is on: 0 (1-10), 1 (11-20), 2 (21-30)
 //   Chart80, Chart100      series the charts (see LineChart), with their AxisLeft/AxisRight
+//   ChartMax               number the value axis' top, the same for every window and both
+//                          charts, so switching windows does not rescale what is compared
 //   ListSlide              number 0 hidden ... 1 shown, the per-game list
 //   Rows (list)            game, v80, v100: one row per game, "0.00"
 //   FormTrend, FormSpread, FormRange  text  the form line
@@ -62,6 +64,7 @@ class StatsPage final : public FlickMenuContentItem {
   Field<std::string> mWin80[3];
   Field<std::string> mWin100[3];
   Field<double> mWindow;
+  Field<double> mChartMax;
   Field<double> mListSlide;
   ItemList* mRows = nullptr;
   FormLineFields mForm;
