@@ -108,6 +108,8 @@ Item {
             readonly property var entry: chart.points[index] || ({ x: 0, y: 0 })
             x: chart.px(entry.x) - width / 2
             y: chart.plotBottom + Theme.space1
+            // Thirty numbers do not fit under a phone's chart: every fifth, and the latest.
+            visible: chart.points.length <= 10 || entry.x % 5 === 0 || entry.x === 1
             text: entry.x
             color: Theme.textMuted
             font.pixelSize: Theme.fontCaption

@@ -29,6 +29,8 @@ Item {
             color: Theme.textSecondary
             font.pixelSize: Theme.fontCaption
             font.weight: Font.Bold
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
         Text {
@@ -63,6 +65,7 @@ Item {
             color: chip.on ? Theme.textOnPrimary : Theme.textPrimary
             font.pixelSize: Theme.fontSmall
             font.weight: Font.Bold
+            maximumLineCount: 2
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Theme.fontCaption
             elide: Text.ElideRight
@@ -378,20 +381,20 @@ Item {
                         width: parent.width
                         spacing: Theme.space3
                         Figure { width: parent.width * 0.3; caption: root.view.capLatest30 + " 80%"; value: root.view.zoAvg80 }
-                        Figure { width: parent.width * 0.3; caption: "100%"; value: root.view.zoAvg100 }
-                        SecondaryButton { width: parent.width * 0.4 - 2 * Theme.space3; height: Theme.touchMin; text: root.view.capGameList; onClicked: root.view.invoke("zoOpenList", []) }
+                        Figure { width: parent.width * 0.2; caption: "100%"; value: root.view.zoAvg100 }
+                        SecondaryButton { width: parent.width * 0.5 - 2 * Theme.space3; height: Theme.touchMin; text: root.view.capGameList; onClicked: root.view.invoke("zoOpenList", []) }
                     }
                     Row {
                         width: parent.width
                         spacing: Theme.space2
-                        Chip { width: (parent.width - 2 * Theme.space2) / 3; text: "1-10  " + root.view.zoWin80_1 + " " + root.view.zoWin100_1; on: root.view.zoWindow === 0; onClicked: root.view.invoke("zoSelectWindow", [0]) }
-                        Chip { width: (parent.width - 2 * Theme.space2) / 3; text: "11-20  " + root.view.zoWin80_11 + " " + root.view.zoWin100_11; on: root.view.zoWindow === 1; onClicked: root.view.invoke("zoSelectWindow", [1]) }
-                        Chip { width: (parent.width - 2 * Theme.space2) / 3; text: "21-30  " + root.view.zoWin80_21 + " " + root.view.zoWin100_21; on: root.view.zoWindow === 2; onClicked: root.view.invoke("zoSelectWindow", [2]) }
+                        Chip { width: (parent.width - 2 * Theme.space2) / 3; height: Theme.touchMin + Theme.space4; text: "1-10\n" + root.view.zoWin80_1 + " " + root.view.zoWin100_1; on: root.view.zoWindow === 0; onClicked: root.view.invoke("zoSelectWindow", [0]) }
+                        Chip { width: (parent.width - 2 * Theme.space2) / 3; height: Theme.touchMin + Theme.space4; text: "11-20\n" + root.view.zoWin80_11 + " " + root.view.zoWin100_11; on: root.view.zoWindow === 1; onClicked: root.view.invoke("zoSelectWindow", [1]) }
+                        Chip { width: (parent.width - 2 * Theme.space2) / 3; height: Theme.touchMin + Theme.space4; text: "21-30\n" + root.view.zoWin80_21 + " " + root.view.zoWin100_21; on: root.view.zoWindow === 2; onClicked: root.view.invoke("zoSelectWindow", [2]) }
                     }
                     LineChart {
                         objectName: "zoChart80"
                         width: parent.width
-                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - zoForm.height) / 2
+                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - Theme.space4 - zoForm.height) / 2
                         caption: "80% PPR"
                         points: root.view.zoChart80
                         axisLeft: root.view.zoChart80AxisLeft
@@ -400,7 +403,7 @@ Item {
                     }
                     LineChart {
                         width: parent.width
-                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - zoForm.height) / 2
+                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - Theme.space4 - zoForm.height) / 2
                         caption: "100% PPR"
                         lineColor: Theme.brass
                         points: root.view.zoChart100
@@ -447,19 +450,19 @@ Item {
                         width: parent.width
                         spacing: Theme.space3
                         Figure { width: parent.width * 0.3; caption: root.view.capLatest30 + " 80%"; value: root.view.crAvg80 }
-                        Figure { width: parent.width * 0.3; caption: "100%"; value: root.view.crAvg100 }
-                        SecondaryButton { width: parent.width * 0.4 - 2 * Theme.space3; height: Theme.touchMin; text: root.view.capGameList; onClicked: root.view.invoke("crOpenList", []) }
+                        Figure { width: parent.width * 0.2; caption: "100%"; value: root.view.crAvg100 }
+                        SecondaryButton { width: parent.width * 0.5 - 2 * Theme.space3; height: Theme.touchMin; text: root.view.capGameList; onClicked: root.view.invoke("crOpenList", []) }
                     }
                     Row {
                         width: parent.width
                         spacing: Theme.space2
-                        Chip { width: (parent.width - 2 * Theme.space2) / 3; text: "1-10  " + root.view.crWin80_1 + " " + root.view.crWin100_1; on: root.view.crWindow === 0; onClicked: root.view.invoke("crSelectWindow", [0]) }
-                        Chip { width: (parent.width - 2 * Theme.space2) / 3; text: "11-20  " + root.view.crWin80_11 + " " + root.view.crWin100_11; on: root.view.crWindow === 1; onClicked: root.view.invoke("crSelectWindow", [1]) }
-                        Chip { width: (parent.width - 2 * Theme.space2) / 3; text: "21-30  " + root.view.crWin80_21 + " " + root.view.crWin100_21; on: root.view.crWindow === 2; onClicked: root.view.invoke("crSelectWindow", [2]) }
+                        Chip { width: (parent.width - 2 * Theme.space2) / 3; height: Theme.touchMin + Theme.space4; text: "1-10\n" + root.view.crWin80_1 + " " + root.view.crWin100_1; on: root.view.crWindow === 0; onClicked: root.view.invoke("crSelectWindow", [0]) }
+                        Chip { width: (parent.width - 2 * Theme.space2) / 3; height: Theme.touchMin + Theme.space4; text: "11-20\n" + root.view.crWin80_11 + " " + root.view.crWin100_11; on: root.view.crWindow === 1; onClicked: root.view.invoke("crSelectWindow", [1]) }
+                        Chip { width: (parent.width - 2 * Theme.space2) / 3; height: Theme.touchMin + Theme.space4; text: "21-30\n" + root.view.crWin80_21 + " " + root.view.crWin100_21; on: root.view.crWindow === 2; onClicked: root.view.invoke("crSelectWindow", [2]) }
                     }
                     LineChart {
                         width: parent.width
-                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - crForm.height) / 2
+                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - Theme.space4 - crForm.height) / 2
                         caption: "80% MPR"
                         points: root.view.crChart80
                         axisLeft: root.view.crChart80AxisLeft
@@ -468,7 +471,7 @@ Item {
                     }
                     LineChart {
                         width: parent.width
-                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - crForm.height) / 2
+                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - Theme.space4 - crForm.height) / 2
                         caption: "100% MPR"
                         lineColor: Theme.brass
                         points: root.view.crChart100
