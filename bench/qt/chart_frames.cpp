@@ -10,9 +10,10 @@
 //
 //   bench_chart_frames shapes|charts [--slides N]
 //
-// Prints the frame cost (synchronise + render + swap, per frame) p50 / p99 / max over every
-// frame drawn during the slides, and how many frames took longer than the app's frame period
-// (1/30 s).
+// Prints, over the 0.9 s after each slide starts (slide and chart animation), the interval
+// between frames shown (what a person sees: p50 / p99 / max, and how many exceeded the app's
+// frame period of 1/30 s), the render thread's share of a frame (synchronise + render + swap),
+// and the process's CPU time per slide.
 
 #include <QApplication>
 #include <QDir>
@@ -22,9 +23,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -190,9 +193,18 @@ int main(int argc, char** argv) {
   qint64 frameStart = -1;
   bool measuring = false;
   std::vector<double> costs;
+  std::vector<double> intervals;
+  qint64 slideStart = -1;
+  qint64 lastSwap = -1;
+  auto animating = [&] { return slideStart >= 0 && clock.nsecsElapsed() - slideStart < 900'000'000; };
   QObject::connect(&view, &QQuickWindow::beforeSynchronizing, &view, [&] { frameStart = clock.nsecsElapsed(); }, Qt::DirectConnection);
   QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
-    if (measuring && frameStart >= 0) costs.push_back((clock.nsecsElapsed() - frameStart) / 1e6);
+    const qint64 now = clock.nsecsElapsed();
+    if (measuring && animating()) {
+      if (frameStart >= 0) costs.push_back((now - frameStart) / 1e6);
+      if (lastSwap >= slideStart) intervals.push_back((now - lastSwap) / 1e6);
+    }
+    lastSwap = now;
   }, Qt::DirectConnection);
 
   int done = 0;
@@ -203,17 +215,26 @@ int main(int argc, char** argv) {
       return;
     }
     measuring = true;
+    slideStart = clock.nsecsElapsed();
     QMetaObject::invokeMethod(view.rootObject(), "slide");
     ++done;
   });
-  QTimer::singleShot(1000, &view, [&] { slider.start(1000); });  // after the first frames settle
+  std::clock_t cpuStart = 0;
+  QTimer::singleShot(1000, &view, [&] {  // after the first frames settle
+    cpuStart = std::clock();
+    slider.start(1000);
+  });
   app.exec();
+  const double cpuPerSlide = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / slides;
 
   const double period = 1000.0 / 30.0;
-  const auto over = std::count_if(costs.begin(), costs.end(), [&](double c) { return c > period; });
-  std::printf("%s on %s: %zu frames over %d slides; frame cost p50 %.2f ms, p99 %.2f ms, max %.2f ms; %ld over %.1f ms\n",
-              charts ? "Qt Charts" : "Qt Quick Shapes", qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("rhi") : QQuickWindow::sceneGraphBackend()),
-              costs.size(), slides, Percentile(costs, 0.5), Percentile(costs, 0.99), costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end()),
-              static_cast<long>(over), period);
+  const auto over = std::count_if(intervals.begin(), intervals.end(), [&](double c) { return c > period; });
+  std::printf("%s on %s: %zu frames in %d slides; frame interval p50 %.1f ms, p99 %.1f ms, max %.1f ms, %ld over %.1f ms; "
+              "render share p50 %.2f ms, p99 %.2f ms; CPU %.0f ms per slide\n",
+              charts ? "Qt Charts" : "Qt Quick Shapes",
+              qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("rhi") : QQuickWindow::sceneGraphBackend()),
+              intervals.size(), slides, Percentile(intervals, 0.5), Percentile(intervals, 0.99),
+              intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end()), static_cast<long>(over), period,
+              Percentile(costs, 0.5), Percentile(costs, 0.99), cpuPerSlide);
   return 0;
 }

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Resident memory of the real app across the play-data pages, and its launch with a stored
+sign-in, measured, not asserted.
+
+Starts the devserver with the demo world and the app offscreen (software rendering) under its
+--drive channel, signs in with the demo account, opens the Play Data tab and visits every page
+(each one until its slide has ended and its animations have run) 20 times over, reading the
+app's resident memory from /proc after the first round (the baseline) and after the last. Then
+it launches the app 20 times on the phone that signed in (its play-data snapshot cached, the
+sign-in stored as an earlier install left it) until the dashboard draws the player's rating,
+and reports the median time from launch.
+
+    bench/play_data_figures.py BUILD_DIR [--rounds 20] [--launches 20]
+"""
+import argparse
+import importlib.util
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("dashboard_figures", os.path.join(HERE, "dashboard_figures.py"))
+figures = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(figures)
+
+
+def start_server(build, folder):
+    import random
+    import select
+    import string
+    deployment = os.path.join(folder, "deployment.json")
+    alphabet = string.ascii_letters + string.digits
+    secrets = ("".join(random.choice(alphabet) for _ in range(53)), "".join(random.choice(alphabet) for _ in range(25)))
+    figures.write_deployment(deployment, secrets, 1)
+    os.makedirs(os.path.join(folder, "media"))
+    server = subprocess.Popen([os.path.join(build, "devserver", "torvcard-devserver"), "--config", deployment, "--db",
+                               os.path.join(folder, "devserver.sqlite"), "--media", os.path.join(folder, "media"),
+                               "--http", "127.0.0.1:0", "--socket", "127.0.0.1:0", "--seed", "demo"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    output = b""
+    deadline = time.monotonic() + 20
+    port = mail = password = None
+    while time.monotonic() < deadline and not (port and mail):
+        ready, _, _ = select.select([server.stdout], [], [], 0.2)
+        if ready:
+            output += os.read(server.stdout.fileno(), 65536)
+        text = output.decode(errors="replace")
+        found = re.search(r"^  http +127\.0\.0\.1:(\d+)", text, re.M)
+        demo = re.search(r"^demo account: (\S+) / (\S+)", text, re.M)
+        if found and demo:
+            port, mail, password = int(found.group(1)), demo.group(1), demo.group(2)
+    if not port:
+        sys.exit("devserver did not start")
+    figures.write_deployment(deployment, secrets, port)
+    return server, deployment, mail, password
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--rounds", type=int, default=20)
+    parser.add_argument("--launches", type=int, default=20)
+    args = parser.parse_args()
+    import tempfile
+    folder = tempfile.mkdtemp(prefix="torv-playdata-figures-")
+    server, deployment, mail, password = start_server(args.build, folder)
+    data = os.path.join(folder, "app")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software", LANG="en_US.UTF-8",
+               LC_ALL="en_US.UTF-8", XDG_RUNTIME_DIR=os.path.join(folder, "xdg"))
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    app_bin = os.path.join(args.build, "app", "torvcard")
+    assets = os.path.join(figures.SOURCE, "assets")
+    try:
+        proc = subprocess.Popen([app_bin, "--deployment", deployment, "--data", data, "--assets", assets, "--drive"],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        app = figures.App(proc)
+        try:
+            assert app.send({"op": "wait", "view": "EntranceScene", "seconds": 15})["ok"]
+            app.send({"op": "invoke", "view": "EntranceScene", "action": "login", "args": []})
+            assert app.send({"op": "wait", "view": "LoginScene", "seconds": 15})["ok"]
+            app.send({"op": "invoke", "view": "LoginScene", "action": "editMailAddress", "args": [mail]})
+            app.send({"op": "invoke", "view": "LoginScene", "action": "editPassword", "args": [password]})
+            app.send({"op": "invoke", "view": "LoginScene", "action": "login", "args": []})
+            assert app.send({"op": "wait", "view": "DashboardView", "field": "rankValue", "value": "12.65",
+                             "seconds": 20}, timeout=30)["ok"]
+            app.send({"op": "invoke", "view": "Footer", "action": "select", "args": [1]})
+            assert app.send({"op": "wait", "view": "PlayDataView", "seconds": 15})["ok"]
+
+            def visit_every_page():
+                for page in list(range(1, 7)) + [0]:
+                    app.send({"op": "invoke", "view": "PlayDataView", "action": "selectPage", "args": [page]})
+                    assert app.send({"op": "wait", "view": "PlayDataView", "field": "strip", "value": page,
+                                     "seconds": 10})["ok"]
+                    time.sleep(0.8)  # the page's own animations (charts, sliders, bars, meter)
+            visit_every_page()
+            baseline = figures.rss_mb(proc.pid)
+            for _ in range(args.rounds - 1):
+                visit_every_page()
+            after = figures.rss_mb(proc.pid)
+        finally:
+            try:
+                app.send({"op": "quit"}, timeout=5)
+            except Exception:
+                pass
+            proc.wait(timeout=10)
+
+        prefs_path = os.path.join(data, "preferences.json")
+        launches = []
+        for _ in range(args.launches):
+            with open(prefs_path) as f:
+                prefs = json.load(f)
+            # The sign-in as an earlier install kept it (this machine has no keychain to keep it).
+            prefs["mailAddress"], prefs["password"] = mail, password
+            with open(prefs_path, "w") as f:
+                json.dump(prefs, f)
+            run = subprocess.run([app_bin, "--deployment", deployment, "--data", data, "--assets", assets,
+                                  "--measure-startup", "--exit-after", "DashboardNumbers"],
+                                 capture_output=True, env=env, timeout=60)
+            found = re.search(rb"dashboard numbers drawn (\d+) ms", run.stderr)
+            if found:
+                launches.append(int(found.group(1)))
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
+
+    print(f"resident memory after one visit of every play-data page (baseline): {baseline:.1f} MB")
+    print(f"resident memory after {args.rounds} visits of every page: {after:.1f} MB "
+          f"(growth {after - baseline:+.1f} MB, {after / baseline:.3f}x baseline)")
+    if launches:
+        print(f"launch with a stored sign-in to the cached numbers drawn: median {statistics.median(launches):.0f} ms "
+              f"over {len(launches)} launches (min {min(launches)}, max {max(launches)})")
+    else:
+        print("launch with a stored sign-in: the numbers were never drawn")
+
+
+if __name__ == "__main__":
+    main()
