@@ -8,13 +8,14 @@ Starts the devserver with the demo world and the app offscreen (software renderi
 app's resident memory from /proc after the first round (the baseline) and after the last. Then
 it launches the app 20 times on the phone that signed in (its play-data snapshot cached, the
 sign-in stored as an earlier install left it) until the dashboard draws the player's rating,
-and reports the median time from launch.
+and reports the median time from launch. The phone keeps its password in a throw-away keyring
+on a private session bus, as a desktop session has it (without a keychain the app keeps no
+password, and a launch would start signed out).
 
     bench/play_data_figures.py BUILD_DIR [--rounds 20] [--launches 20]
 """
 import argparse
 import importlib.util
-import json
 import os
 import re
 import statistics
@@ -59,6 +60,29 @@ def start_server(build, folder):
     return server, deployment, mail, password
 
 
+def start_keyring(folder):
+    home = os.path.join(folder, "keyring")
+    os.makedirs(os.path.join(home, "data"))
+    os.makedirs(os.path.join(home, "run"), mode=0o700)
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
+    address = bus.stdout.readline().decode().strip()
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_RUNTIME_DIR=os.path.join(home, "run"))
+    keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    keyring.stdin.write(b"torvcard")
+    keyring.stdin.close()
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        ask = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                              "string:org.freedesktop.secrets"], capture_output=True, env=env)
+        if b"boolean true" in ask.stdout:
+            break
+        time.sleep(0.1)
+    return [bus, keyring], env
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -69,9 +93,9 @@ def main():
     folder = tempfile.mkdtemp(prefix="torv-playdata-figures-")
     server, deployment, mail, password = start_server(args.build, folder)
     data = os.path.join(folder, "app")
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software", LANG="en_US.UTF-8",
-               LC_ALL="en_US.UTF-8", XDG_RUNTIME_DIR=os.path.join(folder, "xdg"))
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    keyring, keyring_env = start_keyring(folder)
+    env = dict(keyring_env, QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software", LANG="en_US.UTF-8",
+               LC_ALL="en_US.UTF-8")
     app_bin = os.path.join(args.build, "app", "torvcard")
     assets = os.path.join(figures.SOURCE, "assets")
     try:
@@ -108,15 +132,8 @@ def main():
                 pass
             proc.wait(timeout=10)
 
-        prefs_path = os.path.join(data, "preferences.json")
         launches = []
         for _ in range(args.launches):
-            with open(prefs_path) as f:
-                prefs = json.load(f)
-            # The sign-in as an earlier install kept it (this machine has no keychain to keep it).
-            prefs["mailAddress"], prefs["password"] = mail, password
-            with open(prefs_path, "w") as f:
-                json.dump(prefs, f)
             run = subprocess.run([app_bin, "--deployment", deployment, "--data", data, "--assets", assets,
                                   "--measure-startup", "--exit-after", "DashboardNumbers"],
                                  capture_output=True, env=env, timeout=60)
@@ -126,6 +143,8 @@ def main():
     finally:
         server.terminate()
         server.wait(timeout=10)
+        for p in keyring:
+            p.terminate()
 
     print(f"resident memory after one visit of every play-data page (baseline): {baseline:.1f} MB")
     print(f"resident memory after {args.rounds} visits of every page: {after:.1f} MB "
