@@ -62,7 +62,7 @@ Item {
                 anchors.right: parent.left
                 anchors.rightMargin: -chart.plotLeft + Theme.space1
                 anchors.verticalCenter: parent.top
-                text: chart.decimals > 0 && chart.yMax < 10 ? parent.value.toFixed(1) : Math.round(parent.value)
+                text: Number.isInteger(parent.value) ? parent.value : parent.value.toFixed(1)
                 color: Theme.textMuted
                 font.pixelSize: Theme.fontCaption
             }

@@ -378,6 +378,7 @@ Item {
                     anchors.margins: Theme.space4
                     spacing: Theme.space2
                     Row {
+                        id: zoHead
                         width: parent.width
                         spacing: Theme.space3
                         Figure { width: parent.width * 0.3; caption: root.view.capLatest30 + " 80%"; value: root.view.zoAvg80 }
@@ -385,6 +386,7 @@ Item {
                         SecondaryButton { width: parent.width * 0.5 - 2 * Theme.space3; height: Theme.touchMin; text: root.view.capGameList; onClicked: root.view.invoke("zoOpenList", []) }
                     }
                     Row {
+                        id: zoChips
                         width: parent.width
                         spacing: Theme.space2
                         Chip { width: (parent.width - 2 * Theme.space2) / 3; height: Theme.touchMin + Theme.space4; text: "1-10\n" + root.view.zoWin80_1 + " " + root.view.zoWin100_1; on: root.view.zoWindow === 0; onClicked: root.view.invoke("zoSelectWindow", [0]) }
@@ -394,7 +396,7 @@ Item {
                     LineChart {
                         objectName: "zoChart80"
                         width: parent.width
-                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - Theme.space4 - zoForm.height) / 2
+                        height: (parent.height - Theme.space2 * 4 - zoHead.height - zoChips.height - zoForm.height) / 2
                         caption: "80% PPR"
                         points: root.view.zoChart80
                         axisLeft: root.view.zoChart80AxisLeft
@@ -403,7 +405,7 @@ Item {
                     }
                     LineChart {
                         width: parent.width
-                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - Theme.space4 - zoForm.height) / 2
+                        height: (parent.height - Theme.space2 * 4 - zoHead.height - zoChips.height - zoForm.height) / 2
                         caption: "100% PPR"
                         lineColor: Theme.brass
                         points: root.view.zoChart100
@@ -447,6 +449,7 @@ Item {
                     anchors.margins: Theme.space4
                     spacing: Theme.space2
                     Row {
+                        id: crHead
                         width: parent.width
                         spacing: Theme.space3
                         Figure { width: parent.width * 0.3; caption: root.view.capLatest30 + " 80%"; value: root.view.crAvg80 }
@@ -454,6 +457,7 @@ Item {
                         SecondaryButton { width: parent.width * 0.5 - 2 * Theme.space3; height: Theme.touchMin; text: root.view.capGameList; onClicked: root.view.invoke("crOpenList", []) }
                     }
                     Row {
+                        id: crChips
                         width: parent.width
                         spacing: Theme.space2
                         Chip { width: (parent.width - 2 * Theme.space2) / 3; height: Theme.touchMin + Theme.space4; text: "1-10\n" + root.view.crWin80_1 + " " + root.view.crWin100_1; on: root.view.crWindow === 0; onClicked: root.view.invoke("crSelectWindow", [0]) }
@@ -462,7 +466,7 @@ Item {
                     }
                     LineChart {
                         width: parent.width
-                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - Theme.space4 - crForm.height) / 2
+                        height: (parent.height - Theme.space2 * 4 - crHead.height - crChips.height - crForm.height) / 2
                         caption: "80% MPR"
                         points: root.view.crChart80
                         axisLeft: root.view.crChart80AxisLeft
@@ -471,7 +475,7 @@ Item {
                     }
                     LineChart {
                         width: parent.width
-                        height: (parent.height - Theme.space2 * 4 - Theme.touchMin * 2 - Theme.space4 - crForm.height) / 2
+                        height: (parent.height - Theme.space2 * 4 - crHead.height - crChips.height - crForm.height) / 2
                         caption: "100% MPR"
                         lineColor: Theme.brass
                         points: root.view.crChart100
