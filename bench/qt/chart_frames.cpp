@@ -8,7 +8,7 @@
 // index i starting after (10 - i) x 0.05 s, as the core does. The values are the demo player's
 // histories from the recorded "playerdata.all" reply.
 //
-//   bench_chart_frames shapes|charts [--slides N]
+//   bench_chart_frames [shapes|charts] [--slides N]    (no choice: both, as make bench runs it)
 //
 // Prints, over the 0.9 s after each slide starts (slide and chart animation), the interval
 // between frames shown (what a person sees: p50 / p99 / max, and how many exceeded the app's
@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
@@ -162,9 +163,25 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without a display (CI, make bench) the software renderer offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+  }
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (mode != QLatin1String("shapes") && mode != QLatin1String("charts")) {
+    // Run as one of the benchmarks: both, one after the other, each in a process of its own.
+    for (const char* which : {"shapes", "charts"}) {
+      QProcess run;
+      run.setProcessChannelMode(QProcess::ForwardedChannels);
+      run.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(which)});
+      run.waitForFinished(180000);
+    }
+    return 0;
+  }
   QApplication app(argc, argv);  // Qt Charts' QML draws through the widgets' graphics scene
   const QStringList args = app.arguments();
-  const bool charts = args.size() > 1 && args[1] == QLatin1String("charts");
+  const bool charts = mode == QLatin1String("charts");
   int slides = 20;
   if (int at = static_cast<int>(args.indexOf(QStringLiteral("--slides"))); at > 0 && at + 1 < args.size()) slides = args[at + 1].toInt();
 
