@@ -388,6 +388,39 @@ TEST_F(QmlScreensTest, TheSignInFormWorksFromTheKeyboard) {
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }
 
+TEST_F(QmlScreensTest, ADragAcrossThePlayDataPagesFlicksToTheNextAndATitleTapGoesToItsPage) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  SignInByHand();
+  ui::SceneTransitionManager::Instance()->ToDashBoard();
+  RunUntil([&] { return Drawn("DashboardView") && Drawn("Footer"); });
+  Mirror("Footer")->invoke(QStringLiteral("select"), QVariantList{1});
+  RunUntil([&] { return Drawn("PlayDataView"); });
+  Run(0.6);
+  QQuickWindow* window = shell->Window();
+  // A finger dragged from right to left over the middle of the page, in steps as a touch moves.
+  const int y = window->height() / 2;
+  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(window->width() - 40, y));
+  for (int x = window->width() - 60; x >= 60; x -= 20) {
+    QTest::mouseMove(window, QPoint(x, y));
+    Run(0.02);
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(60, y));
+  Run(0.6);
+  EXPECT_EQ(Mirror("PlayDataView")->value("pageIndex").toInt(), 1);
+  EXPECT_DOUBLE_EQ(Mirror("PlayDataView")->value("strip").toDouble(), 1.0);
+
+  // The title strip keeps the current title in the middle: the one to its right is the next.
+  QQuickItem* screen = shell->Host().ItemOf("PlayDataView");
+  ASSERT_NE(screen, nullptr);
+  constexpr double kTitleStripMiddle = 24 + 56 + 44 / 2;  // the theme's safe top, header, half a title
+  const QPointF right = screen->mapToScene(QPointF(screen->width() * 5 / 6, kTitleStripMiddle));
+  QTest::mouseClick(window, Qt::LeftButton, {}, right.toPoint());
+  Run(0.6);
+  EXPECT_EQ(Mirror("PlayDataView")->value("pageIndex").toInt(), 2);
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+}
+
 TEST_F(QmlScreensTest, WhileAPlayerSwitchRunsTheSpinnerTurnsOnTheNewPlayersIcon) {
   ASSERT_TRUE(shell->Start());
   RunUntil([&] { return Drawn("EntranceScene"); });
