@@ -12,7 +12,12 @@ and reports the median time from launch. The phone keeps its password in a throw
 on a private session bus, as a desktop session has it (without a keychain the app keeps no
 password, and a launch would start signed out).
 
-    bench/play_data_figures.py BUILD_DIR [--rounds 20] [--launches 20]
+Frame times: 20 slides from page to page (each followed until the page's animations have run),
+the window's frames recorded through the drive channel; p50 / p99 of the interval between
+frames and of the render side's share of a frame, against the app's frame period (1/30 s). On
+the software renderer offscreen, and with --display :N also on GL under that X server.
+
+    bench/play_data_figures.py BUILD_DIR [--rounds 20] [--launches 20] [--display :51]
 """
 import argparse
 import importlib.util
@@ -83,11 +88,60 @@ def start_keyring(folder):
     return [bus, keyring], env
 
 
+def percentile(values, p):
+    if not values:
+        return float("nan")
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(p * (len(ordered) - 1) + 0.5))]
+
+
+def measure_slides(app, slides=20):
+    """Frame intervals and render times over `slides` moves between the stats pages and the rest."""
+    intervals, renders = [], []
+    for n in range(slides):
+        page = [1, 2, 3, 5, 6, 0][n % 6]
+        app.send({"op": "frames", "action": "start"})
+        app.send({"op": "invoke", "view": "PlayDataView", "action": "selectPage", "args": [page]})
+        time.sleep(0.9)  # the 0.5 s slide and the charts' last entry (0.45 s delay + 0.3 s)
+        answer = app.send({"op": "frames", "action": "stop"})
+        intervals += answer.get("intervals", [])
+        renders += answer.get("renders", [])
+    return intervals, renders
+
+
+def signed_in_app(app_bin, deployment, data, assets, env, mail, password):
+    proc = subprocess.Popen([app_bin, "--deployment", deployment, "--data", data, "--assets", assets, "--drive"],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    app = figures.App(proc)
+    assert app.send({"op": "wait", "view": "EntranceScene", "seconds": 15})["ok"]
+    app.send({"op": "invoke", "view": "EntranceScene", "action": "login", "args": []})
+    assert app.send({"op": "wait", "view": "LoginScene", "seconds": 15})["ok"]
+    app.send({"op": "invoke", "view": "LoginScene", "action": "editMailAddress", "args": [mail]})
+    app.send({"op": "invoke", "view": "LoginScene", "action": "editPassword", "args": [password]})
+    app.send({"op": "invoke", "view": "LoginScene", "action": "login", "args": []})
+    assert app.send({"op": "wait", "view": "DashboardView", "field": "rankValue", "value": "12.65",
+                     "seconds": 20}, timeout=30)["ok"]
+    app.send({"op": "invoke", "view": "Footer", "action": "select", "args": [1]})
+    assert app.send({"op": "wait", "view": "PlayDataView", "seconds": 15})["ok"]
+    time.sleep(1)
+    return proc, app
+
+
+def report_slides(name, measured):
+    intervals, renders = measured
+    period = 1000.0 / 30.0
+    over = sum(1 for v in intervals if v > period * 1.5)
+    print(f"slides, {name}: {len(intervals)} frames over 20 slides; interval p50 {percentile(intervals, 0.5):.1f} ms, "
+          f"p99 {percentile(intervals, 0.99):.1f} ms (period {period:.1f} ms, {over} frames late by half a period or more); "
+          f"render p50 {percentile(renders, 0.5):.2f} ms, p99 {percentile(renders, 0.99):.2f} ms")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=20)
     parser.add_argument("--launches", type=int, default=20)
+    parser.add_argument("--display", default="")
     args = parser.parse_args()
     import tempfile
     folder = tempfile.mkdtemp(prefix="torv-playdata-figures-")
@@ -99,20 +153,9 @@ def main():
     app_bin = os.path.join(args.build, "app", "torvcard")
     assets = os.path.join(figures.SOURCE, "assets")
     try:
-        proc = subprocess.Popen([app_bin, "--deployment", deployment, "--data", data, "--assets", assets, "--drive"],
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
-        app = figures.App(proc)
+        proc, app = signed_in_app(app_bin, deployment, data, assets, env, mail, password)
         try:
-            assert app.send({"op": "wait", "view": "EntranceScene", "seconds": 15})["ok"]
-            app.send({"op": "invoke", "view": "EntranceScene", "action": "login", "args": []})
-            assert app.send({"op": "wait", "view": "LoginScene", "seconds": 15})["ok"]
-            app.send({"op": "invoke", "view": "LoginScene", "action": "editMailAddress", "args": [mail]})
-            app.send({"op": "invoke", "view": "LoginScene", "action": "editPassword", "args": [password]})
-            app.send({"op": "invoke", "view": "LoginScene", "action": "login", "args": []})
-            assert app.send({"op": "wait", "view": "DashboardView", "field": "rankValue", "value": "12.65",
-                             "seconds": 20}, timeout=30)["ok"]
-            app.send({"op": "invoke", "view": "Footer", "action": "select", "args": [1]})
-            assert app.send({"op": "wait", "view": "PlayDataView", "seconds": 15})["ok"]
+            slides = measure_slides(app)
 
             def visit_every_page():
                 for page in list(range(1, 7)) + [0]:
@@ -140,12 +183,29 @@ def main():
             found = re.search(rb"dashboard numbers drawn (\d+) ms", run.stderr)
             if found:
                 launches.append(int(found.group(1)))
+        gl = None
+        if args.display:
+            gl_env = dict(env, DISPLAY=args.display, QT_QPA_PLATFORM="xcb", QSG_RHI_BACKEND="opengl")
+            gl_env.pop("QT_QUICK_BACKEND", None)
+            gproc, gapp = signed_in_app(app_bin, deployment, os.path.join(folder, "app-gl"), assets, gl_env, mail,
+                                        password)
+            try:
+                gl = measure_slides(gapp)
+            finally:
+                try:
+                    gapp.send({"op": "quit"}, timeout=5)
+                except Exception:
+                    pass
+                gproc.wait(timeout=10)
     finally:
         server.terminate()
         server.wait(timeout=10)
         for p in keyring:
             p.terminate()
 
+    report_slides("software renderer, offscreen", slides)
+    if gl:
+        report_slides(f"GL on the X server {args.display}", gl)
     print(f"resident memory after one visit of every play-data page (baseline): {baseline:.1f} MB")
     print(f"resident memory after {args.rounds} visits of every page: {after:.1f} MB "
           f"(growth {after - baseline:+.1f} MB, {after / baseline:.3f}x baseline)")

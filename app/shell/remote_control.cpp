@@ -14,6 +14,7 @@
 #include "bridge/view_host.h"
 #include "net/session/server_connection_service.h"
 #include "runtime/rx/disposable.h"
+#include "shell/frame_recorder.h"
 #include "shell/shell_app.h"
 
 namespace torv::shell {
@@ -28,6 +29,8 @@ RemoteControl::RemoteControl(ShellApp& app, QObject* parent) : QObject(parent), 
   mInput = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
   connect(mInput.get(), &QSocketNotifier::activated, this, &RemoteControl::ReadInput);
 }
+
+RemoteControl::~RemoteControl() = default;
 
 void RemoteControl::ReadInput() {
   char chunk[4096];
@@ -81,6 +84,18 @@ QJsonObject RemoteControl::Run(const QJsonObject& command) {
   if (op == QLatin1String("disconnect")) {
     ServerConnectionService::Instance().DisconnectServer();
     return {{"ok", true}};
+  }
+  // Figures: {"op":"frames","action":"start"} records the window's frames until
+  // {"op":"frames","action":"stop"}, which answers with the intervals and render times (ms).
+  if (op == QLatin1String("frames")) {
+    if (!mFrames) mFrames = std::make_unique<FrameRecorder>(*mApp.Window());
+    if (command.value("action").toString() == QLatin1String("start")) {
+      mFrames->Start();
+      return {{"ok", true}};
+    }
+    QJsonObject answer = mFrames->Stop();
+    answer.insert("ok", true);
+    return answer;
   }
   if (op == QLatin1String("screenshot")) {
     const QString path = command.value("path").toString();
