@@ -62,6 +62,8 @@ TEST_F(PlayDataTest, EveryPageShowsTheDemoPlayersNumbersAndFollowsAGamePlayedOnT
   ASSERT_TRUE(app->WaitFor("PlayDataView"));
   EXPECT_TRUE(WaitFor("Header", "title", "PLAY DATA"));
   EXPECT_FALSE(app->Drawn("DashboardView"));
+  // The dashboard's fetch has come back (or comes now): the numbers are the server's.
+  EXPECT_TRUE(WaitFor("PlayDataView", "fresh", true));
 
   // The rating page, first.
   ASSERT_TRUE(WaitFor("PlayDataView", "ratingScore80", Fixed2(main.value("rating").toDouble())));

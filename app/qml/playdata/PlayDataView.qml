@@ -239,12 +239,34 @@ Item {
         }
     }
 
+    // The numbers are the last saved ones until the server's come.
+    Rectangle {
+        id: savedNote
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleStrip.bottom
+        height: root.view.fresh ? 0 : Theme.space5
+        visible: !root.view.fresh
+        color: Theme.surfaceHigh
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.view.savedNote
+        Text {
+            anchors.centerIn: parent
+            width: parent.width - Theme.space4
+            horizontalAlignment: Text.AlignHCenter
+            text: root.view.savedNote
+            color: Theme.brass
+            font.pixelSize: Theme.fontCaption
+            elide: Text.ElideRight
+        }
+    }
+
     // The pages.
     Item {
         id: pageArea
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: titleStrip.bottom
+        anchors.top: savedNote.bottom
         anchors.bottom: parent.bottom
         anchors.bottomMargin: root.pageBottom
         clip: true

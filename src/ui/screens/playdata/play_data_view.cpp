@@ -1,5 +1,6 @@
 #include "ui/screens/playdata/play_data_view.h"
 
+#include "net/session/server_connection_service.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 #include "services/playdata/stats_view_model.h"
@@ -41,9 +42,22 @@ void PlayDataView::Awake() {
     mView.DeclareLocalized(field, key);
   }
 
+  mFresh = mView.DeclareBool("fresh", false);
+  mView.DeclareLocalized("savedNote", "StatsSavedNumbers");
+
+  // Until a fetch has come back the pages show the snapshot the phone kept; they say so, and
+  // again once the connection has given up or another player's numbers are still on the way.
   services::PlayDataViewModel streams;
-  streams.SwitchPlayer().Subscribe([this](const rx::Unit&) { RedrawCurrent(); }).AddTo(mSubscriptions);
-  streams.PlayerDataChanged().Subscribe([this](const rx::Unit&) { RedrawCurrent(); }).AddTo(mSubscriptions);
+  streams.SwitchPlayer().Subscribe([this](const rx::Unit&) {
+    mFresh.Set(false);
+    RedrawCurrent();
+  }).AddTo(mSubscriptions);
+  streams.PlayerDataChanged().Subscribe([this](const rx::Unit&) {
+    mFresh.Set(true);
+    RedrawCurrent();
+  }).AddTo(mSubscriptions);
+  ServerConnectionService::Instance().OnConnectedFailed.Subscribe([this](const rx::Unit&) { mFresh.Set(false); })
+      .AddTo(mSubscriptions);
 }
 
 void PlayDataView::RedrawCurrent() {

@@ -7,7 +7,9 @@
 // Drawn by the shell from its ViewState (component "PlayDataView", layer Scene). Fields of
 // the frame: pageIndex, strip, cursor (numbers, see FlickMenu), titles (list: title,
 // localized), helpTitle (the help view's heading), cap* and help01Text/helpCrText (captions
-// and help texts, all localized); each page's fields are listed
+// and help texts, all localized), fresh (bool: the numbers came from the server in this run
+// and the connection has not given up since; until then they are the last saved ones and
+// savedNote, localized, says so); each page's fields are listed
 // in its header (rating_rank_page.h, stats_page.h, analysis_pages.h, award_page.h,
 // game_score_page.h). Actions: selectPage(int), swipe(dx, dy), and the pages' own.
 
@@ -37,6 +39,7 @@ class PlayDataView : public runtime::Component {
   ~PlayDataView() override;
 
   ViewState& View() { return mView; }
+  bool Fresh() const { return mFresh.Get(); }
   FlickMenu& Menu() { return *mMenu; }
   StatsPage& ZeroOneStats() { return *mZeroOne; }
   StatsPage& CricketStats() { return *mCricket; }
@@ -67,6 +70,7 @@ class PlayDataView : public runtime::Component {
   std::unique_ptr<GameScorePage> mGames;
   std::unique_ptr<FlickMenu> mMenu;
   bool mHelpShown = false;
+  Field<bool> mFresh;
   rx::CompositeDisposable mSubscriptions;
 };
 

@@ -6,6 +6,7 @@
 
 #include "unit/ui/screens/dashboard_fixture.h"
 #include "model/playdata/totally_rating_rank.h"
+#include "net/session/server_connection_service.h"
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
 #include "ui/screens/playdata/award_page.h"
@@ -275,6 +276,28 @@ TEST_F(PlayDataViewTest, AHistoryShowsTheCacheAtOnceAndKeepsItWhenTheServerFails
   Act("gameOpenHistory", {std::string("spider")});
   Run(0.6);
   EXPECT_DOUBLE_EQ(Number("historySlide"), 0.0);
+}
+
+TEST_F(PlayDataViewTest, TheSavedNumbersAreMarkedUntilTheServersComeAndAgainWhenTheConnectionGivesUp) {
+  // The server is slow: the pages show the snapshot and say so.
+  worker->Answer("playerdata.all", test::FakeSocketWorker::Reply{"playerdata.all.back", test::ReplyText("playerdata_all"), 3.0});
+  OpenDashboard();
+  rt.FindObjectOfType<FooterView>()->Select(FooterMenu::PlayData);
+  Frame();
+  EXPECT_FALSE(View()->Fresh());
+  EXPECT_EQ(std::get<std::string>(State().Get("savedNote")), "Showing your last saved numbers");
+  Run(4.0);
+  EXPECT_TRUE(View()->Fresh());
+  EXPECT_EQ(Text("ratingScore80"), "12.65");
+
+  ServerConnectionService::Instance().OnConnectedFailed.OnNext(rx::Unit{});
+  EXPECT_FALSE(View()->Fresh());
+  EXPECT_EQ(Text("ratingScore80"), "12.65") << "the numbers stay when the connection goes";
+
+  // Another player's numbers are not fresh until his fetch is back.
+  Observer().IsDataChanged.SetValue(true);
+  SwitchToEmptyPlayer();
+  EXPECT_FALSE(View()->Fresh());
 }
 
 TEST_F(PlayDataViewTest, AHelpViewTakesTheHeaderAndItsBackGivesItBack) {
