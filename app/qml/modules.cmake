@@ -9,6 +9,7 @@ set(TORV_QML_FEATURES
   start
   account
   dashboard
+  playdata
   player
   main
 )

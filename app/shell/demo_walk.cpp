@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "shell/demo_walk.h"
 
 #include <QCoreApplication>
@@ -138,8 +140,51 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
   settle();
   Add("", [] { return true; }, [this, shot] {
     shot("14-signed-in-footer");
-    Tap("Header", "menu");
+    Tap("Footer", "select", {1});
   });
+  // Every play-data page once its slide and its animations have settled, the panels that
+  // slide over them and the two help views.
+  Add("the play-data screen", [this] { return Drawn("PlayDataView") && Flag("Header", "menuVisible"); });
+  const char* pages[] = {"30-playdata-rating", "31-playdata-01", "32-playdata-cricket", "33-playdata-01-analysis",
+                         "34-playdata-cricket-analysis", "35-playdata-awards", "36-playdata-games"};
+  for (int page = 0; page < 7; ++page) {
+    Add("", [] { return true; }, [this, page] { Tap("PlayDataView", "selectPage", {page}); });
+    Add("a play-data page", [this, page] { return std::abs(Number("PlayDataView", "strip") - page) < 1e-3; });
+    WaitFrames(30);
+    Add("", [] { return true; }, [shot, name = pages[page]] { shot(name); });
+  }
+  auto panel = [this, shot, settle](int page, const char* open, const QVariantList& args, const char* field,
+                                    const char* name, const char* close) {
+    Add("", [] { return true; }, [this, page, open, args] {
+      Tap("PlayDataView", "selectPage", {page});
+      Tap("PlayDataView", open, args);
+    });
+    Add("a play-data panel", [this, field] { return Number("PlayDataView", field) > 0.999 || Flag("PlayDataView", field); });
+    settle();
+    Add("", [] { return true; }, [this, shot, name, close] {
+      shot(name);
+      if (*close != 0) Tap("PlayDataView", close);
+      else Tap("Header", "back");
+    });
+  };
+  panel(0, "ratingOpenList", {}, "ratingListSlide", "37-playdata-rank-table", "ratingCloseList");
+  panel(1, "zoOpenList", {}, "zoListSlide", "38-playdata-01-games", "zoCloseList");
+  panel(3, "zoaOpenHelp", {}, "zoaHelpOpen", "39-playdata-01-help", "");
+  panel(4, "craOpenHelp", {}, "craHelpOpen", "40-playdata-cricket-help", "");
+  Add("", [] { return true; }, [this] { Tap("PlayDataView", "selectPage", {6}); });
+  WaitFrames(20);
+  Add("", [] { return true; }, [this] { Tap("PlayDataView", "gameOpenHistory", {QStringLiteral("COUNT UP")}); });
+  // The cached history first, then the server's: the shot waits for the fetched one.
+  Add("the count-up history", [this] { return Number("PlayDataView", "historySlide") > 0.999 && !Flag("LoadingDialog", "visible"); });
+  WaitFrames(20);
+  Add("", [] { return true; }, [this, shot] {
+    shot("41-playdata-history");
+    Tap("PlayDataView", "gameCloseHistory");
+    Tap("Footer", "select", {0});
+  });
+  Add("the dashboard again", [this] { return Drawn("DashboardView") && !Drawn("PlayDataView"); });
+  settle();
+  Add("", [] { return true; }, [this] { Tap("Header", "menu"); });
   Add("the user menu", slid("switchSlide"), [shot] { shot("15-user-menu"); });
   Add("", [] { return true; }, [this] {
     // The second player of the list, as a tap on its icon.

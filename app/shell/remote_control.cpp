@@ -15,6 +15,7 @@
 #include "net/session/server_connection_service.h"
 #include "platform/qt_photo_gallery.h"
 #include "runtime/rx/disposable.h"
+#include "shell/frame_recorder.h"
 #include "shell/shell_app.h"
 
 namespace torv::shell {
@@ -29,6 +30,8 @@ RemoteControl::RemoteControl(ShellApp& app, QObject* parent) : QObject(parent), 
   mInput = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
   connect(mInput.get(), &QSocketNotifier::activated, this, &RemoteControl::ReadInput);
 }
+
+RemoteControl::~RemoteControl() = default;
 
 void RemoteControl::ReadInput() {
   char chunk[4096];
@@ -90,6 +93,18 @@ QJsonObject RemoteControl::Run(const QJsonObject& command) {
     const QString path = command.value("path").toString();
     const bool taken = path.isEmpty() ? gallery->Cancel() : gallery->DeliverFile(path);
     return taken ? QJsonObject{{"ok", true}} : Failure(QStringLiteral("the picker did not take the file"));
+  }
+  // Figures: {"op":"frames","action":"start"} records the window's frames until
+  // {"op":"frames","action":"stop"}, which answers with the intervals and render times (ms).
+  if (op == QLatin1String("frames")) {
+    if (!mFrames) mFrames = std::make_unique<FrameRecorder>(*mApp.Window());
+    if (command.value("action").toString() == QLatin1String("start")) {
+      mFrames->Start();
+      return {{"ok", true}};
+    }
+    QJsonObject answer = mFrames->Stop();
+    answer.insert("ok", true);
+    return answer;
   }
   if (op == QLatin1String("screenshot")) {
     const QString path = command.value("path").toString();

@@ -30,6 +30,8 @@
 
 namespace torv::shell {
 
+class FrameRecorder;
+
 class ShellApp;
 
 class RemoteControl : public QObject {
@@ -37,6 +39,7 @@ class RemoteControl : public QObject {
 
  public:
   explicit RemoteControl(ShellApp& app, QObject* parent = nullptr);
+  ~RemoteControl() override;
 
  private:
   void ReadInput();
@@ -49,6 +52,7 @@ class RemoteControl : public QObject {
   ShellApp& mApp;
   std::unique_ptr<QSocketNotifier> mInput;
   QByteArray mBuffer;
+  std::unique_ptr<FrameRecorder> mFrames;
 };
 
 }  // namespace torv::shell

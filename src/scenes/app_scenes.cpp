@@ -20,6 +20,7 @@
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
 #include "ui/screens/login_scene.h"
+#include "ui/screens/playdata/play_data_view.h"
 #include "ui/screens/player/player_editor_overlay.h"
 
 namespace torv::ui {
@@ -85,8 +86,21 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
   runtime.RegisterScene(ToString(SceneName::DashBoardScene), [](runtime::Runtime& rt) {
     auto& dashboard = rt.CreateObject("DashBoardScene");
     dashboard.AddComponent<DashBoardScene>();
-    dashboard.AddComponent<DashboardView>();
-    AddObject<FooterView>(rt, "Footer");
+    auto& panel = dashboard.AddComponent<DashboardView>();
+    auto& playData = rt.CreateObject("PlayDataView");
+    playData.SetActive(false);
+    playData.AddComponent<PlayDataView>();
+    auto& footer = AddObject<FooterView>(rt, "Footer");
+    footer.SetTabOpens(FooterMenu::PlayData, true);
+    // A tab shows its screen in place of the dashboard's panel; the scene itself (beacons,
+    // check-ins, messages) goes on whichever tab is open.
+    auto showTab = [panel = panel.GetRef<DashboardView>(), playData = playData.GetRef()](FooterMenu menu) {
+      if (!panel || !playData) return;
+      playData->SetActive(menu == FooterMenu::PlayData);
+      panel->SetEnabled(menu != FooterMenu::PlayData);
+    };
+    footer.SetOnClick(showTab);
+    showTab(footer.Model().ActiveMenu.Value());
   });
 }
 

@@ -144,6 +144,7 @@ class QmlScreensTest : public ::testing::Test {
     ui::SceneTransitionManager::Instance()->ToDashBoard();
     RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene") && Drawn("Footer"); });
     Run(0.1);
+    WalkPlayData();
     Mirror("Header")->invoke(QStringLiteral("menu"));
     RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
     Mirror("UserMenu")->invoke(QStringLiteral("account"));
@@ -182,6 +183,33 @@ class QmlScreensTest : public ::testing::Test {
     Run(0.1);
     runtime::Destroy(soon.Object());
     Run(0.1);
+  }
+
+  // The play-data tab: every page with its panels and help views, then back to the dashboard.
+  void WalkPlayData() {
+    Mirror("Footer")->invoke(QStringLiteral("select"), QVariantList{1});
+    RunUntil([&] { return Drawn("PlayDataView"); });
+    auto* view = Mirror("PlayDataView");
+    ASSERT_NE(view, nullptr);
+    const char* panels[][2] = {{"ratingOpenList", "ratingCloseList"}, {"zoOpenList", "zoCloseList"},
+                               {"crOpenList", "crCloseList"},         {"zoaOpenHelp", ""},
+                               {"craOpenHelp", ""},                   {"", ""},
+                               {"", "gameCloseHistory"}};
+    for (int page = 0; page < 7; ++page) {
+      view->invoke(QStringLiteral("selectPage"), QVariantList{page});
+      Run(0.6);
+      if (page == 5) view->invoke(QStringLiteral("hitAwardToggle"), QVariantList{true});
+      if (page == 6) view->invoke(QStringLiteral("gameOpenHistory"), QVariantList{QStringLiteral("COUNT UP")});
+      if (*panels[page][0] != 0) view->invoke(QString::fromLatin1(panels[page][0]));
+      Run(0.6);
+      if (*panels[page][1] != 0) view->invoke(QString::fromLatin1(panels[page][1]));
+      if (page == 3 || page == 4) Mirror("Header")->invoke(QStringLiteral("back"));
+      Run(0.6);
+    }
+    view->invoke(QStringLiteral("swipe"), QVariantList{0.5, 0.0});
+    Run(0.6);
+    Mirror("Footer")->invoke(QStringLiteral("select"), QVariantList{0});
+    RunUntil([&] { return Drawn("DashboardView") && !Drawn("PlayDataView"); });
   }
 
   // A signed-in account with two players, as a sign-in would leave it.
@@ -371,6 +399,39 @@ TEST_F(QmlScreensTest, TheSignInFormWorksFromTheKeyboard) {
   press(Qt::Key_Escape);
   RunUntil([&] { return Drawn("EntranceScene"); });
   EXPECT_EQ(shell->Runtime().ActiveScene(), "EntranceScene");
+  EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
+}
+
+TEST_F(QmlScreensTest, ADragAcrossThePlayDataPagesFlicksToTheNextAndATitleTapGoesToItsPage) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  SignInByHand();
+  ui::SceneTransitionManager::Instance()->ToDashBoard();
+  RunUntil([&] { return Drawn("DashboardView") && Drawn("Footer"); });
+  Mirror("Footer")->invoke(QStringLiteral("select"), QVariantList{1});
+  RunUntil([&] { return Drawn("PlayDataView"); });
+  Run(0.6);
+  QQuickWindow* window = shell->Window();
+  // A finger dragged from right to left over the middle of the page, in steps as a touch moves.
+  const int y = window->height() / 2;
+  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(window->width() - 40, y));
+  for (int x = window->width() - 60; x >= 60; x -= 20) {
+    QTest::mouseMove(window, QPoint(x, y));
+    Run(0.02);
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(60, y));
+  Run(0.6);
+  EXPECT_EQ(Mirror("PlayDataView")->value("pageIndex").toInt(), 1);
+  EXPECT_DOUBLE_EQ(Mirror("PlayDataView")->value("strip").toDouble(), 1.0);
+
+  // The title strip keeps the current title in the middle: the one to its right is the next.
+  QQuickItem* screen = shell->Host().ItemOf("PlayDataView");
+  ASSERT_NE(screen, nullptr);
+  constexpr double kTitleStripMiddle = 24 + 56 + 44 / 2;  // the theme's safe top, header, half a title
+  const QPointF right = screen->mapToScene(QPointF(screen->width() * 5 / 6, kTitleStripMiddle));
+  QTest::mouseClick(window, Qt::LeftButton, {}, right.toPoint());
+  Run(0.6);
+  EXPECT_EQ(Mirror("PlayDataView")->value("pageIndex").toInt(), 2);
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }
 
