@@ -9,5 +9,6 @@ set(TORV_QML_FEATURES
   start
   account
   dashboard
+  entry
   main
 )

@@ -61,6 +61,8 @@ class QmlScreensTest : public ::testing::Test {
     options.clock = clock;
     options.driveFrames = false;
     options.useKeychain = false;
+    // A camera that shows a picture without a readable code: the reader stays open scanning.
+    options.cameraFile = QStringLiteral(TORV_SOURCE_DIR "/tests/fixtures/qr/blurred-unreadable.png");
     options.opener = [this](const QUrl& url) {
       opened << url;
       return true;
@@ -144,6 +146,10 @@ class QmlScreensTest : public ::testing::Test {
     ui::SceneTransitionManager::Instance()->ToDashBoard();
     RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene") && Drawn("Footer"); });
     Run(0.1);
+    ui::SceneTransitionManager::Instance()->ToQRCodeReaderMachineEntry();
+    RunUntil([&] { return Drawn("QRCodeReaderView") && Mirror("QRCodeReaderView")->value("cameraWidth").toDouble() > 0; });
+    Mirror("QRCodeReaderView")->invoke(QStringLiteral("back"));
+    RunUntil([&] { return !Drawn("QRCodeReaderView"); });
     Mirror("Header")->invoke(QStringLiteral("menu"));
     RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
     Mirror("UserMenu")->invoke(QStringLiteral("account"));
@@ -215,7 +221,7 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
   for (const char* state : {"SplashScene", "EntranceScene", "ArrivingSoonScene", "Header", "Dialog", "LoadingDialog",
                             "ShopToast", "LoginScene", "ForgetPasswordView", "CreateAccountScene", "AccountEditScene",
-                            "UserMenu", "Footer", "DashboardView", "DashBoardScene"}) {
+                            "UserMenu", "Footer", "DashboardView", "DashBoardScene", "QRCodeReaderView"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
   }
 }
