@@ -156,7 +156,8 @@ void DashBoardScene::Start() {
   }
 
   auto& preferences = platform::Platform::Preferences();
-  if (preferences.GetInt(kBackQrKey, 0) == 1) {
+  // Written as a boolean by the QR check-in; GetBool also takes the 1 of an older file.
+  if (preferences.GetBool(kBackQrKey, false)) {
     StartSequence(AutoOpenEntryLater());
     preferences.DeleteKey(kBackQrKey);
   }
