@@ -135,7 +135,26 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
     shot("14-signed-in-footer");
     Tap("Header", "menu");
   });
-  Add("the user menu", slid("switchSlide"), [shot] { shot("15-user-menu"); });
+  Add("the user menu", slid("switchSlide"), [this, shot] {
+    shot("15-user-menu");
+    if (Flag("UserMenu", "qrVisible")) Tap("UserMenu", "qr");
+  });
+  // The QR reader with what the camera shows (make demo's camera file: a code out of focus,
+  // so the reader stays scanning), then back to the menu.
+  Add("the QR reader scanning", [this] {
+    return !Flag("UserMenu", "qrVisible") ||
+           (Drawn("QRCodeReaderView") && Text("QRCodeReaderView", "phase") == QStringLiteral("scanning") &&
+            Number("QRCodeReaderView", "cameraWidth") > 0);
+  });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    if (!Drawn("QRCodeReaderView")) return;
+    shot("15a-qr-reader");
+    Tap("QRCodeReaderView", "back");
+  });
+  Add("back from the reader", [this] { return !Drawn("QRCodeReaderView") && Flag("Header", "menuVisible") && !Drawn("UserMenu"); },
+      [this] { Tap("Header", "menu"); });
+  Add("the user menu once more", slid("switchSlide"));
   Add("", [] { return true; }, [this] {
     // The second player of the list, as a tap on its icon.
     StateObject* menu = mApp.Host().MirrorOf("UserMenu");
