@@ -18,6 +18,7 @@
 #include "ui/screens/dashboard_scene.h"
 #include "ui/screens/dashboard_view.h"
 #include "ui/screens/entrance_scene.h"
+#include "ui/screens/entry/machine_entry_view.h"
 #include "ui/screens/entry/qr_code_reader_view.h"
 #include "services/checkin/qr_code_reader_to_machine_entry_view_model.h"
 #include "ui/screens/footer_view.h"
@@ -104,7 +105,14 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     auto& dashboard = rt.CreateObject("DashBoardScene");
     dashboard.AddComponent<DashBoardScene>();
     dashboard.AddComponent<DashboardView>();
-    AddObject<FooterView>(rt, "Footer");
+    dashboard.AddComponent<MachineEntryView>();
+    auto& footer = AddObject<FooterView>(rt, "Footer");
+    // The entry tab opens the dashboard's machine panel; the dashboard tab closes it.
+    footer.SetTabOpens(FooterMenu::MachineEntry, true);
+    footer.SetOnClick([scene = dashboard.GetComponent<DashBoardScene>()](FooterMenu menu) {
+      if (menu == FooterMenu::MachineEntry) scene->SetEntryOpen(true);
+      if (menu == FooterMenu::Dashboard) scene->SetEntryOpen(false);
+    });
   });
 }
 

@@ -94,7 +94,6 @@ DashBoardScene::DashBoardScene() {
   _MessagePush = mView.DeclareBool("messagePushVisible", false);
   mMessagePushText = mView.DeclareLocalized("messagePushText", "NotificationMessage");
   _entryButton = mView.DeclareBool("entryOpen", false);
-  // The machine-entry panel is not built yet: a toggle that opens nothing is left out.
   mView.DeclareBool("entryShown", kEntryPanelExists);
   mEntryText = mView.DeclareLocalized("entryText", "ShopPlay");
   mShopName = mView.DeclareText("shopName");
