@@ -42,17 +42,16 @@ ImageHandle CurrentPlayerIcon() {
 // Signing out first leaves the shop machine the player entered. A refusal (the server no
 // longer has the player there) must not stop the sign-out.
 void InstallLeaveBeforeSignOut(const std::shared_ptr<Machine>& machine) {
-  std::weak_ptr<Machine> weak = machine;
-  AccountService::Instance().PreLogout = [weak](std::function<void()> next) {
-    auto m = weak.lock();
-    if (!m || !m->IsLogin) {
+  // The hook keeps the machine it entered: a refreshed list replaces the panel's objects.
+  AccountService::Instance().PreLogout = [machine](std::function<void()> next) {
+    if (!machine->IsLogin) {
       if (next) next();
       return;
     }
-    m->OnLogoutFailed = [next](const std::string&) {
+    machine->OnLogoutFailed = [next](const std::string&) {
       if (next) next();
     };
-    m->Logout(next);
+    machine->Logout(next);
   };
 }
 
