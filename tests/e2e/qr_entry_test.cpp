@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QThread>
 
 #include <filesystem>
 
@@ -90,12 +93,90 @@ TEST_F(QrEntryTest, ABlurredPictureAForeignCodeAndThenTheShopMachinesCode) {
   ASSERT_NO_FATAL_FAILURE(OpenReader());
   ASSERT_NO_FATAL_FAILURE(ExpectDoneMessage());
   EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", kQrShopName, 10.0)) << app->Errors().toStdString();
+  // Back on the dashboard after a QR check-in, its machine panel opens by itself.
+  EXPECT_TRUE(WaitFor("DashBoardScene", "entryOpen", true, 5.0));
+  EXPECT_TRUE(app->WaitFor("MachineEntryView", 5.0));
 
   // A game on that machine: its play-data push brings the new numbers.
   ASSERT_FALSE(server->DemoPlayerIds().isEmpty());
   ASSERT_TRUE(server->AdminOk({"play", server->DemoPlayerIds().front()}));
   EXPECT_TRUE(WaitFor("DashboardView", "onlinePlays", QString::number(playsBefore.toInt() + 1), 20.0))
       << "before: " << playsBefore.toStdString() << app->Errors().toStdString();
+  EXPECT_EQ(app->Quit(), 0);
+}
+
+// The same walk by beacon file, through the machine panel: checked in by the shop's beacon,
+// the footer's entry tab lists the shop's machines, the player enters one, a game there
+// changes the numbers, the player leaves it and signs out.
+TEST_F(QrEntryTest, ByBeaconIntoAMachineOfThePanelAndOutAgain) {
+  const QString beacons = folder.Path("beacons.txt");
+  {
+    QFile file(beacons);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n");
+  }
+  qputenv("TORVCARD_BEACONS", beacons.toUtf8());
+  StartApp(false, keyring.get());
+  qunsetenv("TORVCARD_BEACONS");
+  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kQrShopName, 20.0)) << app->Errors().toStdString();
+  // The shop's recommended coupon comes with the first check-in.
+  if (WaitFor("Dialog", "visible", true, 5.0)) {
+    ASSERT_TRUE(Tap("Dialog", "positive"));
+    ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
+  }
+  const QString playsBefore = Value("DashboardView", "onlinePlays").toString();
+
+  ASSERT_TRUE(WaitFor("Footer", "machineEntryShown", true, 5.0));
+  ASSERT_TRUE(Tap("Footer", "select", {2}));
+  ASSERT_TRUE(app->WaitFor("MachineEntryView", 5.0));
+  EXPECT_EQ(Value("Header", "title").toString(), "ENTRY");
+  // The check-in settles for five seconds before the list is asked for.
+  ASSERT_TRUE(WaitFor("MachineEntryView", "content", "many", 15.0)) << app->Errors().toStdString();
+  const QJsonArray rows = app->Send({{"op", "rows"}, {"view", "MachineEntryView"}, {"list", "machines"}}).value("rows").toArray();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].toObject().value("name").toString(), "TORV PRO 1");
+  EXPECT_FALSE(rows[2].toObject().value("online").toBool());
+  const double first = rows[0].toObject().value("id").toDouble();
+
+  // The offline machine refuses, with its reason.
+  ASSERT_TRUE(Tap("MachineEntryView", "tapMachine", {rows[2].toObject().value("id").toDouble()}));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", true, 5.0));
+  EXPECT_EQ(Value("Dialog", "message").toString(), "This machine is offline.");
+  ASSERT_TRUE(Tap("Dialog", "background"));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
+
+  ASSERT_TRUE(Tap("MachineEntryView", "tapMachine", {first}));
+  ASSERT_TRUE(WaitFor("EntryDialog", "visible", true, 5.0));
+  ASSERT_TRUE(WaitFor("EntryDialog", "panelScale", 1.0, 5.0));
+  ASSERT_TRUE(Tap("EntryDialog", "entry"));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", true, 10.0)) << app->Errors().toStdString();
+  EXPECT_TRUE(Value("Dialog", "message").toString().contains("TORV PRO 1"));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
+  auto loggedIn = [&] {
+    const QJsonArray now = app->Send({{"op", "rows"}, {"view", "MachineEntryView"}, {"list", "machines"}}).value("rows").toArray();
+    return !now.isEmpty() && now[0].toObject().value("loggedIn").toBool();
+  };
+  for (int i = 0; i < 100 && !loggedIn(); ++i) QThread::msleep(50);
+  EXPECT_TRUE(loggedIn());
+
+  ASSERT_TRUE(server->AdminOk({"play", server->DemoPlayerIds().front()}));
+  EXPECT_TRUE(WaitFor("DashboardView", "onlinePlays", QString::number(playsBefore.toInt() + 1), 20.0));
+
+  ASSERT_TRUE(Tap("MachineEntryView", "tapMachine", {first}));
+  ASSERT_TRUE(WaitFor("EntryDialog", "deEntryVisible", true, 5.0));
+  ASSERT_TRUE(WaitFor("EntryDialog", "panelScale", 1.0, 5.0));
+  ASSERT_TRUE(Tap("EntryDialog", "deEntry"));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", true, 10.0));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
+
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  ASSERT_TRUE(Tap("UserMenu", "signOut"));
+  ASSERT_TRUE(WaitFor("Dialog", "negativeVisible", true));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(WaitFor("EntranceScene", "loginEnabled", true, 15.0)) << app->Errors().toStdString();
   EXPECT_EQ(app->Quit(), 0);
 }
 

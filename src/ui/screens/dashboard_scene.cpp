@@ -154,6 +154,10 @@ void DashBoardScene::Start() {
         .AddTo(*this);
   }
 
+  OpenEntryIfBackFromQr();
+}
+
+void DashBoardScene::OpenEntryIfBackFromQr() {
   auto& preferences = platform::Platform::Preferences();
   // Written as a boolean by the QR check-in; GetBool also takes the 1 of an older file.
   if (preferences.GetBool(kBackQrKey, false)) {

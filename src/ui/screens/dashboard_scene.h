@@ -38,6 +38,9 @@ class DashBoardScene : public runtime::Component {
   DashBoardScene();
 
   void AutoOpenEntry();
+  // After a QR shop check-in (the flag it leaves) the entry panel opens by itself: at the
+  // dashboard's start, or when the QR reader over it closes.
+  void OpenEntryIfBackFromQr();
   // The footer's entry and dashboard tabs, and the panel's close button.
   void SetEntryOpen(bool open) { _entryButton.Set(open); }
   // InvalidArgumentException "beacon type undefined." for a beacon of no known type.

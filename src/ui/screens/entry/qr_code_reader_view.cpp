@@ -8,6 +8,7 @@
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 #include "ui/dialog.h"
+#include "ui/screens/dashboard_scene.h"
 
 namespace torv::ui {
 
@@ -140,6 +141,8 @@ void QRCodeReaderView::OnDone() {
   const std::string key = _viewModel ? _viewModel->DoneMessageKey() : std::string("enteredmachine");
   Hide();
   if (auto* dialog = Dialog::Instance()) dialog->Show(ViewState::LookupText(key), std::string("OK"));
+  // The reader sits over the dashboard: back on it, as if it had just started.
+  if (auto* dashboard = GetRuntime().FindObjectOfType<DashBoardScene>()) dashboard->OpenEntryIfBackFromQr();
 }
 
 void QRCodeReaderView::QuitQRCamera() {
