@@ -9,9 +9,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "e2e/app_driver.h"
 #include "platform/png_codec.h"
@@ -103,6 +107,37 @@ TEST_F(QrEntryTest, ABlurredPictureAForeignCodeAndThenTheShopMachinesCode) {
   EXPECT_TRUE(WaitFor("DashboardView", "onlinePlays", QString::number(playsBefore.toInt() + 1), 20.0))
       << "before: " << playsBefore.toStdString() << app->Errors().toStdString();
   EXPECT_EQ(app->Quit(), 0);
+}
+
+// The figure "QR shown -> checked in": from the tap on "QR entry", with the machine's code in
+// front of the camera, to the dashboard naming the shop; ten fresh starts, the median printed.
+// Run by scripts/measure-qr-entry (not part of the suite: it times, it does not check).
+TEST_F(QrEntryTest, DISABLED_FigureFromQrShownToCheckedIn) {
+  std::vector<double> seconds, decoded;
+  for (int run = 0; run < 10; ++run) {
+    ASSERT_NO_FATAL_FAILURE(Show("TVPRO-0001"));
+    qputenv("TORVCARD_CAMERA", camera.toUtf8());
+    StartApp(false, keyring.get());
+    qunsetenv("TORVCARD_CAMERA");
+    ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0));
+    ASSERT_TRUE(WaitFor("DashboardView", "playerName", "Akira", 20.0));
+    ASSERT_TRUE(Tap("Header", "menu"));
+    ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(Tap("UserMenu", "qr"));
+    ASSERT_TRUE(WaitFor("QRCodeReaderView", "phase", "waiting", 20.0));
+    decoded.push_back(timer.nsecsElapsed() / 1e9);
+    ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kQrShopName, 20.0));
+    seconds.push_back(timer.nsecsElapsed() / 1e9);
+    EXPECT_EQ(app->Quit(), 0);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::sort(decoded.begin(), decoded.end());
+  std::printf("QR shown -> checked in: median %.3f s, min %.3f s, max %.3f s over %zu starts\n",
+              (seconds[4] + seconds[5]) / 2, seconds.front(), seconds.back(), seconds.size());
+  std::printf("  of which tap -> code read (menu closing, camera start, decode): median %.3f s\n",
+              (decoded[4] + decoded[5]) / 2);
 }
 
 // The same walk by beacon file, through the machine panel: checked in by the shop's beacon,
