@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 #include "e2e/app_driver.h"
@@ -138,6 +142,61 @@ TEST_F(QrEntryTest, DISABLED_FigureFromQrShownToCheckedIn) {
               (seconds[4] + seconds[5]) / 2, seconds.front(), seconds.back(), seconds.size());
   std::printf("  of which tap -> code read (menu closing, camera start, decode): median %.3f s\n",
               (decoded[4] + decoded[5]) / 2);
+}
+
+// CPU of the app's threads while the reader looks at a picture it cannot read (the worker's
+// usual state), over five seconds: the main thread (frames, the camera picture to the shell)
+// and the decode worker, as shares of one core. Run by scripts/measure-qr-entry.
+TEST_F(QrEntryTest, DISABLED_FigureCpuWhileTheReaderIsOpen) {
+  ASSERT_NO_FATAL_FAILURE(ShowFixture("blurred-unreadable.png"));
+  qputenv("TORVCARD_CAMERA", camera.toUtf8());
+  StartApp(false, keyring.get());
+  qunsetenv("TORVCARD_CAMERA");
+  ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0));
+  // Per thread: name and user+system clock ticks so far.
+  auto ticks = [&] {
+    std::map<std::string, std::pair<std::string, long>> out;
+    const std::string task = "/proc/" + std::to_string(app->Pid()) + "/task";
+    for (const auto& entry : std::filesystem::directory_iterator(task)) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const auto close = line.rfind(')');
+      const std::string name = line.substr(line.find('(') + 1, close - line.find('(') - 1);
+      std::istringstream rest(line.substr(close + 2));
+      std::string field;
+      long utime = 0, stime = 0;
+      for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+      }
+      out[entry.path().filename().string()] = {name, utime + stime};
+    }
+    return out;
+  };
+  auto measure = [&](const char* what) {
+    const auto before = ticks();
+    QElapsedTimer timer;
+    timer.start();
+    QThread::msleep(5000);  // the app left alone: no drive commands while measuring
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const auto after = ticks();
+    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::printf("%s, %.1f s:\n", what, seconds);
+    for (const auto& [tid, t] : after) {
+      auto b = before.find(tid);
+      const double used = (t.second - (b == before.end() ? 0 : b->second.second)) / hz / seconds;
+      if (used >= 0.005 || std::to_string(app->Pid()) == tid) std::printf("  %-16s %5.1f %% of a core%s\n", t.first.c_str(), used * 100,
+                                     std::to_string(app->Pid()) == tid ? " (main thread)" : "");
+    }
+  };
+  measure("dashboard, reader closed");
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+  ASSERT_TRUE(Tap("UserMenu", "qr"));
+  ASSERT_TRUE(WaitFor("QRCodeReaderView", "phase", "scanning", 10.0));
+  measure("reader open, scanning a 640x480 picture");
+  EXPECT_EQ(app->Quit(), 0);
 }
 
 // The same walk by beacon file, through the machine panel: checked in by the shop's beacon,
