@@ -104,6 +104,7 @@ TEST_F(QrEntryTest, ABlurredPictureAForeignCodeAndThenTheShopMachinesCode) {
   // Back on the dashboard after a QR check-in, its machine panel opens by itself.
   EXPECT_TRUE(WaitFor("DashBoardScene", "entryOpen", true, 5.0));
   EXPECT_TRUE(app->WaitFor("MachineEntryView", 5.0));
+  EXPECT_TRUE(WaitFor("MachineEntryView", "noMachinesTitle", "Checked in by QR code.\nScan a machine's QR code to enter it.", 5.0));
 
   // A game on that machine: its play-data push brings the new numbers.
   ASSERT_FALSE(server->DemoPlayerIds().isEmpty());

@@ -90,7 +90,7 @@ std::shared_ptr<TorvBoardEntryDialogViewModel> MachineItemViewModel::CreateTorvB
 
 MachineEntryView::MachineEntryView() {
   mContent = mView.DeclareText("content", "none");
-  mView.DeclareLocalized("noMachinesTitle", "NonCheckInTtl");
+  mNoMachinesTitle = mView.DeclareLocalized("noMachinesTitle", "NonCheckInTtl");
   mOneName = mView.DeclareText("oneName");
   mOneKind = mView.DeclareText("oneKind");
   _entryText = mView.DeclareText("entryText");
@@ -133,6 +133,11 @@ void MachineEntryView::Awake() {
 void MachineEntryView::Update() {
   auto* dashboard = Object().GetComponent<DashBoardScene>();
   SetShown(dashboard != nullptr && dashboard->EntryOpen());
+  // Checked in by QR code there is no beacon to list the shop's machines by: saying "not
+  // checked in" then would be wrong.
+  const auto& service = CheckInService::Instance();
+  const char* title = service.IsCheckingInShop() && !service.CheckingShopBeaconId() ? "QRCheckInNoList" : "NonCheckInTtl";
+  if (mNoMachinesTitle.Key() != title) mNoMachinesTitle.SetKey(title);
 }
 
 void MachineEntryView::SetShown(bool shown) {

@@ -11,6 +11,7 @@
 #include "services/account/account_service.h"
 #include "services/checkin/check_in_service.h"
 #include "ui/screens/entry/entry_dialog.h"
+#include "ui/screens/entry/torv_board_entry_dialog.h"
 #include "unit/ui/screens/dashboard_fixture.h"
 
 namespace torv::ui::testing {
@@ -143,6 +144,39 @@ TEST_F(MachineEntryViewTest, SigningOutLeavesTheEnteredMachineFirstEvenWhenTheSe
   Run(1.5);
   EXPECT_EQ(SentCount("beacon.logout"), 1);
   EXPECT_TRUE(signedOutGoesOn);
+}
+
+TEST_F(MachineEntryViewTest, BackInTheAppOutsideAnyBeaconTheRowsGoSixSecondsLater) {
+  CheckInAtTheBar();
+  Run(5.5);
+  ASSERT_EQ(Names().size(), 3u);
+  rt.NotifyApplicationFocus(true);
+  Run(5.8);
+  EXPECT_EQ(Names().size(), 3u);
+  Run(0.4);
+  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(log.Has(LogLevel::Info, "no beacon , so u was out of beacon area"));
+  EXPECT_EQ(Entry().ViewModel()->Machines.Count(), 3) << "the list itself stays";
+}
+
+TEST_F(MachineEntryViewTest, AGuestEntryToABoardWaitsForTheBoardWithTheBusyIndicator) {
+  CheckInService::Instance().CheckInTorvBoard(2100303, "Akira's board", "2100303");
+  Run(5.5);
+  ASSERT_THAT(Names(), ::testing::ElementsAre("Akira's board"));
+  EXPECT_EQ(Content(), "one");
+  worker->Answer("torvboard.beacon.login", R"({"ret":1,"data":{"msg":"ok"}})");
+  ASSERT_TRUE(Entry().View().Invoke("beaconEntry"));
+  Run(0.1);
+  auto* board = rt.FindObjectOfType<TorvBoardEntryDialog>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->View().Invoke("guest"));
+  Run(1.0);
+  EXPECT_TRUE(std::get<bool>(board->View().Get("busy")));
+  EXPECT_FALSE(Dialog::Instance()->IsShowing());
+  Run(5.0);
+  EXPECT_EQ(rt.FindObjectOfType<TorvBoardEntryDialog>(), nullptr);
+  EXPECT_TRUE(Dialog::Instance()->IsShowing());
+  EXPECT_EQ(DialogText(), ViewState::LookupText("TBGuestentry"));
 }
 
 }  // namespace
