@@ -18,6 +18,7 @@
 #include "ui/screens/dashboard_scene.h"
 #include "ui/screens/dashboard_view.h"
 #include "ui/screens/entry/entry_dialog.h"
+#include "ui/screens/footer_view.h"
 #include "ui/screens/entry/torv_board_entry_dialog.h"
 #include "ui/screens/header.h"
 #include "ui/ui_language.h"
@@ -142,6 +143,11 @@ void MachineEntryView::Update() {
 
 void MachineEntryView::SetShown(bool shown) {
   if (shown == mView.IsPublished()) return;
+  // The footer's tabs follow the panel however it was opened or closed.
+  if (auto* footer = GetRuntime().FindObjectOfType<FooterView>()) {
+    const FooterMenu tab = shown ? FooterMenu::MachineEntry : FooterMenu::Dashboard;
+    if (footer->Model().ActiveMenu.Value() != tab) footer->Model().ActiveMenu.OnNext(tab);
+  }
   auto* header = Header::Instance();
   if (shown) {
     mView.Publish();
