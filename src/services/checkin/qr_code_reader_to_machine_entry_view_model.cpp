@@ -1,5 +1,6 @@
 #include "services/checkin/qr_code_reader_to_machine_entry_view_model.h"
 
+#include <memory>
 #include <utility>
 
 #include "api/api_caller.h"
@@ -22,29 +23,34 @@ std::string CurrentTorvId() {
 }  // namespace
 
 void QrCodeReaderToMachineEntryViewModel::DetectQRCode(const std::string& value, std::function<void()> callback) {
+  // Once the server has said yes the entry goes on even if the reader is closed meanwhile
+  // (the server enters the player at the confirmation, so the shop check-in must follow it);
+  // only the reader's own callback dies with the reader.
+  auto done = std::make_shared<std::function<void()>>(mLifetime.Guard([callback] {
+    if (callback) callback();
+  }));
   auto* api = APICaller::Instance();
   if (!api) {
     // No request queue means no session to ask: the reader closes with its message rather
     // than waiting for a reply that cannot come.
     Log::e("QrCode Scan failed.");
-    if (callback) callback();
+    (*done)();
     return;
   }
-  api->EntryByQRCode(value, mLifetime.Guard([this, value, callback](const torv::records::QRCodeScanningResponse& r) {
+  api->EntryByQRCode(value, [value, done](const torv::records::QRCodeScanningResponse& r) {
     if (r.ret != 1) {
       Log::e("QrCode Scan failed.");
-      if (callback) callback();
+      (*done)();
       return;
     }
     auto* rt = torv::runtime::Runtime::Current();
     if (!rt) {
-      Confirm(value, callback);
+      Confirm(value, *done);
       return;
     }
     // Real time: the pause is the machine's, not the app's animation speed.
-    rt->After(kConfirmDelaySeconds, mLifetime.Guard([this, value, callback] { Confirm(value, callback); }),
-              /*scaled=*/false);
-  }));
+    rt->After(kConfirmDelaySeconds, [value, done] { Confirm(value, *done); }, /*scaled=*/false);
+  });
 }
 
 void QrCodeReaderToMachineEntryViewModel::Confirm(const std::string& value, std::function<void()> callback) {
@@ -56,13 +62,13 @@ void QrCodeReaderToMachineEntryViewModel::Confirm(const std::string& value, std:
     if (callback) callback();
     return;
   }
-  api->ConfirmQRCode(value, CurrentTorvId(), mLifetime.Guard([this, callback](const torv::records::QRCodeConfirmResponse& r) {
+  api->ConfirmQRCode(value, CurrentTorvId(), [callback](const torv::records::QRCodeConfirmResponse& r) {
     if (r.IsTorvPro()) {
-      ShopCheckIn(r.data.shopQrcode, callback);
+      CheckInService::Instance().ShopCheckInByQRCode(r.data.shopQrcode, callback);
     } else if (callback) {
       callback();
     }
-  }));
+  });
 }
 
 void QrCodeReaderToMachineEntryViewModel::ShopCheckIn(const std::string& shopId, std::function<void()> callback) {

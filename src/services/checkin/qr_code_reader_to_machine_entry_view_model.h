@@ -21,5 +21,5 @@ class QrCodeReaderToMachineEntryViewModel : public QRCodeReaderViewModelBase {
   void ShopCheckIn(const std::string& shopId, std::function<void()> callback);
 
  private:
-  void Confirm(const std::string& value, std::function<void()> callback);
+  static void Confirm(const std::string& value, std::function<void()> callback);
 };
