@@ -19,6 +19,7 @@
 #include "base/deployment_settings.h"
 #include "base/log.h"
 #include "devserver/admin_server.h"
+#include "devserver/demo_qr_codes.h"
 #include "devserver/dev_server.h"
 
 namespace {
@@ -162,6 +163,10 @@ int main(int argc, char** argv) {
               << " (QR TVBOARD-2100303), friend bots";
     for (auto id : w.friendIds) std::cout << " " << id;
     std::cout << ", stranger bot " << w.strangerId << "; simulator " << (options.simulate ? "on" : "off") << "\n";
+    // The codes a person can show the app's camera file (torvcard-qr --demo DIR draws them).
+    std::cout << "demo QR codes:";
+    for (const auto& code : torv::devserver::kDemoQrCodes) std::cout << " " << code.text;
+    std::cout << " (pictures: torvcard-qr --demo DIR)\n";
   }
   std::cout.flush();
   std::signal(SIGINT, OnSignal);

@@ -2,6 +2,7 @@
 
 #include "api/api_caller.h"
 #include "api/push_streams.h"
+#include "base/log.h"
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
 #include "model/playdata/player_data_changed_observer.h"
@@ -17,6 +18,9 @@
 #include "ui/screens/dashboard_scene.h"
 #include "ui/screens/dashboard_view.h"
 #include "ui/screens/entrance_scene.h"
+#include "ui/screens/entry/machine_entry_view.h"
+#include "ui/screens/entry/qr_code_reader_view.h"
+#include "services/checkin/qr_code_reader_to_machine_entry_view_model.h"
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
 #include "ui/screens/login_scene.h"
@@ -48,6 +52,22 @@ class AppPlayDataEvents final : public IPlayDataEvents {
   Stream<std::shared_ptr<User>> LoggedIn() const override { return AccountService::Instance().onLogin.AsObservable(); }
 };
 
+// The QR reader overlay, with the view model its role asks for. Roles whose screens are not
+// built yet make no overlay at all.
+void InstallQRCodeReader(SceneTransitionManager& transitions) {
+  transitions.SetOverlayTemplate(
+      SceneTransitionManager::kQRCodeReaderPath,
+      [](runtime::SceneObject& overlay, SceneTransitionManager::OverlayRole role) {
+        if (role != SceneTransitionManager::OverlayRole::QRCodeReaderMachineEntry) {
+          Log::e("QR reader: no view model for this role yet");
+          overlay.GetRuntime().Destroy(overlay);
+          return;
+        }
+        auto& view = overlay.AddComponent<QRCodeReaderView>();
+        view.SetViewModel(std::make_unique<QrCodeReaderToMachineEntryViewModel>(), true);
+      });
+}
+
 void AddPlayDataObserver(runtime::Runtime& runtime) {
   static const AppPlayDataEvents events;
   AddObject<PlayerDataChangedObserver>(runtime, "PlayerDataChangedObserver", &events);
@@ -59,7 +79,9 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     // The long-lived services first: they keep their objects across scene loads, and a
     // second load of this scene finds them and drops its duplicates.
     AddObject<CommonDataManager>(rt, "CommonDataManager");
-    InstallPlayerEditorOverlay(AddObject<SceneTransitionManager>(rt, "SceneTransitionManager"));
+    auto& transitions = AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
+    InstallPlayerEditorOverlay(transitions);
+    InstallQRCodeReader(transitions);
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
     WireAppServices(AddApiCaller(rt));
@@ -85,22 +107,30 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
 
   runtime.RegisterScene(ToString(SceneName::DashBoardScene), [](runtime::Runtime& rt) {
     auto& dashboard = rt.CreateObject("DashBoardScene");
-    dashboard.AddComponent<DashBoardScene>();
+    auto& scene = dashboard.AddComponent<DashBoardScene>();
     auto& panel = dashboard.AddComponent<DashboardView>();
+    dashboard.AddComponent<MachineEntryView>();
     auto& playData = rt.CreateObject("PlayDataView");
     playData.SetActive(false);
     playData.AddComponent<PlayDataView>();
     auto& footer = AddObject<FooterView>(rt, "Footer");
     footer.SetTabOpens(FooterMenu::PlayData, true);
-    // A tab shows its screen in place of the dashboard's panel; the scene itself (beacons,
-    // check-ins, messages) goes on whichever tab is open.
-    auto showTab = [panel = panel.GetRef<DashboardView>(), playData = playData.GetRef()](FooterMenu menu) {
+    footer.SetTabOpens(FooterMenu::MachineEntry, true);
+    // The play-data tab shows its screen in place of the dashboard's panel; the scene itself
+    // (beacons, check-ins, messages) goes on whichever tab is open. The entry tab opens the
+    // dashboard's machine panel; the other two close it.
+    auto showPlayData = [panel = panel.GetRef<DashboardView>(), playData = playData.GetRef()](FooterMenu menu) {
       if (!panel || !playData) return;
       playData->SetActive(menu == FooterMenu::PlayData);
       panel->SetEnabled(menu != FooterMenu::PlayData);
     };
-    footer.SetOnClick(showTab);
-    showTab(footer.Model().ActiveMenu.Value());
+    footer.SetOnClick([showPlayData, scene = scene.GetRef<DashBoardScene>()](FooterMenu menu) {
+      showPlayData(menu);
+      if (!scene) return;
+      if (menu == FooterMenu::MachineEntry) scene->SetEntryOpen(true);
+      if (menu == FooterMenu::Dashboard || menu == FooterMenu::PlayData) scene->SetEntryOpen(false);
+    });
+    showPlayData(footer.Model().ActiveMenu.Value());
   });
 }
 
