@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/image.h"
 #include "runtime/rx/disposable.h"
 #include "ui/view_state.h"
 
