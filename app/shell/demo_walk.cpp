@@ -215,6 +215,8 @@ void DemoWalk::WaitFrames(int frames) {
 }
 
 void DemoWalk::Start() {
+  // The walk looks at every frame, so frames run throughout it.
+  mApp.Driver()->SetKeepRunning(true);
   connect(mApp.Driver(), &FrameDriver::frameDone, this, &DemoWalk::Poll);
 }
 
@@ -272,6 +274,7 @@ void DemoWalk::Poll() {
     return;
   }
   disconnect(mApp.Driver(), &FrameDriver::frameDone, this, &DemoWalk::Poll);
+  mApp.Driver()->SetKeepRunning(false);
   emit finished(true, {});
 }
 
