@@ -52,6 +52,10 @@ class ProtocolData {
   // rather than in a copy, so the bytes are changed.
   static std::optional<ProtocolData> convertInPlace(std::uint8_t* data, std::size_t size);
 
+  // The packet of an instruction block already inflated and unmasked (length, count,
+  // instructions), or nothing.
+  static std::optional<ProtocolData> FromBlock(const std::uint8_t* block, std::size_t size);
+
   // Takes the instruction count from the block header; returns the header size.
   int readHeader(const std::uint8_t* data, std::size_t size);
   // Turns every entry of datas into an instruction.
