@@ -26,6 +26,8 @@ class ProtocolData {
 
   std::int32_t length = 0;
   std::uint8_t instructCount = 0;
+  // Raw instructions for tranData(); a decoded packet reads its instructions straight into
+  // instructs and leaves this empty.
   std::vector<std::vector<std::uint8_t>> datas;
   std::vector<InstructData> instructs;
 
