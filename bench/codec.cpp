@@ -3,10 +3,14 @@
 // 1 MiB, against raw zlib on the same bytes: deflate at the same level and inflate, each on a
 // kept stream that is only reset, into buffers allocated once. The counter `ratio` is zlib's
 // time over the codec's (1.0: the codec costs nothing beyond zlib). Both are timed in the
-// same iterations, one after the other, so drift hits them alike.
+// same iterations, one after the other, so drift hits them alike. zlib gets the bytes the
+// codec deflates: the instruction block (message with its action, token and digest fields)
+// laid out once before timing.
 //
-// The digest (MD5 over message and salt, computed when packing and checked when unpacking) is
-// not part of that comparison; BM_CodecRoundTripWithDigest shows it on top.
+// BM_CodecRoundTripWithDigest adds the digest as every message travels: MD5 over message
+// and salt, computed when packing and checked when unpacking. Its `ratio_digest` compares it
+// with raw zlib plus those two digests done bare (one kept OpenSSL context) on the same
+// bytes, timed in the same iterations.
 //
 //   bench_codec --benchmark_counters_tabular=true
 
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include "base/deployment_settings.h"
@@ -167,6 +172,32 @@ class RawZlib {
   z_stream mInflate{};
 };
 
+// The digests the protocol needs on a round trip, bare: the sender's and the receiver's MD5
+// over message and salt.
+class BareDigests {
+ public:
+  BareDigests(const std::string& text, std::string salt) : mText(text), mSalt(std::move(salt)) {}
+  ~BareDigests() { EVP_MD_CTX_free(mCtx); }
+  BareDigests(const BareDigests&) = delete;
+  BareDigests& operator=(const BareDigests&) = delete;
+
+  bool Twice() {
+    unsigned char sent[EVP_MAX_MD_SIZE], checked[EVP_MAX_MD_SIZE];
+    return Once(sent) && Once(checked) && std::equal(sent, sent + 16, checked);
+  }
+
+ private:
+  bool Once(unsigned char* out) {
+    unsigned int len = 0;
+    return EVP_DigestInit_ex(mCtx, mMd, nullptr) == 1 && EVP_DigestUpdate(mCtx, mText.data(), mText.size()) == 1 &&
+           EVP_DigestUpdate(mCtx, mSalt.data(), mSalt.size()) == 1 && EVP_DigestFinal_ex(mCtx, out, &len) == 1;
+  }
+  const std::string& mText;
+  std::string mSalt;
+  EVP_MD_CTX* mCtx = EVP_MD_CTX_new();
+  const EVP_MD* mMd = EVP_md5();
+};
+
 void RoundTrip(benchmark::State& state, bool digest) {
   Configure();
   const auto kind = static_cast<Kind>(state.range(0));
@@ -175,10 +206,21 @@ void RoundTrip(benchmark::State& state, bool digest) {
   instruct.action = kind == kPlayData ? "playerdata.all.back" : "friend.list.back";
   instruct.token = std::string(32, 't');
   instruct.message = text;
-  RawZlib zlib(text);
+  std::string block;
+  {
+    InstructData laidOut = instruct;
+    if (digest) laidOut.genKey();
+    ProtocolData packet;
+    packet.addInstructs(std::move(laidOut));
+    std::vector<std::uint8_t> bytes;
+    packet.write(bytes);
+    block.assign(bytes.begin(), bytes.end());
+  }
+  RawZlib zlib(block);
+  BareDigests md5(text, ByteUtil::KEY.get());
 
   using Clock = std::chrono::steady_clock;
-  Clock::duration codec{}, raw{};
+  Clock::duration codec{}, raw{}, bareDigests{};
   std::size_t frameBytes = 0;
   for (auto _ : state) {
     InstructData outgoing = instruct;  // the app hands its instruction over; not timed
@@ -192,17 +234,27 @@ void RoundTrip(benchmark::State& state, bool digest) {
     const auto t1 = Clock::now();
     const bool zlibOk = zlib.RoundTrip();
     const auto t2 = Clock::now();
-    if (!back || back->instructs.size() != 1 || back->instructs[0].message->size() != text.size() || !zlibOk) {
+    const bool md5Ok = !digest || md5.Twice();
+    const auto t3 = Clock::now();
+    if (!back || back->instructs.size() != 1 || back->instructs[0].message->size() != text.size() || !zlibOk ||
+        !md5Ok) {
       state.SkipWithError("round trip lost the message");
       break;
     }
     frameBytes = frame->size();
     codec += t1 - t0;
     raw += t2 - t1;
+    bareDigests += t3 - t2;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["ratio"] = codec.count() > 0 ? std::chrono::duration<double>(raw) / std::chrono::duration<double>(codec) : 0;
+  const double codecSeconds = std::chrono::duration<double>(codec).count();
+  state.counters["ratio"] = codecSeconds > 0 ? std::chrono::duration<double>(raw).count() / codecSeconds : 0;
+  if (digest) {
+    state.counters["ratio_digest"] =
+        codecSeconds > 0 ? std::chrono::duration<double>(raw + bareDigests).count() / codecSeconds : 0;
+    state.counters["md5_us"] = std::chrono::duration<double, std::micro>(bareDigests).count() / n;
+  }
   state.counters["codec_us"] = std::chrono::duration<double, std::micro>(codec).count() / n;
   state.counters["zlib_us"] = std::chrono::duration<double, std::micro>(raw).count() / n;
   state.counters["json_bytes"] = static_cast<double>(text.size());

@@ -3,11 +3,13 @@
 
 Starts the devserver with the demo world and the app offscreen (software rendering) under its
 --drive channel, signs in with the demo account through the sign-in screen, waits until the
-dashboard shows the demo player's rating, then reads the app's resident memory and its CPU
-time over an idle minute from /proc. The named baseline is the same app idling on the
-entrance screen (signed out, not connected), measured the same way before the sign-in.
+dashboard shows the demo player's rating, then reads the app's resident memory, its CPU time
+and its wake-ups (context switches, of the main thread and of all threads) over an idle minute
+from /proc. The named baseline is the same app idling on the entrance screen (signed out, not
+connected), measured the same way before the sign-in. With --gl the app draws with OpenGL on
+the X display in DISPLAY (Xvfb) instead of the offscreen software renderer.
 
-    bench/dashboard_figures.py BUILD_DIR [--idle SECONDS]
+    bench/dashboard_figures.py BUILD_DIR [--idle SECONDS] [--gl]
 """
 import argparse
 import json
@@ -79,16 +81,45 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def idle_cpu_percent(pid, seconds):
-    start_cpu, start = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    return 100.0 * (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
+def switches(pid, tid):
+    total = 0
+    with open(f"/proc/{pid}/task/{tid}/status") as status:
+        for line in status:
+            if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                total += int(line.split()[1])
+    return total
+
+
+def all_switches(pid):
+    counts = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            counts[tid] = switches(pid, tid)
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return counts
+
+
+class Idle:
+    """CPU and wake-ups over an idle span; a thread that ends meanwhile drops out of the total,
+    one that starts counts from zero."""
+
+    def __init__(self, pid, seconds):
+        start_cpu, start_main, start_all, start = cpu_seconds(pid), switches(pid, pid), all_switches(pid), time.monotonic()
+        time.sleep(seconds)
+        span = time.monotonic() - start
+        self.cpu = 100.0 * (cpu_seconds(pid) - start_cpu) / span
+        self.main_wakeups = (switches(pid, pid) - start_main) / span
+        end_all = all_switches(pid)
+        self.all_wakeups = sum(n - start_all.get(tid, 0) for tid, n in end_all.items()) / span
+        self.threads = len(os.listdir(f"/proc/{pid}/task"))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--idle", type=float, default=60.0)
+    parser.add_argument("--gl", action="store_true", help="OpenGL on the X display in DISPLAY, not offscreen")
     args = parser.parse_args()
     app_bin = os.path.join(args.build, "app", "torvcard")
     server_bin = os.path.join(args.build, "devserver", "torvcard-devserver")
@@ -120,6 +151,9 @@ def main():
 
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software", LANG="en_US.UTF-8",
                LC_ALL="en_US.UTF-8", XDG_RUNTIME_DIR=os.path.join(folder, "xdg"))
+    if args.gl:
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.pop("QT_QUICK_BACKEND")
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     proc = subprocess.Popen([app_bin, "--deployment", deployment, "--data", os.path.join(folder, "app"), "--assets",
                              os.path.join(SOURCE, "assets"), "--drive"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -129,7 +163,7 @@ def main():
         assert app.send({"op": "wait", "view": "EntranceScene", "seconds": 15})["ok"]
         time.sleep(2)
         entrance_rss = rss_mb(proc.pid)
-        entrance_cpu = idle_cpu_percent(proc.pid, args.idle)
+        entrance = Idle(proc.pid, args.idle)
 
         app.send({"op": "invoke", "view": "EntranceScene", "action": "login", "args": []})
         assert app.send({"op": "wait", "view": "LoginScene", "seconds": 15})["ok"]
@@ -141,7 +175,7 @@ def main():
         assert shown["ok"], shown
         time.sleep(2)
         dashboard_rss = rss_mb(proc.pid)
-        dashboard_cpu = idle_cpu_percent(proc.pid, args.idle)
+        dashboard = Idle(proc.pid, args.idle)
     finally:
         try:
             app.send({"op": "quit"}, timeout=5)
@@ -153,9 +187,11 @@ def main():
 
     print(f"resident memory, entrance (baseline): {entrance_rss:.1f} MB")
     print(f"resident memory, dashboard:           {dashboard_rss:.1f} MB  ({dashboard_rss / entrance_rss:.2f}x baseline)")
-    print(f"idle CPU over {args.idle:.0f} s, entrance (baseline): {entrance_cpu:.3f} % of a core")
-    ratio = dashboard_cpu / entrance_cpu if entrance_cpu > 0 else float("nan")
-    print(f"idle CPU over {args.idle:.0f} s, dashboard, connected: {dashboard_cpu:.3f} % of a core  ({ratio:.2f}x baseline)")
+    renderer = "GL on X" if args.gl else "software, offscreen"
+    for name, idle in (("entrance (baseline)", entrance), ("dashboard, connected", dashboard)):
+        print(f"idle over {args.idle:.0f} s, {renderer}, {name}: {idle.cpu:.3f} % of a core, "
+              f"{idle.main_wakeups:.2f} wake-ups/s on the main thread, {idle.all_wakeups:.2f}/s in all "
+              f"{idle.threads} threads")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 // Instructions from a loopback server through the socket reader, the receive worker and the
-// main thread's posted work to a listener, with the frame loop at 30 fps. Reports the rate
-// and the latency from the server's write to the listener call.
+// main thread's posted work to a listener. The main thread runs the app's main loop, waking
+// for posted work as the shell's frame driver does; the `Frames` rows run posted work only in
+// frames at 30 fps, as the app did before, for comparison. Reports the rate and the latency
+// from the server's write to the listener call; the receive-handle row is the baseline: the
+// same messages measured where the socket worker hands them over.
 //
 //   bench_socket_throughput --benchmark_counters_tabular=true
 
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +20,7 @@
 
 #include "base/log.h"
 #include "net/transport/online_net_controller.h"
+#include "runtime/main_loop.h"
 #include "runtime/runtime.h"
 #include "support/scripted_peer.h"
 #include "support/test_deployment.h"
@@ -40,9 +45,39 @@ struct Result {
   std::vector<double> latenciesMs;
 };
 
-// Runs the frame loop at 30 fps on this thread while the server sends `count` pushes, `perSecond`
-// of them a second (0: as fast as it can).
-Result Run(int count, int perSecond) {
+// What the shell's event loop does for the main loop: sleeps until the time the loop asked
+// for, or until the runtime's wake handler fires.
+class WakeableWait {
+ public:
+  void Wake() {
+    {
+      std::lock_guard lock(mLock);
+      mWoken = true;
+    }
+    mCv.notify_one();
+  }
+  void Until(torv::runtime::Micros due, const torv::runtime::Clock& clock) {
+    std::unique_lock lock(mLock);
+    if (due == torv::runtime::Runtime::kNever) {
+      mCv.wait_for(lock, std::chrono::milliseconds(100), [&] { return mWoken; });
+    } else {
+      const auto wait = std::chrono::microseconds(std::max<torv::runtime::Micros>(0, due - clock.RealMicros()));
+      mCv.wait_for(lock, wait, [&] { return mWoken; });
+    }
+    mWoken = false;
+  }
+
+ private:
+  std::mutex mLock;
+  std::condition_variable mCv;
+  bool mWoken = false;
+};
+
+enum class Loop { Main, Frames };
+
+// Runs the main thread on this thread while the server sends `count` pushes, `perSecond` of
+// them a second (0: as fast as it can).
+Result Run(int count, int perSecond, Loop loop) {
   torv::runtime::Runtime runtime;
   torv::runtime::Runtime::SetCurrent(&runtime);
   torv::test::InstallTestDeployment();
@@ -74,13 +109,23 @@ Result Run(int count, int perSecond) {
     }
   });
 
-  const auto framePeriod = std::chrono::nanoseconds(1'000'000'000 / 30);
-  auto nextFrame = Clock::now();
   const auto deadline = Clock::now() + std::chrono::seconds(120);
-  while (static_cast<int>(result.latenciesMs.size()) < count && Clock::now() < deadline) {
-    runtime.Frame();
-    nextFrame += framePeriod;
-    std::this_thread::sleep_until(nextFrame);
+  if (loop == Loop::Main) {
+    torv::runtime::MainLoop mainLoop(runtime);
+    WakeableWait wait;
+    runtime.SetWakeHandler([&] { wait.Wake(); });
+    while (static_cast<int>(result.latenciesMs.size()) < count && Clock::now() < deadline) {
+      wait.Until(mainLoop.Service(), runtime.GetClock());
+    }
+    runtime.SetWakeHandler({});
+  } else {
+    const auto framePeriod = std::chrono::nanoseconds(1'000'000'000 / 30);
+    auto nextFrame = Clock::now();
+    while (static_cast<int>(result.latenciesMs.size()) < count && Clock::now() < deadline) {
+      runtime.Frame();
+      nextFrame += framePeriod;
+      std::this_thread::sleep_until(nextFrame);
+    }
   }
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   server.join();
@@ -101,7 +146,6 @@ void Report(benchmark::State& state, const Result& r, int count) {
   state.counters["p50_ms"] = Percentile(r.latenciesMs, 0.50);
   state.counters["p99_ms"] = Percentile(r.latenciesMs, 0.99);
   state.counters["max_ms"] = Percentile(r.latenciesMs, 1.0);
-  state.counters["frame_ms"] = 1000.0 / 30.0;
   if (static_cast<int>(r.latenciesMs.size()) != count) state.SkipWithError("not everything was delivered");
 }
 
@@ -109,7 +153,7 @@ void Report(benchmark::State& state, const Result& r, int count) {
 void BM_SocketToListenerBurst(benchmark::State& state) {
   Log::EnableLog = false;  // the dispatcher logs every instruction; the figure is the pipeline's
   const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) Report(state, Run(count, 0), count);
+  for (auto _ : state) Report(state, Run(count, 0, Loop::Main), count);
 }
 BENCHMARK(BM_SocketToListenerBurst)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -117,9 +161,17 @@ BENCHMARK(BM_SocketToListenerBurst)->Arg(20000)->Iterations(1)->Unit(benchmark::
 void BM_SocketToListenerPaced(benchmark::State& state) {
   Log::EnableLog = false;
   const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) Report(state, Run(count, 200), count);
+  for (auto _ : state) Report(state, Run(count, 200, Loop::Main), count);
 }
 BENCHMARK(BM_SocketToListenerPaced)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same stream with posted work run only inside frames at 30 fps.
+void BM_SocketToListenerPacedFrames(benchmark::State& state) {
+  Log::EnableLog = false;
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) Report(state, Run(count, 200, Loop::Frames), count);
+}
+BENCHMARK(BM_SocketToListenerPacedFrames)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The socket part alone: server write to the receive handler on the receive worker, before
 // the hand-over to the frame loop.
@@ -147,8 +199,9 @@ void BM_SocketToReceiveHandle(benchmark::State& state) {
     socket.Init(peer.Ip(), peer.Port(), "bench", &handle);
     peer.WaitForClient();
     const auto start = Clock::now();
+    // At the paced rows' 200 a second.
     for (int i = 0; i < count; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
       peer.Send("bench.push", ordered_json{{"ret", 1}, {"data", {{"t", NowNs()}}}}.dump());
     }
     while (handle.delivered < count && Clock::now() - start < std::chrono::seconds(30)) {

@@ -26,7 +26,7 @@ SocketServer::SocketServer(SocketOptions options, ActionHandler& handler, Store&
       mChatsByAccount(mOptions.chatMessagesPerAccount, mOptions.chatRefillMs),
       mChatsByAddress(mOptions.chatMessagesPerAddress, mOptions.chatRefillMs),
       mRegistrations(mOptions.registrationsPerAddress, mOptions.registrationRefillMs),
-      mWorkers(static_cast<std::size_t>(std::max(1, mOptions.workerThreads))),
+      mWorkers(static_cast<std::size_t>(std::max(0, mOptions.workerThreads))),  // none: requests run on I/O
       mSignInWorkers(static_cast<std::size_t>(std::max(1, mOptions.signInThreads))) {
   if (!mOptions.clock) mOptions.clock = SteadyClockMs();
 }

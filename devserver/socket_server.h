@@ -36,6 +36,9 @@ struct SocketOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;
   int ioThreads = 2;
+  // 0: ordinary requests run on the I/O thread that read them, which saves the hop to a pool
+  // and back (two thread wake-ups per reply). A connection is then read only as fast as its
+  // requests are answered, so a peer that piles up requests is slowed down, not dropped.
   int workerThreads = 4;
   int signInThreads = 4;                     // for the actions that hash passwords
   std::int64_t keepAliveIntervalMs = 15000;  // "keep.alive" after this long without one

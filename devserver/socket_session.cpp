@@ -320,8 +320,8 @@ void SocketSession::RunNextRequest() {
     next = std::move(mRequests.front());
     mRequests.pop_front();
   }
-  auto& pool = ActionHandler::HashesPasswords(next.name) ? mServer.SignInWorkers() : mServer.Workers();
-  asio::post(pool, [self = shared_from_this(), next = std::move(next)] {
+  const bool signIn = ActionHandler::HashesPasswords(next.name);
+  auto run = [self = shared_from_this(), next = std::move(next)] {
     // Nobody is left to answer: a sign-in queued behind a burst does not hash for a
     // connection that has closed meanwhile, and a stopping server does not wait for it.
     if (self->mGone) {
@@ -332,7 +332,16 @@ void SocketSession::RunNextRequest() {
     }
     self->RunAction(next.name, next.playerId, next.data);
     self->RunNextRequest();
-  });
+  };
+  if (signIn) {
+    asio::post(mServer.SignInWorkers(), std::move(run));
+  } else if (mServer.Options().workerThreads > 0) {
+    asio::post(mServer.Workers(), std::move(run));
+  } else {
+    // On this connection's strand: at once when read there, queued behind the read when a
+    // sign-in on its pool finished and hands over.
+    asio::dispatch(mStrand, std::move(run));
+  }
 }
 
 // On the worker pool, one request at a time for this connection.

@@ -94,28 +94,23 @@ std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, 
   return packet.convert();
 }
 
-std::optional<TBNetCore::ProtocolData> DecodeClientBody(const std::vector<std::uint8_t>& body,
-                                                        std::size_t maxBlockBytes) {
+std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::vector<std::uint8_t>& body, std::size_t maxBlockBytes) {
   using TBNetCore::ProtocolData;
   if (body.size() < 5) return std::nullopt;
   const std::uint8_t kind = body[0];
   const std::int32_t c = TBNetCore::ByteUtil::convertInt(body.data(), 1);
   if (c <= 0 || static_cast<std::size_t>(c) > body.size() - 5) return std::nullopt;
+  std::uint8_t* packed = body.data() + 5;
   if (kind != ProtocolData::kKindGzip && kind != ProtocolData::kKindGzipMasked) {
     if (static_cast<std::size_t>(c) > maxBlockBytes) return std::nullopt;
-    return ProtocolData::convert(body);
+    return ProtocolData::FromBlock(packed, static_cast<std::size_t>(c));
   }
-  // Inflated here, against the caller's bound, instead of against the codec's general one.
-  std::vector<std::uint8_t> packed(body.begin() + 5, body.begin() + 5 + c);
-  if (kind == ProtocolData::kKindGzipMasked) TBNetCore::ByteUtil::encrypt(packed.data(), packed.size(), c);
-  auto block = TBNetCore::ByteUtil::unzip(packed.data(), packed.size(), nullptr, maxBlockBytes);
+  // Unmasked where it lies and inflated into the thread's buffer, against the caller's bound
+  // instead of the codec's general one: a request is read without a copy of its own.
+  if (kind == ProtocolData::kKindGzipMasked) TBNetCore::ByteUtil::encrypt(packed, static_cast<std::size_t>(c), c);
+  auto block = TBNetCore::ByteUtil::unzipToScratch(packed, static_cast<std::size_t>(c), nullptr, maxBlockBytes);
   if (!block) return std::nullopt;
-  std::vector<std::uint8_t> plain;
-  plain.reserve(block->size() + 5);
-  plain.push_back(ProtocolData::kKindPlain);
-  TBNetCore::ByteUtil::appendInt(plain, static_cast<std::int32_t>(block->size()));
-  plain.insert(plain.end(), block->begin(), block->end());
-  return ProtocolData::convert(plain);
+  return ProtocolData::FromBlock(block->data(), block->size());
 }
 
 nlohmann::ordered_json OkMessage(nlohmann::ordered_json data) {
@@ -136,8 +131,8 @@ std::string EnvelopeMessage(const std::string& name, std::int64_t playerId, cons
 
 std::vector<TBNetCore::InstructData> ServerStreamReader::Take(bool* broken) {
   std::vector<TBNetCore::InstructData> out;
-  while (auto frame = mSplitter.Next()) {
-    auto packet = TBNetCore::ProtocolData::convert(*frame);
+  while (auto frame = mSplitter.NextInPlace()) {
+    auto packet = TBNetCore::ProtocolData::convertInPlace(frame->data(), frame->size());
     if (!packet) {
       if (broken) *broken = true;
       return out;

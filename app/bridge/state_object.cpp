@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "bridge/frame_driver.h"
 #include "bridge/image_provider.h"
 #include "bridge/item_list_model.h"
 #include "bridge/value_convert.h"
@@ -64,6 +65,7 @@ void StateObject::OnChange(const ui::ViewChange& change) {
 bool StateObject::invoke(const QString& action, const QVariantList& args) {
   // A tap on a screen that is going away finds nothing to do; that is not a mistake.
   if (!mState) return false;
+  FrameDriver::NoteInput();
   std::string name = action.toStdString();
   ui::Args converted = ArgsFromQml(args);
   if (auto problem = mState->CheckInvoke(name, converted)) {
@@ -76,6 +78,7 @@ bool StateObject::invoke(const QString& action, const QVariantList& args) {
 
 QVariant StateObject::updateValue(const QString& key, const QVariant& input) {
   if (!mState) return value(key);
+  FrameDriver::NoteInput();
   std::string name = key.toStdString();
   if (!mState->HasField(name)) {
     Log::w(mComponent.toStdString() + ": QML wrote to unknown field " + name);

@@ -455,6 +455,8 @@ void DemoWalk::WaitFrames(int frames) {
 }
 
 void DemoWalk::Start() {
+  // The walk looks at every frame, so frames run throughout it.
+  mApp.Driver()->SetKeepRunning(true);
   connect(mApp.Driver(), &FrameDriver::frameDone, this, &DemoWalk::Poll);
 }
 
@@ -512,6 +514,7 @@ void DemoWalk::Poll() {
     return;
   }
   disconnect(mApp.Driver(), &FrameDriver::frameDone, this, &DemoWalk::Poll);
+  mApp.Driver()->SetKeepRunning(false);
   emit finished(true, {});
 }
 

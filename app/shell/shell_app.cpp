@@ -206,6 +206,8 @@ bool ShellApp::Start() {
     mDriver->SetAfterFrame([] {
       if (platform::Platform::HasHttp()) platform::Platform::Http().Pump();
     });
+    // Transfers move only when pumped, so frames keep running while one is in flight.
+    mDriver->SetFrameDemand([] { return platform::Platform::HasHttp() && platform::Platform::Http().ActiveCount() > 0; });
     mDriver->Start();
   }
   return true;

@@ -45,6 +45,7 @@ int Usage() {
   std::cerr << "usage: torvcard-devserver --config FILE --db FILE --media DIR --http HOST:PORT --socket HOST:PORT\n"
                "                          [--seed demo] [--route01] [--min-version N] [--latest-version N]\n"
                "                          [--admin-port PORT] [--allow-remote] [--no-simulate]\n"
+               "                          [--io-threads N] [--workers N (0: requests on the I/O threads)]\n"
                "                          [--password-iterations N] [--registrations-per-address N]\n"
                "       torvcard-devserver admin --db FILE <sessions | play ID [zeroone|cricket|practice] |\n"
                "                          other-login MAIL | restart | version nomal|upgrade|upgrade_must |\n"
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
     } else if (a == "--registrations-per-address") {
       // Load runs register thousands of apps from one loopback address.
       options.registrationsPerAddress = std::max(1, std::atoi(next().c_str()));
+    } else if (a == "--workers") {
+      options.workerThreads = std::max(0, std::atoi(next().c_str()));
+    } else if (a == "--io-threads") {
+      options.ioThreads = std::max(1, std::atoi(next().c_str()));
     } else if (a == "--no-simulate") {
       noSimulate = true;
     } else if (a == "--allow-remote") {

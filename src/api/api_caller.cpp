@@ -39,6 +39,11 @@ void APICaller::Awake() {
 
 void APICaller::Update() { BindWhenSessionExists(); }
 
+bool APICaller::WantsFrames() const {
+  if (!_socketRequestQueue.empty()) return true;
+  return !mBound.IsAlive() && PavoFramework::GM::HasInstance() && !PavoFramework::GM::ApplicationIsQuitting();
+}
+
 // The reactions go onto the session manager as soon as the root manager has one, without
 // making the root manager here (it silences logging and owns the run from then on).
 void APICaller::BindWhenSessionExists() {

@@ -226,6 +226,8 @@ class APICaller : public ComponentSingleton<APICaller> {
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
+  // The queue is paced by fixed steps, and the reactions wait for a session to bind to.
+  bool WantsFrames() const override;
   void OnDestroy() override;
 
  private:

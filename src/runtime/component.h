@@ -41,6 +41,12 @@ class Component {
   void StopSequence(SequenceId id);
   void StopAllSequences();
 
+  // Asked between frames, for a component whose Update or FixedUpdate does something: false
+  // lets the app sleep while this component has nothing to step (a queue that is empty, a
+  // spinner that is hidden). It must turn true again only from work that runs on the main
+  // thread (a tap, posted work, a timer), which always gets a frame after it.
+  virtual bool WantsFrames() const { return true; }
+
   // Focus and quit notices, passed on from the shell.
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
@@ -52,8 +58,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  // The defaults note that they are the defaults, so the runtime knows which components
+  // step only because every component is stepped.
+  virtual void Update() { mPlainUpdate = true; }
+  virtual void FixedUpdate() { mPlainFixedUpdate = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -67,6 +75,8 @@ class Component {
   bool mStarted = false;
   bool mEnableNotified = false;  // OnEnable sent and not yet matched by OnDisable
   bool mAwoken = false;
+  bool mPlainUpdate = false;
+  bool mPlainFixedUpdate = false;
 };
 
 }  // namespace torv::runtime

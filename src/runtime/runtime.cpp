@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "base/log.h"
 #include "runtime/sequence_state.h"
@@ -65,6 +66,7 @@ void Runtime::Frame() {
     ~FrameEnd() { inFrame = false; }
   } frameEnd{mInFrame};
   ++mFrameCount;
+  mAsleep = false;
   const Micros real = mClock->RealMicros();
   const Micros scaled = mClock->TimeMicros();
   mUnscaledDeltaMicros = std::max<Micros>(0, real - mRealTime);
@@ -105,7 +107,20 @@ void Runtime::Advance(double seconds) {
 void Runtime::Post(std::function<void()> work) {
   if (!work) return;
   std::lock_guard<std::mutex> lock(mPostedLock);
+  const bool wasEmpty = mPosted.empty();
   mPosted.push_back(std::move(work));
+  // Work that re-posts itself from the main thread must not spin the host between frames.
+  if (wasEmpty && mWake && mDrainingThread != std::this_thread::get_id()) mWake();
+}
+
+void Runtime::SetWakeHandler(std::function<void()> wake) {
+  std::lock_guard<std::mutex> lock(mPostedLock);
+  mWake = std::move(wake);
+}
+
+bool Runtime::HasPostedWork() const {
+  std::lock_guard<std::mutex> lock(mPostedLock);
+  return !mPosted.empty();
 }
 
 void Runtime::RunPosted() {
@@ -113,8 +128,88 @@ void Runtime::RunPosted() {
   {
     std::lock_guard<std::mutex> lock(mPostedLock);
     works.swap(mPosted);
+    mDrainingThread = std::this_thread::get_id();
   }
+  struct DrainEnd {
+    Runtime& runtime;
+    ~DrainEnd() {
+      std::lock_guard<std::mutex> lock(runtime.mPostedLock);
+      runtime.mDrainingThread = {};
+    }
+  } drainEnd{*this};
   for (auto& work : works) Guard("posted work", work);
+}
+
+void Runtime::RunPostedWork() {
+  if (mInFrame) return;
+  Wake();
+  RunPosted();
+}
+
+void Runtime::Wake() {
+  if (!mAsleep || mInFrame) return;
+  mAsleep = false;
+  // Nothing ran frames meanwhile, so nothing is owed fixed steps or a long delta for it.
+  mRealTime = mClock->RealMicros();
+  mTime = mClock->TimeMicros();
+}
+
+void Runtime::NoteScheduled() {
+  if (!mAsleep || mInFrame) return;
+  Wake();
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(mPostedLock);
+    wake = mWake;
+  }
+  if (wake) wake();
+}
+
+bool Runtime::WantsFrames() const {
+  bool wants = false;
+  ForEachObject([&](SceneObject& o) {
+    if (wants || o.IsDestroying()) return;
+    for (const auto& c : o.mComponents) {
+      if (!c->IsActiveAndEnabled()) continue;
+      // Not started yet, or stepping by its own choice: a component whose Update and
+      // FixedUpdate are the empty defaults never needs a frame for them.
+      if (!c->mStarted || ((!c->mPlainUpdate || !c->mPlainFixedUpdate) && c->WantsFrames())) {
+        wants = true;
+        return;
+      }
+    }
+  });
+  return wants;
+}
+
+Micros Runtime::NextFrameDue() const {
+  if (HasPostedWork() || mPendingScene || !mPendingDestroy.empty() || mTweens->NeedsFrames() || WantsFrames())
+    return mRealTime;
+  Micros due = kNever;
+  const double scale = mClock->TimeScale();
+  // Scaled deadlines become real ones at today's scale; a stopped game time never comes due.
+  auto atScaled = [&](Micros until) -> Micros {
+    if (!(scale > 0)) return kNever;
+    const double real = static_cast<double>(until - mTime) / scale;
+    if (real <= 0) return mRealTime;
+    if (real >= static_cast<double>(kNever - mRealTime)) return kNever;
+    return mRealTime + static_cast<Micros>(std::ceil(real));
+  };
+  for (const auto& s : mSequences) {
+    if (s->Finished() || s->OwnerGone()) continue;
+    switch (s->kind) {
+      case WaitKind::Seconds: due = std::min(due, atScaled(s->until)); break;
+      case WaitKind::Realtime: due = std::min(due, s->until); break;
+      case WaitKind::None: break;
+      default: return mRealTime;  // polls every frame
+    }
+  }
+  for (const auto& t : mTimers) {
+    if (t->cancelled) continue;
+    if (t->repeat && t->interval <= 0) return mRealTime;
+    due = std::min(due, t->scaled ? atScaled(t->due) : t->due);
+  }
+  return due;
 }
 
 namespace {
@@ -183,6 +278,7 @@ SceneObject& Runtime::CreateObject(std::string name, SceneObject* parent) {
   } else {
     mRoots.push_back(std::move(object));
   }
+  NoteScheduled();
   return ref;
 }
 
@@ -193,6 +289,7 @@ void Runtime::Destroy(SceneObject& object) {
     for (auto& c : o->mComponents) c->mLife->destroying = true;
   }
   mPendingDestroy.push_back(object.GetRef());
+  NoteScheduled();
 }
 
 void Runtime::DontDestroyOnLoad(SceneObject& object) {
@@ -267,6 +364,7 @@ bool Runtime::HasScene(const std::string& name) const { return mScenes.count(nam
 void Runtime::LoadScene(const std::string& name) {
   if (!HasScene(name)) throw SceneNotFoundError(name);
   mPendingScene = name;
+  NoteScheduled();
 }
 
 void Runtime::RunSceneLoad() {
@@ -310,6 +408,7 @@ SequenceId Runtime::StartSequence(Sequence sequence, std::shared_ptr<const LifeS
   state->ownerKey = ownerKey;
   SequenceState& ref = *state;
   mSequences.push_back(std::move(state));
+  NoteScheduled();  // before its first wait, which reads the time
   ResumeSequence(ref);
   return ref.id;
 }
@@ -413,6 +512,7 @@ void Runtime::CollectSequences() {
 // --- timers ---
 
 TimerId Runtime::After(double seconds, std::function<void()> callback, bool scaled, ObjectRef owner) {
+  NoteScheduled();  // before the due time is taken from the time
   auto t = std::make_unique<Timer>();
   t->id = mNextTimerId++;
   t->madeAtReal = mRealTime;

@@ -7,8 +7,10 @@
 //   5. tween steps,
 //   6. end-of-frame waits,
 //   7. deferred destruction, then a requested scene load.
-// The shell calls Frame() from a timer at TargetFrameRate(); tests call Advance() on a
-// ManualClock. Frame() and everything except Post() belong to the main thread.
+// The shell runs frames through a MainLoop (main_loop.h): at TargetFrameRate() while
+// something needs them, otherwise not at all until a timer is due, work is posted or input
+// arrives. Tests call Advance() on a ManualClock, which runs frames at 1/30 s throughout.
+// Frame() and everything except Post() belong to the main thread.
 // Times are kept in whole microseconds (see clock.h) and read out as seconds.
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -64,8 +67,34 @@ class Runtime {
   // Runs frames of 1/30 s (the last one shorter if needed) until the given time has passed.
   // Needs a ManualClock; with another clock it throws std::logic_error.
   void Advance(double seconds);
-  // Thread-safe: the work runs on the main thread at the start of the next frame.
+  // Thread-safe: the work runs on the main thread in posting order, at the start of the next
+  // frame or, where the host runs it sooner (RunPostedWork), as soon as the main thread is free.
+  // Work the main thread posts while running posted work waits for the next frame.
   void Post(std::function<void()> work);
+
+  // --- what the host's main loop needs (MainLoop) ---
+  static constexpr Micros kNever = INT64_MAX;
+  // Called when a frame or posted work may have become due while the host waits: by Post from
+  // any thread (once per empty-to-waiting change of the queue) and, on the main thread, when
+  // timed work is made outside a frame while asleep. It must only wake the host, not run the
+  // runtime. Set it before other threads post.
+  void SetWakeHandler(std::function<void()> wake);
+  bool HasPostedWork() const;
+  // Runs the posted work outside a frame; does nothing inside one.
+  void RunPostedWork();
+  // Real time at which the next frame is needed: the last frame's time when one is needed
+  // at once (something animates, a component wants frames, a sequence polls, posted work or
+  // a scene load waits), else the earliest due timer or timed wait, else kNever.
+  Micros NextFrameDue() const;
+  // The host runs no frames until woken. Main-thread work made meanwhile sees the time of
+  // the moment it is made, not of the last frame, and the frame after it measures its delta
+  // from there, so a tween started from a tap after a long sleep does not jump.
+  void Sleep() { mAsleep = true; }
+  bool Asleep() const { return mAsleep; }
+  // Leaves the sleep (if asleep): takes the clock's time as now. For the host, on input.
+  void Wake();
+  // The time as the runtime sees it now: the last frame's, or the wake's after it.
+  Micros NowMicros() const { return mRealTime; }
 
   Clock& GetClock() const { return *mClock; }
   ManualClock* GetManualClock() const;  // nullptr unless the clock is manual
@@ -179,6 +208,9 @@ class Runtime {
   void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
   void ForEachComponent(const std::function<void(Component&)>& visit);
   void RunPosted();
+  // Timed work was made: outside a frame while asleep, the host must plan again.
+  void NoteScheduled();
+  bool WantsFrames() const;
   static bool StartIfNeeded(Component& c);
   void RunFixedSteps();
   void RunUpdates();
@@ -208,8 +240,11 @@ class Runtime {
   bool mInFrame = false;
   bool mQuitting = false;
 
-  std::mutex mPostedLock;
+  mutable std::mutex mPostedLock;
   std::vector<std::function<void()>> mPosted;
+  std::function<void()> mWake;          // under mPostedLock
+  std::thread::id mDrainingThread;      // under mPostedLock: posts from it wait a frame
+  bool mAsleep = false;
 
   std::vector<std::unique_ptr<SceneObject>> mRoots;
   std::vector<ObjectRef> mPendingDestroy;

@@ -130,6 +130,7 @@ TweenHandle Tweens::Add(TweenValue from, TweenValue end, double duration, std::f
   t->getter = std::move(getter);
   t->setter = std::move(setter);
   t->duration = std::max<Micros>(0, ToMicros(duration));
+  mRuntime.NoteScheduled();  // before the frame count marks when it starts
   t->createdFrame = mRuntime.FrameCount();
   TweenId id = t->id;
   mTweens.push_back(std::move(t));
@@ -233,6 +234,10 @@ bool Tweens::IsTweening(const std::string& id) const {
 
 std::size_t Tweens::ActiveCount() const {
   return static_cast<std::size_t>(std::count_if(mTweens.begin(), mTweens.end(), [](const auto& t) { return !t->killed; }));
+}
+
+bool Tweens::NeedsFrames() const {
+  return std::any_of(mTweens.begin(), mTweens.end(), [](const auto& t) { return !t->killed && !t->timer; });
 }
 
 void Tweens::Step() {

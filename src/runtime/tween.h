@@ -119,6 +119,8 @@ class Tweens {
   void KillAll();
   bool IsTweening(const std::string& id) const;
   std::size_t ActiveCount() const;
+  // A tween that steps with the frames (not a delayed call, which its timer runs) keeps them running.
+  bool NeedsFrames() const;
 
   // Runs one tween step for the frame; called by the runtime.
   void Step();

@@ -81,6 +81,8 @@ class Dialog : public ComponentSingleton<Dialog> {
  protected:
   void Awake() override;
   void Update() override;
+  // Only a queued dialog waiting for the shown one to go needs frames.
+  bool WantsFrames() const override { return !_showed && !_queue.empty(); }
 
  private:
   void OnShowStarted(const DialogQueueItem& item);

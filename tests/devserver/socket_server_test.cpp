@@ -454,3 +454,40 @@ TEST_F(SocketServerTest, StoppedListenerDropsSessionsAndComesBackOnTheSamePort) 
 
 }  // namespace
 }  // namespace torv::devserver::test
+
+namespace torv::devserver::test {
+namespace {
+
+// With no worker pool, ordinary requests run on the I/O thread that read them, and a
+// sign-in still runs on its own pool and hands the connection back when it is done.
+class InlineRequestsTest : public SocketServerTest {
+ protected:
+  void Configure(DevServerOptions& options) override { options.workerThreads = 0; }
+};
+
+TEST_F(InlineRequestsTest, RequestsSentBehindASignInAreAnsweredInOrderAndOthersAreServedMeanwhile) {
+  auto first = Connect();
+  const auto player = SignIn(*first, "ann@torvcard.test", "secret-1");
+  auto client = Connect();
+  // Sent back to back, without waiting: the sign-in on its pool, then three on the I/O side.
+  client->Request("user.login", 0, {{"userNo", "ann@torvcard.test"}, {"password", "secret-1"}});
+  const std::vector<std::string> after = {"player.list", "playerdata.all", "zeapp.version"};
+  for (const auto& name : after) {
+    client->Request(name, player, name == "zeapp.version" ? ordered_json{{"version", 1300}} : ordered_json(nullptr));
+  }
+  auto other = Connect();
+  EXPECT_TRUE(other->RoundTrip());
+  std::vector<std::string> order;
+  const std::vector<std::string> backs = {"user.login.back", "player.list.back", "playerdata.all.back", "zeapp.version.back"};
+  for (std::size_t i = 0; i < backs.size(); ++i) {
+    auto reply = client->WaitForAny(backs);
+    ASSERT_TRUE(reply) << "after " << order.size() << " replies";
+    EXPECT_EQ(reply->message["ret"], 1) << reply->action;
+    order.push_back(reply->action);
+  }
+  EXPECT_EQ(order, backs);
+  EXPECT_FALSE(client->PeerClosed());
+}
+
+}  // namespace
+}  // namespace torv::devserver::test

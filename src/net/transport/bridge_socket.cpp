@@ -586,9 +586,9 @@ void BridgeSocket::HeartBreak(const std::string& code, const std::string& msg) {
   if (const auto worker = Current()) worker->HeartBreak(code, msg);
 }
 
-bool BridgeSocket::ReceiveData(const std::vector<std::uint8_t>& bytes) {
+bool BridgeSocket::ReceiveData(std::vector<std::uint8_t> bytes) {
   const auto worker = Current();
-  return worker && worker->ReceivePacket(ProtocolData::convert(bytes));
+  return worker && worker->ReceivePacket(ProtocolData::convertInPlace(bytes.data(), bytes.size()));
 }
 
 void BridgeSocket::Dispose() {

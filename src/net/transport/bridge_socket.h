@@ -92,7 +92,7 @@ class BridgeSocket final : public ISocketWorker {
 
   // One frame without its length field, as the reader hands it over; false when it cannot
   // be unpacked.
-  bool ReceiveData(const std::vector<std::uint8_t>& bytes);
+  bool ReceiveData(std::vector<std::uint8_t> bytes);  // its own copy, unmasked in place
 
   void Dispose() override;
 

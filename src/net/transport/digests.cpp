@@ -16,23 +16,36 @@ std::string Hex(const unsigned char* digest, unsigned int len) {
   return out;
 }
 
-}  // namespace
+// Every message is digested on the way out and checked on the way in, most of them a few
+// hundred bytes: looking MD5 up and making a context for each would cost as much as the
+// digest itself. The algorithm is fetched once, each thread keeps one context.
+const EVP_MD* Md5() {
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return md ? md : EVP_md5();
+}
 
-std::string HexDigest(std::string_view bytes) { return HexDigest(bytes, {}); }
+struct Md5Context {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ~Md5Context() { EVP_MD_CTX_free(ctx); }
+};
+
+}  // namespace
 
 std::string HexDigest(std::string_view first, std::string_view second) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   // The digest only fails when OpenSSL cannot allocate; an all-zero answer then never
   // matches a real digest, so a check against it fails safe.
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  if (!ctx || EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1 || EVP_DigestUpdate(ctx, first.data(), first.size()) != 1 ||
+  thread_local Md5Context context;
+  EVP_MD_CTX* ctx = context.ctx;
+  if (!ctx || EVP_DigestInit_ex(ctx, Md5(), nullptr) != 1 || EVP_DigestUpdate(ctx, first.data(), first.size()) != 1 ||
       EVP_DigestUpdate(ctx, second.data(), second.size()) != 1 || EVP_DigestFinal_ex(ctx, digest, &len) != 1) {
     len = 0;
   }
-  EVP_MD_CTX_free(ctx);
   return Hex(digest, len);
 }
+
+std::string HexDigest(std::string_view bytes) { return HexDigest(bytes, {}); }
 
 std::string ValueListSignature(const std::vector<FormValue>& values, std::string_view sharedKey) {
   if (values.empty()) return "";

@@ -140,6 +140,10 @@ std::optional<ProtocolData> ProtocolData::Decode(const std::uint8_t* data, std::
     bodySize = inflated->size();
   }
 
+  return FromBlock(body, bodySize);
+}
+
+std::optional<ProtocolData> ProtocolData::FromBlock(const std::uint8_t* body, std::size_t bodySize) {
   if (bodySize < kHeaderSize) {
     Log::e("instruction block too short: " + std::to_string(bodySize) + " bytes");
     return std::nullopt;
@@ -147,9 +151,11 @@ std::optional<ProtocolData> ProtocolData::Decode(const std::uint8_t* data, std::
   ProtocolData packet;
   const std::int32_t total = ByteUtil::convertInt(body, 0);
   packet.length = total;
-  std::size_t offset = static_cast<std::size_t>(packet.readHeader(body, bodySize));
+  const std::size_t first = static_cast<std::size_t>(packet.readHeader(body, bodySize));
+  // The lengths are checked first, so a block whose total does not add up is refused before
+  // any of its instructions is read (and its digest checked).
+  std::size_t offset = first;
   std::int64_t sum = static_cast<std::int64_t>(kHeaderSize);
-  packet.datas.reserve(packet.instructCount);
   for (int i = 0; i < packet.instructCount; ++i) {
     if (bodySize - offset < 4) {
       Log::e("instruction " + std::to_string(i) + " starts past the end of the block");
@@ -161,7 +167,6 @@ std::optional<ProtocolData> ProtocolData::Decode(const std::uint8_t* data, std::
              std::to_string(bodySize - offset) + " bytes left");
       return std::nullopt;
     }
-    packet.datas.emplace_back(body + offset + 4, body + offset + static_cast<std::size_t>(len));
     offset += static_cast<std::size_t>(len);
     sum += len;
   }
@@ -169,9 +174,13 @@ std::optional<ProtocolData> ProtocolData::Decode(const std::uint8_t* data, std::
     Log::e("Data not error. len:" + std::to_string(total) + " != " + std::to_string(sum));
     return std::nullopt;
   }
-  if (!packet.tranData()) {
-    Log::e("转议转化错误");
-    return std::nullopt;
+  // Read where they lie: the message is copied once, into the instruction that keeps it.
+  packet.instructs.reserve(packet.instructCount);
+  offset = first;
+  for (int i = 0; i < packet.instructCount; ++i) {
+    const auto len = static_cast<std::size_t>(ByteUtil::convertInt(body, offset));
+    packet.instructs.emplace_back().fill(body + offset + 4, len - 4);
+    offset += len;
   }
   return packet;
 }

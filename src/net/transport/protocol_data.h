@@ -26,6 +26,8 @@ class ProtocolData {
 
   std::int32_t length = 0;
   std::uint8_t instructCount = 0;
+  // Raw instructions for tranData(); a decoded packet reads its instructions straight into
+  // instructs and leaves this empty.
   std::vector<std::vector<std::uint8_t>> datas;
   std::vector<InstructData> instructs;
 
@@ -51,6 +53,10 @@ class ProtocolData {
   // The same for a frame the caller is done with: a masked body is unmasked where it lies
   // rather than in a copy, so the bytes are changed.
   static std::optional<ProtocolData> convertInPlace(std::uint8_t* data, std::size_t size);
+
+  // The packet of an instruction block already inflated and unmasked (length, count,
+  // instructions), or nothing.
+  static std::optional<ProtocolData> FromBlock(const std::uint8_t* block, std::size_t size);
 
   // Takes the instruction count from the block header; returns the header size.
   int readHeader(const std::uint8_t* data, std::size_t size);

@@ -63,6 +63,8 @@ class DashBoardScene : public runtime::Component {
   void OnEnable() override;
   void Start() override;
   void Update() override;
+  // The shop changes only from replies, taps and timers, each of which is followed by a frame.
+  bool WantsFrames() const override { return false; }
   void OnDisable() override;
   void OnDestroy() override;
 

@@ -85,6 +85,7 @@ class UserMenuView : public runtime::Component {
  protected:
   void Awake() override;
   void Update() override;
+  bool WantsFrames() const override { return mSwitching.Get(); }  // the spinner turns
   void OnDestroy() override;
 
  private:

@@ -95,7 +95,7 @@ TEST_F(ProtocolDataTest, KindZeroAndKindOneBlocksUnpackUnchanged) {
   auto plain = ProtocolData::convert(Payload(ProtocolData::kKindPlain, block));
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->length, static_cast<std::int32_t>(block.size()));
-  ASSERT_EQ(plain->datas.size(), 2u);
+  ASSERT_EQ(plain->instructs.size(), 2u);
   EXPECT_EQ(plain->instructs[0].message, R"({"ret":1})");
   EXPECT_FALSE(plain->instructs[1].message);
 
