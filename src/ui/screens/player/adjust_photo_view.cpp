@@ -10,8 +10,7 @@
 namespace torv::ui {
 
 AdjustPhotoView::AdjustPhotoView(Kind kind, platform::ImagePtr start, Decided onDecide)
-    : mKind(kind),
-      mCrop(kind == Kind::Icon ? kIconSide : kCardWidth, kind == Kind::Icon ? kIconSide : kCardHeight),
+    : mCrop(kind == Kind::Icon ? kIconSide : kCardWidth, kind == Kind::Icon ? kIconSide : kCardHeight),
       mOnDecide(std::move(onDecide)) {
   mView.DeclareLocalized("title", kind == Kind::Icon ? "IconAdjustmentTtl" : "CardBgAdjustmentTtl");
   mPicture = mView.DeclareImage("picture");

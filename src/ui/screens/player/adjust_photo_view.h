@@ -50,7 +50,6 @@ class AdjustPhotoView : public runtime::Component {
   void Refresh();
   void Close();
 
-  Kind mKind;
   ViewState mView{"AdjustPhotoView", ViewLayer::Overlay};
   Field<ImageHandle> mPicture;
   Field<bool> mHasPicture;
