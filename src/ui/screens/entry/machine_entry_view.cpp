@@ -59,9 +59,9 @@ void InstallLeaveBeforeSignOut(const std::shared_ptr<Machine>& machine) {
 }  // namespace
 
 MachineItemViewModel::MachineItemViewModel(std::shared_ptr<Machine> machine) : _machine(std::move(machine)) {
-  const std::shared_ptr<Machine> m = _machine;
-  _machine->OnLogin = [this, m, alive = mLifetime.Watch()](const std::string& text) {
-    if (m->Type() == MachineType::TorvPro) InstallLeaveBeforeSignOut(m);
+  // The machine holds this callback, so it may only know itself weakly.
+  _machine->OnLogin = [this, self = std::weak_ptr<Machine>(_machine), alive = mLifetime.Watch()](const std::string& text) {
+    if (auto m = self.lock(); m && m->Type() == MachineType::TorvPro) InstallLeaveBeforeSignOut(m);
     if (alive.Alive() && OnLogin) OnLogin(text);
   };
   _machine->OnLogout = [this, alive = mLifetime.Watch()](const std::string& text) {
