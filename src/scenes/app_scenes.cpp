@@ -20,6 +20,10 @@
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
 #include "ui/screens/login_scene.h"
+#include "ui/screens/shop/coupon_menu_view.h"
+#include "ui/screens/shop/message_scene.h"
+#include "ui/screens/social/friend_message_scene.h"
+#include "ui/screens/social/friend_scene.h"
 
 namespace torv::ui {
 
@@ -85,8 +89,16 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     auto& dashboard = rt.CreateObject("DashBoardScene");
     dashboard.AddComponent<DashBoardScene>();
     dashboard.AddComponent<DashboardView>();
-    AddObject<FooterView>(rt, "Footer");
+    auto& footer = AddObject<FooterView>(rt, "Footer");
+    AddObject<CouponMenuView>(rt, "CouponMenu", &footer);
   });
+  // The shop messages, the friends and the conversation with one of them.
+  runtime.RegisterScene(ToString(SceneName::MessageScene),
+                        [](runtime::Runtime& rt) { AddObject<MessageScene>(rt, "MessageScene"); });
+  runtime.RegisterScene(ToString(SceneName::FriendScene),
+                        [](runtime::Runtime& rt) { AddObject<FriendScene>(rt, "FriendScene"); });
+  runtime.RegisterScene(ToString(SceneName::FriendMessageScene),
+                        [](runtime::Runtime& rt) { AddObject<FriendMessageScene>(rt, "FriendMessageScene"); });
 }
 
 }  // namespace torv::ui
