@@ -9,5 +9,7 @@ set(TORV_QML_FEATURES
   start
   account
   dashboard
+  shop
+  social
   main
 )

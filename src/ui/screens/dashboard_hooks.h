@@ -34,7 +34,7 @@ struct RecommendableCoupon {
   int usableRemainCount = 0;
   std::chrono::system_clock::time_point expireDate;
   // The coupon itself, for the pop-up that shows it.
-  std::shared_ptr<Coupon> coupon;
+  std::shared_ptr<Coupon> coupon = nullptr;
 };
 
 class IDashboardServices {

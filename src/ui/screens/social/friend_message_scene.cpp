@@ -16,7 +16,6 @@ namespace torv::ui {
 FriendMessageScene::FriendMessageScene() {
   mCautionVisible = mView.DeclareBool("cautionVisible", false);
   mInput = mView.DeclareText("input");
-  mView.MakeEditable("input");
   mSending = mView.DeclareBool("sending", false);
   mScrollToEnd = mView.DeclareNumber("scrollToEnd", 0);
   mOpponentName = mView.DeclareText("opponentName");
@@ -30,6 +29,7 @@ FriendMessageScene::FriendMessageScene() {
                                           {"time", FieldKind::Text},
                                           {"colour", FieldKind::Color}});
   mView.DeclareAction("send", [this] { Send(); });
+  mView.DeclareAction<std::string>("edit", [this](const std::string& text) { mInput.Set(text); });
   mView.DeclareAction<std::string>("editFinished", [this](const std::string& text) { EditFinished(text); });
   mView.DeclareAction("back", [] {
     if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToPrevious();

@@ -4,7 +4,7 @@
 //
 // Drawn by the shell from its ViewState (component "FriendMessageScene", layer Scene). Fields:
 //   cautionVisible  bool    the conversation is empty
-//   input           text    the line being written (editable)
+//   input           text    the line being written
 //   sending         bool    a line is on its way to the server
 //   scrollToEnd     number  grows with each appended line: the list then shows its end
 //   opponentName    text
@@ -12,7 +12,7 @@
 //   cautionText, sendText, inputHint  text  (localized)
 // List messages: mine bool, content text, time text ("M/dd\nHH:mm"), colour colour (the
 //   bubble).
-// Actions: "send", "editFinished"(text), "back".
+// Actions: "send", "edit"(text) as it is typed, "editFinished"(text), "back".
 
 #include <memory>
 
