@@ -123,15 +123,19 @@ void RemoteControl::Wait(const QJsonObject& command) {
   // With a field, also until the field holds the value given.
   const QString field = command.value("field").toString();
   const QJsonValue want = command.value("value");
-  auto check = [this, timer, view, deadline, command, field, want] {
+  // With "gone", until the view is no longer drawn (a pop-up that removed itself).
+  const bool gone = command.value("gone").toBool(false);
+  auto check = [this, timer, view, deadline, command, field, want, gone] {
     StateObject* mirror = mApp.Host().MirrorOf(view.toStdString());
-    const bool holds = mirror && (field.isEmpty() || QJsonValue::fromVariant(mirror->value(field)) == want);
+    const bool holds = gone ? mirror == nullptr
+                            : mirror && (field.isEmpty() || QJsonValue::fromVariant(mirror->value(field)) == want);
     if (holds) {
       timer->deleteLater();
       Answer({{"ok", true}}, command);
     } else if (deadline->hasExpired()) {
       timer->deleteLater();
-      Answer(Failure(view + (field.isEmpty() ? QStringLiteral(" was not drawn in time")
+      Answer(Failure(view + (gone ? QStringLiteral(" was still drawn")
+                             : field.isEmpty() ? QStringLiteral(" was not drawn in time")
                                              : QStringLiteral(" did not show ") + field + QStringLiteral(" in time"))),
              command);
     }

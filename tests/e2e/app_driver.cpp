@@ -277,6 +277,12 @@ bool AppProcess::WaitFor(const QString& view, const QString& field, const QJsonV
       .toBool();
 }
 
+bool AppProcess::WaitForGone(const QString& view, double seconds) {
+  return Send({{"op", "wait"}, {"view", view}, {"gone", true}, {"seconds", seconds}}, static_cast<int>(seconds * 1000) + 5000)
+      .value("ok")
+      .toBool();
+}
+
 bool AppProcess::Tap(const QString& view, const QString& action, const QJsonArray& args) {
   return Invoke(view, action, args).value("ok").toBool();
 }

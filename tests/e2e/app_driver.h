@@ -109,6 +109,8 @@ class AppProcess {
   bool WaitFor(const QString& view, double seconds = 15.0);
   // Until the view is drawn with the field at this value (bounded).
   bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0);
+  // Until the view is no longer drawn (bounded).
+  bool WaitForGone(const QString& view, double seconds = 15.0);
   // Whether the view is drawn now. The question goes through the drive channel, which the
   // app answers between frames after everything it was already doing: use it once the event
   // that would have drawn (or withdrawn) the view is known to have happened, not a wait.

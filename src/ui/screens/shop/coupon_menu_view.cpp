@@ -82,7 +82,7 @@ void CouponMenuView::Awake() {
 
 void CouponMenuView::OnDestroy() {
   mTab.Dispose();
-  mShopSubscriptions.Dispose();
+  mShopSubscriptions.Clear();
   SetCouponList(nullptr);
   mView.Withdraw();
 }
@@ -118,7 +118,7 @@ void CouponMenuView::ShowHeader() {
 
 void CouponMenuView::ShowShopList() {
   SetCouponList(nullptr);
-  mShopSubscriptions.Dispose();
+  mShopSubscriptions.Clear();
   mShopItems.clear();
   mShopRows->Clear();
   mShops = std::make_unique<ShopListViewModel>();
@@ -150,7 +150,7 @@ void CouponMenuView::ShowShopList() {
 
 void CouponMenuView::Close() {
   SetCouponList(nullptr);
-  mShopSubscriptions.Dispose();
+  mShopSubscriptions.Clear();
   if (mShops) mShops->Clear();
   mShops.reset();
   mShopItems.clear();
@@ -177,13 +177,19 @@ void CouponMenuView::OpenShop(int shopId) {
 }
 
 void CouponMenuView::SetCouponList(std::unique_ptr<CouponListViewModel> list) {
-  mCouponSubscriptions.Dispose();
+  mCouponSubscriptions.Clear();
   ClearItems();
   mOpenedId = 0;
   if (mCoupons) mCoupons->Dispose();
   mCoupons = std::move(list);
   if (!mCoupons) return;
-  mCoupons->Coupons.ObserveReset().Subscribe([this](const rx::Unit&) { ClearItems(); }).AddTo(mCouponSubscriptions);
+  // The server's answer starts with a reset: from then on an empty list means none.
+  mCoupons->Coupons.ObserveReset()
+      .Subscribe([this](const rx::Unit&) {
+        ClearItems();
+        mEmptyVisible.Set(true);
+      })
+      .AddTo(mCouponSubscriptions);
   mCoupons->Coupons.ObserveAdd()
       .Subscribe([this](const rx::CollectionAddEvent<CouponPtr>& e) { AddItem(e.value); })
       .AddTo(mCouponSubscriptions);
@@ -192,7 +198,6 @@ void CouponMenuView::SetCouponList(std::unique_ptr<CouponListViewModel> list) {
         if (e.value) RemoveItem(e.value->Id);
       })
       .AddTo(mCouponSubscriptions);
-  // The empty text waits for the first answer, so a list still loading does not say "none".
   mCoupons->Coupons.ObserveCountChanged()
       .Subscribe([this](const int& count) { mEmptyVisible.Set(count == 0); })
       .AddTo(mCouponSubscriptions);

@@ -72,7 +72,7 @@ void MessageScene::Start() {
       .AddTo(*this);
   _viewModel->ShopItemViewModels.ObserveReset()
       .Subscribe([this](const rx::Unit&) {
-        mItemSubscriptions.Dispose();
+        mItemSubscriptions.Clear();
         for (auto& item : mItems) item->OnDisableReceiveMessage = nullptr;
         mItems.clear();
         mShopRows->Clear();
@@ -84,9 +84,9 @@ void MessageScene::Start() {
 }
 
 void MessageScene::OnDestroy() {
-  mItemSubscriptions.Dispose();
-  mMessageSubscriptions.Dispose();
-  mHiddenSubscriptions.Dispose();
+  mItemSubscriptions.Clear();
+  mMessageSubscriptions.Clear();
+  mHiddenSubscriptions.Clear();
   for (auto& item : mItems) item->OnDisableReceiveMessage = nullptr;
   mView.Withdraw();
 }
@@ -137,7 +137,7 @@ void MessageScene::OnClickControl() {
 void MessageScene::Back() {
   if (mMessagesVisible.Get()) {
     mMessagesVisible.Set(false);
-    mMessageSubscriptions.Dispose();
+    mMessageSubscriptions.Clear();
     if (mMessages) mMessages->RemoveAllMessages();
     mMessages.reset();
     mMessageRows->Clear();
@@ -161,7 +161,7 @@ void MessageScene::OpenShop(int shopId) {
   // The unread mark goes with the opening: the server counts the messages read when it
   // hands them out.
   mShopRows->Update(row, {{"unread", false}});
-  mMessageSubscriptions.Dispose();
+  mMessageSubscriptions.Clear();
   mMessageRows->Clear();
   mMessages = mItems[row]->CreateListViewModel();
   mMessagesShop.Set(mItems[row]->ShopName);
@@ -196,7 +196,7 @@ void MessageScene::HideShop(int shopId) {
 }
 
 void MessageScene::ShowHiddenShops() {
-  mHiddenSubscriptions.Dispose();
+  mHiddenSubscriptions.Clear();
   mHiddenItems.clear();
   mHiddenRows->Clear();
   mHidden = std::make_unique<DisableShopListViewModel>();
@@ -237,7 +237,7 @@ void MessageScene::ShowHiddenShops() {
 void MessageScene::CloseHiddenShops() {
   SlideEditControls(false);
   mHiddenVisible.Set(false);
-  mHiddenSubscriptions.Dispose();
+  mHiddenSubscriptions.Clear();
   mHiddenItems.clear();
   mHiddenRows->Clear();
   mHidden.reset();

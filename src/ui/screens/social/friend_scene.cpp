@@ -120,8 +120,8 @@ void FriendScene::OnEnable() {
 void FriendScene::OnDisable() { mView.Withdraw(); }
 
 void FriendScene::OnDestroy() {
-  mPlayerSubscriptions.Dispose();
-  mIconSubscriptions.Dispose();
+  mPlayerSubscriptions.Clear();
+  mIconSubscriptions.Clear();
   mView.Withdraw();
 }
 
@@ -136,8 +136,8 @@ void FriendScene::ShowHeader() {
 }
 
 void FriendScene::WatchCurrentPlayer() {
-  mPlayerSubscriptions.Dispose();
-  mIconSubscriptions.Dispose();
+  mPlayerSubscriptions.Clear();
+  mIconSubscriptions.Clear();
   mIconWatched.clear();
   mFriendRows->Clear();
   mPendingRows->Clear();
