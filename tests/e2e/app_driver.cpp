@@ -322,6 +322,34 @@ void AppTest::SetUp() {
   ASSERT_FALSE(server->DemoPassword().isEmpty());
 }
 
+QJsonArray AppTest::Rows(const QString& view, const QString& list) {
+  return app->Send({{"op", "rows"}, {"view", view}, {"list", list}}).value("rows").toArray();
+}
+
+QJsonObject AppTest::WaitForRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
+                                double seconds) {
+  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+  do {
+    for (const auto& row : Rows(view, list)) {
+      if (row.toObject().value(column) == value) return row.toObject();
+    }
+    QThread::msleep(20);
+  } while (!deadline.hasExpired());
+  return {};
+}
+
+bool AppTest::WaitForNoRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
+                           double seconds) {
+  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+  do {
+    bool found = false;
+    for (const auto& row : Rows(view, list)) found = found || row.toObject().value(column) == value;
+    if (!found) return true;
+    QThread::msleep(20);
+  } while (!deadline.hasExpired());
+  return false;
+}
+
 void AppTest::TearDown() {
   if (HasFailure() && app) std::fprintf(stderr, "app's standard error:\n%s\n", qPrintable(app->Errors()));
 }

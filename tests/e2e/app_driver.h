@@ -163,6 +163,15 @@ class AppTest : public ::testing::Test {
   }
   bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
   QJsonValue Value(const QString& view, const QString& field) { return app->Value(view, field); }
+  // The rows of a view's list now.
+  QJsonArray Rows(const QString& view, const QString& list);
+  // The first row whose column holds the value, once the list has one (bounded); empty when
+  // none came.
+  QJsonObject WaitForRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
+                         double seconds = 10.0);
+  // Until no row's column holds the value (bounded).
+  bool WaitForNoRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
+                    double seconds = 10.0);
 
   RunFolder folder;
   std::unique_ptr<DevServerProcess> server;

@@ -39,32 +39,6 @@ class CouponWalkTest : public AppTest {
     ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0)) << app->Errors().toStdString();
   }
 
-  QJsonArray Rows(const QString& view, const QString& list) {
-    return app->Send({{"op", "rows"}, {"view", view}, {"list", list}}).value("rows").toArray();
-  }
-  // The first row whose column has this value, once the list has it (bounded).
-  QJsonObject WaitForRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
-                         double seconds = 10.0) {
-    QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
-    do {
-      for (const auto& row : Rows(view, list)) {
-        if (row.toObject().value(column) == value) return row.toObject();
-      }
-      QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return {};
-  }
-  bool WaitForNoRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
-                    double seconds = 10.0) {
-    QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
-    do {
-      bool found = false;
-      for (const auto& row : Rows(view, list)) found = found || row.toObject().value(column) == value;
-      if (!found) return true;
-      QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
-  }
   // What the player holds of the shop's coupons, by coupon id: the uses left.
   std::map<int, int> Held(int shopId) {
     const QString out = server->Admin({"held-coupons", server->DemoPlayerIds().value(0), QString::number(shopId)});
