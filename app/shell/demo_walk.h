@@ -48,6 +48,12 @@ class DemoWalk : public QObject {
   QString Text(const char* component, const char* field) const;
   // The account screens, the user menu and sign-out, with files ending in `suffix`.
   void AddSignedInWalk(const QString& suffix, const QString& mail, const QString& password);
+  // Into the demo bar (its beacon into the beacon file, when the walk has one), its coupons and
+  // messages, then the friends and a conversation.
+  void AddShopAndSocialWalk(const std::function<void(const char*)>& shot);
+  // The first row of a view's list whose column holds the value; an empty map when none.
+  QVariantMap Row(const char* component, const char* list, const char* column, const QVariant& value) const;
+  int Rows(const char* component, const char* list) const;
 
   ShellApp& mApp;
   QDir mOut;
