@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/dev_server.h"
+#include "devserver/play_data.h"
 #include "devserver/secrets.h"
 
 namespace torv::devserver {
@@ -169,8 +170,14 @@ void AdminServer::Start() {
     int made = 0;
     for (int i = 0; i < count; ++i) {
       const std::string tag = RandomHex(4);
-      const std::int64_t id = mDev.AddPlayer(account, "TVCROWD" + tag, "Crowd " + tag);
-      if (id <= 0) continue;
+      // One account holds the whole crowd: the app's limit of players per account is for
+      // people, not for this list.
+      PlayerRecord crowd;
+      crowd.accountId = account;
+      crowd.torvId = "TVCROWD" + tag;
+      crowd.nickname = "Crowd " + tag;
+      std::int64_t id = 0;
+      if (mDev.Storage().CreatePlayer(crowd, PlayData::Empty(), 1000000, &id) != StoreResult::Ok || id <= 0) continue;
       mDev.MakeFriends(player, id);
       ++made;
     }

@@ -22,6 +22,7 @@ void FrameDriver::Stop() { mTimer.stop(); }
 void FrameDriver::Tick() {
   if (mInFrame) return;
   mInFrame = true;
+  emit frameStarted();
   try {
     mRuntime.Frame();
     if (mAfterFrame) mAfterFrame();

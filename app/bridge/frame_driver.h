@@ -27,6 +27,7 @@ class FrameDriver : public QObject {
   quint64 Frames() const { return mFrames; }
 
  signals:
+  void frameStarted();
   void frameDone();
 
  private:

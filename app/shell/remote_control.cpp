@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 #include <QQuickWindow>
 #include <cstdio>
+#include <memory>
 
+#include "bridge/frame_driver.h"
 #include "bridge/item_list_model.h"
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
@@ -27,6 +29,32 @@ QJsonObject Failure(const QString& why) { return {{"ok", false}, {"why", why}}; 
 RemoteControl::RemoteControl(ShellApp& app, QObject* parent) : QObject(parent), mApp(app) {
   mInput = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
   connect(mInput.get(), &QSocketNotifier::activated, this, &RemoteControl::ReadInput);
+}
+
+void RemoteControl::WatchFrames() {
+  if (mWatching) return;
+  mWatching = true;
+  mFrameClock.start();
+  constexpr std::size_t kKept = 4096;
+  auto keep = [](std::vector<double>& into, double ms) {
+    if (into.size() >= kKept) into.erase(into.begin());
+    into.push_back(ms);
+  };
+  // The core's frame: from the driver's tick to its end, with the bridge's updates it caused.
+  auto tickStart = std::make_shared<qint64>(-1);
+  connect(mApp.Driver(), &FrameDriver::frameStarted, this, [this, tickStart] { *tickStart = mFrameClock.nsecsElapsed(); });
+  connect(mApp.Driver(), &FrameDriver::frameDone, this, [this, tickStart, keep] {
+    if (*tickStart >= 0) keep(mCoreMs, (mFrameClock.nsecsElapsed() - *tickStart) / 1e6);
+  });
+  // The window's frame: from synchronising the scene to the swap.
+  if (QQuickWindow* window = mApp.Window()) {
+    connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { mRenderStart = mFrameClock.nsecsElapsed(); },
+            Qt::DirectConnection);
+    connect(window, &QQuickWindow::frameSwapped, this, [this, keep] {
+      if (mRenderStart >= 0) keep(mRenderMs, (mFrameClock.nsecsElapsed() - mRenderStart) / 1e6);
+      mRenderStart = -1;
+    }, Qt::DirectConnection);
+  }
 }
 
 void RemoteControl::ReadInput() {
@@ -88,6 +116,16 @@ QJsonObject RemoteControl::Run(const QJsonObject& command) {
     const QImage image = mApp.Window()->grabWindow();
     if (image.isNull() || !image.save(path)) return Failure(QStringLiteral("could not write ") + path);
     return {{"ok", true}};
+  }
+
+  if (op == QLatin1String("frameTimes")) {
+    WatchFrames();
+    QJsonArray core, render;
+    for (double ms : mCoreMs) core.append(ms);
+    for (double ms : mRenderMs) render.append(ms);
+    mCoreMs.clear();
+    mRenderMs.clear();
+    return {{"ok", true}, {"core", core}, {"render", render}};
   }
 
   const std::string view = command.value("view").toString().toStdString();

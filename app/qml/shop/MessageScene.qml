@@ -76,9 +76,9 @@ Item {
                 ButtonBase {
                     id: face
                     objectName: "messageShop" + shop.shopId
-                    width: parent.width
+                    // The face gives way to the hide button as it slides in.
+                    width: parent.width - root.view.editSlide * (hide.width + Theme.space2)
                     height: parent.height
-                    x: -root.view.editSlide * (hide.width + Theme.space2)
                     text: shop.name
                     onClicked: root.view.invoke("openShop", [shop.shopId])
                     Rectangle { anchors.fill: parent; radius: Theme.radiusMedium; color: face.pressed ? Theme.surfaceHigh : Theme.surface }

@@ -28,7 +28,9 @@ std::string RatingText(float rating) {
 
 Row FriendRow(const Friend& f) {
   const RankGradation gradient = RankExtension::RankColor(f.Rank);
-  const ImageHandle icon = PictureOf(f.Icon.Value());
+  // A friend without a picture on the server has the default one at once, not a spinner.
+  ImageHandle icon = PictureOf(f.Icon.Value());
+  if (icon.Empty() && f.IconPath.empty()) icon = ResourceManager::LoadDefaultPlayerIcon();
   Row row{{"friendId", Value(static_cast<double>(f.Id))},
           {"name", Value(f.Name)},
           {"statusColor", Value(FriendStatusExtension::StatusColor(f.Status))},

@@ -210,7 +210,14 @@ void FriendScene::SyncFriendRows() {
       if (row >= 0) mFriendRows->Update(row, {{"icon", Value(PictureOf(icon))}, {"iconLoaded", Value(true)}});
       if (mDetail.FriendId() == id) mDetailIconField.Set(PictureOf(icon));
     }).AddTo(mIconSubscriptions);
-    LoadFriendIconIfNotLoaded(f, [](platform::ImagePtr) {});
+    // A download that brings nothing ends the spinner with the default icon.
+    LoadFriendIconIfNotLoaded(f, [this, id, life = GetRef<FriendScene>()](platform::ImagePtr icon) {
+      if (icon || !life.Get()) return;
+      const int row = RowOfFriend(*mFriendRows, id);
+      if (row >= 0 && !std::get<bool>(mFriendRows->Get(row, "iconLoaded"))) {
+        mFriendRows->Update(row, {{"icon", Value(ResourceManager::LoadDefaultPlayerIcon())}, {"iconLoaded", Value(true)}});
+      }
+    });
   }
 }
 
