@@ -207,7 +207,7 @@ Item {
                 anchors.top: hiddenTitle.bottom
                 anchors.topMargin: Theme.space5
                 width: parent.width
-                visible: hidden.count === 0
+                visible: root.view.hiddenLoaded && hidden.count === 0
                 horizontalAlignment: Text.AlignHCenter
                 text: root.view.emptyHiddenText
                 color: Theme.textSecondary

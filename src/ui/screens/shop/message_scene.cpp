@@ -20,6 +20,7 @@ MessageScene::MessageScene() {
   mMessagesVisible = mView.DeclareBool("messagesVisible", false);
   mMessagesShop = mView.DeclareText("messagesShop");
   mHiddenVisible = mView.DeclareBool("hiddenVisible", false);
+  mHiddenLoaded = mView.DeclareBool("hiddenLoaded", false);
   mView.DeclareLocalized("emptyText", "MessageNone");
   mView.DeclareLocalized("hideText", "Hidden");
   mView.DeclareLocalized("releaseText", "MessageRelease");
@@ -204,6 +205,7 @@ void MessageScene::ShowHiddenShops() {
       .Subscribe([this](const rx::Unit&) {
         mHiddenItems.clear();
         mHiddenRows->Clear();
+        mHiddenLoaded.Set(true);
         for (int i = 0; i < mHidden->DataCount(); ++i) {
           auto item = mHidden->ListItemViewModel(i);
           if (!item) continue;
@@ -230,6 +232,7 @@ void MessageScene::ShowHiddenShops() {
         }
       })
       .AddTo(mHiddenSubscriptions);
+  mHiddenLoaded.Set(false);
   mHiddenVisible.Set(true);
   mHidden->Fetch();
 }

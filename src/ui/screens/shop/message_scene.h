@@ -11,6 +11,7 @@
 //   messagesVisible  bool    one shop's messages are open
 //   messagesShop     text    that shop's name
 //   hiddenVisible    bool    the hidden shops are open
+//   hiddenLoaded     bool    their list has come (until then "none" is not said)
 //   emptyText, hideText, releaseText, hiddenTitle, emptyHiddenText  text  (localized)
 // Lists:
 //   shops        shopId number, name text, title text, unread bool, icon image
@@ -80,6 +81,7 @@ class MessageScene : public runtime::Component {
   Field<bool> mMessagesVisible;
   Field<std::string> mMessagesShop;
   Field<bool> mHiddenVisible;
+  Field<bool> mHiddenLoaded;
   ItemList* mShopRows = nullptr;
   ItemList* mMessageRows = nullptr;
   ItemList* mHiddenRows = nullptr;
