@@ -10,6 +10,9 @@
 //            [--beacons FILE]       beacons in range from FILE, one "UUID major minor" a line, read
 //                                   every second, instead of the Bluetooth radio (also
 //                                   TORVCARD_BEACONS=FILE)
+//            [--camera FILE]        the camera shows this PNG picture, or the PNG pictures of this
+//                                   folder in turn, instead of a real camera (also
+//                                   TORVCARD_CAMERA=FILE); torvcard-qr draws the demo codes
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -48,7 +51,10 @@ int main(int argc, char* argv[]) {
   QCommandLineOption beacons(QStringLiteral("beacons"),
                              QStringLiteral("Beacons in range from this file (one \"UUID major minor\" a line), not the radio."),
                              QStringLiteral("file"));
-  parser.addOptions({data, assets, deployment, demo, measure, drive, exitAfter, beacons});
+  QCommandLineOption camera(QStringLiteral("camera"),
+                            QStringLiteral("The camera shows this PNG picture (or a folder of them), not a real camera."),
+                            QStringLiteral("file"));
+  parser.addOptions({data, assets, deployment, demo, measure, drive, exitAfter, beacons, camera});
   parser.process(app);
 
   // Without a GPU (offscreen runs, a bare X server) Qt Quick draws in software.
@@ -61,6 +67,7 @@ int main(int argc, char* argv[]) {
   options.assetsDir = parser.value(assets);
   options.deploymentPath = parser.value(deployment);
   options.beaconsFile = parser.isSet(beacons) ? parser.value(beacons) : qEnvironmentVariable("TORVCARD_BEACONS");
+  options.cameraFile = parser.isSet(camera) ? parser.value(camera) : qEnvironmentVariable("TORVCARD_CAMERA");
   // The run outlives the shell: the shell's runtime and window go first, then what the run
   // made for them.
   torv::ui::AppRoot root;

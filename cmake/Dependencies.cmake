@@ -17,5 +17,5 @@ endif()
 if(TORV_BUILD_APP)
   # Beacon ranging in the shell: iBeacon advertisements through Qt Bluetooth (qt6-connectivity-dev);
   # on Linux the radio's service is looked for on the system bus first (Qt D-Bus).
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Bluetooth DBus)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Bluetooth DBus Multimedia)
 endif()

@@ -11,5 +11,6 @@ set(TORV_QML_FEATURES
   dashboard
   shop
   social
+  entry
   main
 )

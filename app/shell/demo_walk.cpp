@@ -144,7 +144,88 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
     shot("14-signed-in-footer");
     Tap("Header", "menu");
   });
-  Add("the user menu", slid("switchSlide"), [shot] { shot("15-user-menu"); });
+  Add("the user menu", slid("switchSlide"), [this, shot] {
+    shot("15-user-menu");
+    if (Flag("UserMenu", "qrVisible")) Tap("UserMenu", "qr");
+  });
+  // The QR reader with what the camera shows (make demo's camera file: a code out of focus,
+  // so the reader stays scanning), then back to the menu.
+  Add("the QR reader scanning", [this] {
+    return !Flag("UserMenu", "qrVisible") ||
+           (Drawn("QRCodeReaderView") && Text("QRCodeReaderView", "phase") == QStringLiteral("scanning") &&
+            Number("QRCodeReaderView", "cameraWidth") > 0);
+  });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    if (!Drawn("QRCodeReaderView")) return;
+    shot("15a-qr-reader");
+    Tap("QRCodeReaderView", "back");
+  });
+  // The machine panel: no machine, walking into the cafe (one machine), then the bar (three,
+  // one of them offline) by the beacon file make demo hands the app, a refusal and the entry
+  // dialog; walking out again.
+  auto walkTo = [](const char* line) {
+    const QString path = qEnvironmentVariable("TORVCARD_BEACONS");
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(line);
+  };
+  auto content = [this](const char* which) {
+    return [this, which] {
+      // A check-in brings the shop's recommendation; it is acknowledged to get on.
+      if (Flag("Dialog", "visible") && Number("Dialog", "panelScale") > 0.995 && Flag("Dialog", "positiveVisible")) {
+        Tap("Dialog", "positive");
+        return false;
+      }
+      return Drawn("MachineEntryView") && Text("MachineEntryView", "content") == QLatin1String(which) &&
+             !Flag("Dialog", "visible") && !Drawn("ShopToast");
+    };
+  };
+  Add("back from the reader", [this] { return !Drawn("QRCodeReaderView") && Flag("Header", "menuVisible") && !Drawn("UserMenu"); },
+      [this] { Tap("DashBoardScene", "toggleEntry"); });
+  Add("the machine panel", content("none"));
+  settle();
+  Add("", [] { return true; }, [shot, walkTo] {
+    shot("15b-entry-none");
+    walkTo("8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 202 12\n");
+  });
+  const bool walking = !qEnvironmentVariable("TORVCARD_BEACONS").isEmpty();
+  if (walking) {
+    Add("one machine", content("one"));
+    settle();
+    Add("", [] { return true; }, [shot, walkTo] {
+      shot("15c-entry-one");
+      walkTo("8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n");
+    });
+    Add("the bar's machines", content("many"));
+    settle();
+    Add("", [] { return true; }, [this, shot] {
+      shot("15d-entry-many");
+      StateObject* panel = mApp.Host().MirrorOf("MachineEntryView");
+      ItemListModel* rows = panel ? panel->ListModel("machines") : nullptr;
+      if (rows && rows->rowCount() > 2) Tap("MachineEntryView", "tapMachine", {rows->get(2).value("id")});
+    });
+    Add("the refusal", dialogUp, [this, shot] {
+      shot("15e-entry-refused");
+      Tap("Dialog", "background");
+    });
+    Add("", [this] { return !Flag("Dialog", "visible"); }, [this] {
+      StateObject* panel = mApp.Host().MirrorOf("MachineEntryView");
+      ItemListModel* rows = panel ? panel->ListModel("machines") : nullptr;
+      if (rows && rows->rowCount() > 0) Tap("MachineEntryView", "tapMachine", {rows->get(0).value("id")});
+    });
+    Add("the entry dialog", [this] { return Drawn("EntryDialog") && Number("EntryDialog", "panelScale") > 0.995; },
+        [this, shot, walkTo] {
+          shot("15f-entry-dialog");
+          Tap("EntryDialog", "close");
+          walkTo("");
+        });
+    Add("walked out", content("none"));
+  }
+  Add("", [] { return true; }, [this] { Tap("MachineEntryView", "close"); });
+  Add("the dashboard again", [this] { return !Drawn("MachineEntryView") && Flag("Header", "menuVisible"); },
+      [this] { Tap("Header", "menu"); });
+  Add("the user menu once more", slid("switchSlide"));
   Add("", [] { return true; }, [this] {
     // The second player of the list, as a tap on its icon.
     StateObject* menu = mApp.Host().MirrorOf("UserMenu");

@@ -17,6 +17,8 @@
 #include "net/transport/byte_util.h"
 #include "platform/app_paths.h"
 #include "platform/curl_http_client.h"
+#include "platform/file_camera_source.h"
+#include "platform/qt_camera_source.h"
 #include "platform/json_file_preferences.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/local_file_system.h"
@@ -53,6 +55,17 @@ DesktopShellControls& DesktopControls() {
 }
 }  // namespace
 
+void ShellApp::InstallCamera() {
+  if (!mOptions.cameraFile.isEmpty()) {
+    auto file = std::make_unique<platform::FileCameraSource>(mOptions.cameraFile.toStdString());
+    Log::i("camera: pictures from " + file->Path() + (file->HasCamera() ? "" : " (not there: no camera)"));
+    mCamera = std::move(file);
+  } else {
+    mCamera = std::make_unique<QtCameraSource>();
+  }
+  platform::Platform::InstallCamera(mCamera.get());
+}
+
 ShellApp::ShellApp(ShellOptions options, QObject* parent) : QObject(parent), mOptions(std::move(options)) {}
 
 ShellApp::~ShellApp() {
@@ -62,6 +75,9 @@ ShellApp::~ShellApp() {
   mHost.reset();
   mBeacons.reset();
   mRuntime.reset();
+  // The reader stops the camera as the runtime ends its objects: the camera goes after it.
+  platform::Platform::InstallCamera(nullptr);
+  mCamera.reset();
   // The session went with the runtime; what it had queued to send still goes out before the
   // process ends.
   TBNetCore::BridgeSocket::WaitForDisposals();
@@ -172,6 +188,7 @@ bool ShellApp::Start() {
   mHost = std::make_unique<ViewHost>(*mEngine, *stage, mImages);
 
   CreateBeaconCore(*mRuntime);
+  InstallCamera();
   ui::RegisterAppScenes(*mRuntime);
   mRuntime->LoadScene(ui::kFirstSceneName);
   mBeacons = StartBeaconHost(mOptions.beaconsFile);

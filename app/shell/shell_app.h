@@ -18,6 +18,7 @@ class CurlHttpClient;
 class JsonFilePreferences;
 class LocalFileSystem;
 class IBeacon;
+class ICameraSource;
 }
 
 class QQmlApplicationEngine;
@@ -44,6 +45,8 @@ struct ShellOptions {
   std::function<bool(const class QUrl&)> opener;
   // A file whose lines are the beacons in range, read every second; empty: the Bluetooth radio.
   QString beaconsFile;
+  // A PNG picture or a folder of them played as the camera (a machine without one).
+  QString cameraFile;
 };
 
 class ShellApp : public QObject {
@@ -75,6 +78,7 @@ class ShellApp : public QObject {
 
  private:
   void InstallPlatform();
+  void InstallCamera();
   void LoadDeployment();
   void WireApplicationState();
 
@@ -88,6 +92,7 @@ class ShellApp : public QObject {
   std::unique_ptr<platform::CurlHttpClient> mHttp;
   std::unique_ptr<runtime::Runtime> mRuntime;
   std::unique_ptr<platform::IBeacon> mBeacons;
+  std::unique_ptr<platform::ICameraSource> mCamera;
   std::unique_ptr<QQmlApplicationEngine> mEngine;
   ImageProvider* mImages = nullptr;  // owned by the engine
   QQuickWindow* mWindow = nullptr;

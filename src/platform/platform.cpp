@@ -14,6 +14,8 @@ struct Installed {
   std::atomic<IDeviceInfo*> device{nullptr};
   std::atomic<ISecureStore*> secureStore{nullptr};
   std::atomic<IHttpClient*> http{nullptr};
+  std::atomic<ICameraSource*> camera{nullptr};
+  NoCamera noCamera;
 };
 Installed& Run() { return torv::runtime::PerRun<Installed>(); }
 
@@ -43,5 +45,12 @@ void Platform::InstallSecureStore(ISecureStore* store) { Run().secureStore = sto
 IHttpClient& Platform::Http() { return Require(Run().http, "http"); }
 bool Platform::HasHttp() { return Run().http.load() != nullptr; }
 void Platform::InstallHttp(IHttpClient* client) { Run().http = client; }
+
+ICameraSource& Platform::Camera() {
+  auto& run = Run();
+  if (auto* c = run.camera.load()) return *c;
+  return run.noCamera;
+}
+void Platform::InstallCamera(ICameraSource* camera) { Run().camera = camera; }
 
 }  // namespace torv::platform

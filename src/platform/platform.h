@@ -2,6 +2,7 @@
 // The one place the app finds what the phone provides. The shell (or a test) installs the
 // implementations at start; the core only ever talks to the interfaces.
 
+#include "platform/camera_source.h"
 #include "platform/device_info.h"
 #include "platform/file_system.h"
 #include "platform/http_client.h"
@@ -30,6 +31,10 @@ class Platform {
   static IHttpClient& Http();
   static bool HasHttp();
   static void InstallHttp(IHttpClient* client);
+
+  // The camera the QR reader uses; a device without one (nothing installed) has NoCamera.
+  static ICameraSource& Camera();
+  static void InstallCamera(ICameraSource* camera);
 };
 
 }  // namespace torv::platform

@@ -2,6 +2,7 @@
 
 #include "api/api_caller.h"
 #include "api/push_streams.h"
+#include "base/log.h"
 #include "root/common_data_manager.h"
 #include "services/account/account_service.h"
 #include "model/playdata/player_data_changed_observer.h"
@@ -17,6 +18,9 @@
 #include "ui/screens/dashboard_scene.h"
 #include "ui/screens/dashboard_view.h"
 #include "ui/screens/entrance_scene.h"
+#include "ui/screens/entry/machine_entry_view.h"
+#include "ui/screens/entry/qr_code_reader_view.h"
+#include "services/checkin/qr_code_reader_to_machine_entry_view_model.h"
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
 #include "ui/screens/login_scene.h"
@@ -50,6 +54,22 @@ class AppPlayDataEvents final : public IPlayDataEvents {
   Stream<std::shared_ptr<User>> LoggedIn() const override { return AccountService::Instance().onLogin.AsObservable(); }
 };
 
+// The QR reader overlay, with the view model its role asks for. Roles whose screens are not
+// built yet make no overlay at all.
+void InstallQRCodeReader(SceneTransitionManager& transitions) {
+  transitions.SetOverlayTemplate(
+      SceneTransitionManager::kQRCodeReaderPath,
+      [](runtime::SceneObject& overlay, SceneTransitionManager::OverlayRole role) {
+        if (role != SceneTransitionManager::OverlayRole::QRCodeReaderMachineEntry) {
+          Log::e("QR reader: no view model for this role yet");
+          overlay.GetRuntime().Destroy(overlay);
+          return;
+        }
+        auto& view = overlay.AddComponent<QRCodeReaderView>();
+        view.SetViewModel(std::make_unique<QrCodeReaderToMachineEntryViewModel>(), true);
+      });
+}
+
 void AddPlayDataObserver(runtime::Runtime& runtime) {
   static const AppPlayDataEvents events;
   AddObject<PlayerDataChangedObserver>(runtime, "PlayerDataChangedObserver", &events);
@@ -61,7 +81,7 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     // The long-lived services first: they keep their objects across scene loads, and a
     // second load of this scene finds them and drops its duplicates.
     AddObject<CommonDataManager>(rt, "CommonDataManager");
-    AddObject<SceneTransitionManager>(rt, "SceneTransitionManager");
+    InstallQRCodeReader(AddObject<SceneTransitionManager>(rt, "SceneTransitionManager"));
     AddObject<Dialog>(rt, "Dialog");
     AddObject<DialogManager>(rt, "DialogManager");
     WireAppServices(AddApiCaller(rt));
@@ -89,7 +109,14 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     auto& dashboard = rt.CreateObject("DashBoardScene");
     dashboard.AddComponent<DashBoardScene>();
     dashboard.AddComponent<DashboardView>();
+    dashboard.AddComponent<MachineEntryView>();
     auto& footer = AddObject<FooterView>(rt, "Footer");
+    // The entry tab opens the dashboard's machine panel; the dashboard tab closes it.
+    footer.SetTabOpens(FooterMenu::MachineEntry, true);
+    footer.SetOnClick([scene = dashboard.GetComponent<DashBoardScene>()](FooterMenu menu) {
+      if (menu == FooterMenu::MachineEntry) scene->SetEntryOpen(true);
+      if (menu == FooterMenu::Dashboard) scene->SetEntryOpen(false);
+    });
     AddObject<CouponMenuView>(rt, "CouponMenu", &footer);
   });
   // The shop messages, the friends and the conversation with one of them.

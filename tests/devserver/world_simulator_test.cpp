@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "devserver/demo_qr_codes.h"
 #include "server_fixture.h"
 
 namespace torv::devserver::test {
@@ -150,6 +151,18 @@ TEST_F(DemoSeedTest, DemoWorldCanBeWalkedAndSeedingAgainAddsNothing) {
   EXPECT_EQ(mServer->Storage().FriendCount(main), 3);
   EXPECT_EQ(mServer->Storage().ShopMachines(w.barShopId).size(), 3u);
 }
+
+// torvcard-qr writes these as pictures for the app's camera file: each must be a code the
+// seeded world knows, or a person "shows" the app a code that leads nowhere.
+TEST_F(DemoSeedTest, EveryDemoQrPictureNamesACodeOfTheSeededWorld) {
+  mServer->SeedDemo();
+  auto& store = mServer->Storage();
+  for (const auto& code : kDemoQrCodes) {
+    const bool known = store.FindShopByQr(code.text) || store.FindMachineByQr(code.text) || store.FindBoardByQr(code.text);
+    EXPECT_TRUE(known) << code.text;
+  }
+}
+
 
 }  // namespace
 }  // namespace torv::devserver::test

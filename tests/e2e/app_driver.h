@@ -104,6 +104,7 @@ class AppProcess {
   ~AppProcess();
 
   bool Running() const { return mProcess.state() == QProcess::Running; }
+  qint64 Pid() const { return mProcess.processId(); }
   // Sends one command and waits (bounded) for its answer; {"ok":false,"why":...} on time-out.
   QJsonObject Send(QJsonObject command, int timeoutMs = 15000);
   bool WaitFor(const QString& view, double seconds = 15.0);

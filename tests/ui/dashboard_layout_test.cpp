@@ -182,15 +182,23 @@ TEST_F(DashboardLayoutTest, TheHeadersTitleIsOneTextFromTheFirstFrame) {
   EXPECT_EQ(titles, QSet<QString>{QStringLiteral("DASH BOARD")});
 }
 
-// The machine-entry panel is not built yet: its toggle is not drawn, so nobody can tap a
-// control that opens nothing.
-TEST_F(DashboardLayoutTest, TheEntryToggleIsNotDrawnWhileThereIsNoPanel) {
+// The entry toggle is drawn and opens the machine panel; tapped again it closes it.
+TEST_F(DashboardLayoutTest, TheEntryToggleOpensAndClosesTheMachinePanel) {
   ASSERT_NO_FATAL_FAILURE(OpenDashboard("Akira"));
   Run(0.1);
   QQuickItem* entry = Find("DashBoardScene", "entryButton");
   ASSERT_NE(entry, nullptr);
-  EXPECT_FALSE(entry->isVisible());
-  EXPECT_EQ(shell->Host().MirrorOf("DashboardView")->value("rankText").toString(), QStringLiteral("SSS"));
+  EXPECT_TRUE(entry->isVisible());
+  shell->Host().MirrorOf("DashBoardScene")->invoke(QStringLiteral("toggleEntry"));
+  Run(0.1);
+  QQuickItem* panel = shell->Host().ItemOf("MachineEntryView");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(shell->Host().MirrorOf("Header")->value("title").toString(), QStringLiteral("ENTRY"));
+  shell->Host().MirrorOf("DashBoardScene")->invoke(QStringLiteral("toggleEntry"));
+  Run(0.1);
+  EXPECT_FALSE(shell->Host().ItemOf("MachineEntryView") && shell->Host().ItemOf("MachineEntryView")->isVisible());
+  EXPECT_EQ(shell->Host().MirrorOf("Header")->value("title").toString(), QStringLiteral("DASH BOARD"));
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
 }
 

@@ -35,6 +35,11 @@
 #include "qml_binding_check.h"
 #include "qt_messages.h"
 #include "root/common_data_manager.h"
+#include "services/checkin/torv_board.h"
+#include "services/checkin/torv_pro.h"
+#include "ui/screens/entry/entry_dialog.h"
+#include "ui/screens/entry/machine_entry_view.h"
+#include "ui/screens/entry/torv_board_entry_dialog.h"
 #include "root/gm.h"
 #include "net/session/native_net_manager.h"
 #include "model/account/player.h"
@@ -68,6 +73,8 @@ class QmlScreensTest : public ::testing::Test {
     options.clock = clock;
     options.driveFrames = false;
     options.useKeychain = false;
+    // A camera that shows a picture without a readable code: the reader stays open scanning.
+    options.cameraFile = QStringLiteral(TORV_SOURCE_DIR "/tests/fixtures/qr/blurred-unreadable.png");
     options.opener = [this](const QUrl& url) {
       opened << url;
       return true;
@@ -151,6 +158,35 @@ class QmlScreensTest : public ::testing::Test {
     ui::SceneTransitionManager::Instance()->ToDashBoard();
     RunUntil([&] { return Drawn("DashboardView") && Drawn("DashBoardScene") && Drawn("Footer"); });
     Run(0.1);
+    // The machine panel in each of its contents, and the two entry dialogs.
+    Mirror("DashBoardScene")->invoke(QStringLiteral("toggleEntry"));
+    RunUntil([&] { return Drawn("MachineEntryView"); });
+    auto* panel = shell->Runtime().FindObjectOfType<ui::MachineEntryView>();
+    ASSERT_NE(panel, nullptr);
+    auto pro = std::make_shared<TorvPro>(9001, "TORV PRO 1");
+    pro->IsOnline = true;
+    pro->EntryCount = 2;
+    panel->ViewModel()->Machines.Add(pro);
+    Run(0.1);
+    panel->ViewModel()->Machines.Add(std::make_shared<TorvBoard>(2100303, "Akira's board"));
+    Run(0.1);
+    ui::DialogManager::Instance()->ShowEntryDialog()->ShowEntry("TORV PRO 1", {});
+    RunUntil([&] { return Mirror("EntryDialog")->value("panelScale").toDouble() > 0.99; });
+    Mirror("EntryDialog")->invoke(QStringLiteral("close"));
+    Run(0.3);
+    ui::DialogManager::Instance()->ShowTorvBoardEntryDialog(
+        std::make_shared<ui::TorvBoardEntryDialogViewModel>(std::make_shared<TorvBoard>(2100303, "Akira's board")));
+    RunUntil([&] { return Drawn("TorvBoardEntryDialog"); });
+    Run(0.1);
+    Mirror("TorvBoardEntryDialog")->invoke(QStringLiteral("close"));
+    Run(0.1);
+    panel->ViewModel()->Machines.Clear();
+    Mirror("MachineEntryView")->invoke(QStringLiteral("close"));
+    RunUntil([&] { return !Drawn("MachineEntryView"); });
+    ui::SceneTransitionManager::Instance()->ToQRCodeReaderMachineEntry();
+    RunUntil([&] { return Drawn("QRCodeReaderView") && Mirror("QRCodeReaderView")->value("cameraWidth").toDouble() > 0; });
+    Mirror("QRCodeReaderView")->invoke(QStringLiteral("back"));
+    RunUntil([&] { return !Drawn("QRCodeReaderView"); });
     Mirror("Header")->invoke(QStringLiteral("menu"));
     RunUntil([&] { return Drawn("UserMenu") && Mirror("UserMenu")->value("switchSlide").toDouble() > 0.99; });
     Mirror("UserMenu")->invoke(QStringLiteral("account"));
@@ -263,7 +299,8 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
   EXPECT_THAT(messages.Take(), ::testing::IsEmpty());
   for (const char* state : {"SplashScene", "EntranceScene", "ArrivingSoonScene", "Header", "Dialog", "LoadingDialog",
                             "ShopToast", "LoginScene", "ForgetPasswordView", "CreateAccountScene", "AccountEditScene",
-                            "UserMenu", "Footer", "DashboardView", "DashBoardScene", "CouponMenu", "RecommendCouponDialog",
+                            "UserMenu", "Footer", "DashboardView", "DashBoardScene", "QRCodeReaderView", "MachineEntryView",
+                            "EntryDialog", "TorvBoardEntryDialog", "CouponMenu", "RecommendCouponDialog",
                             "MessageScene", "FriendScene", "AcceptFriendRequestDialog", "FriendMessageScene",
                             "NotificationMessageReceivedView"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;

@@ -161,6 +161,8 @@ void CheckInService::ShopCheckInByQRCode(const std::string& shopQrId, std::funct
   auto player = user ? user->CurrentPlayer() : nullptr;
   if (!api || !player) {
     Log::w("QR shop check-in: nobody is signed in");
+    // The reader waits for this to close; it must not stay open for an answer never asked.
+    if (callback) callback();
     return;
   }
   Log::i("ShopId:" + shopQrId);

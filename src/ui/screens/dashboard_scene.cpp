@@ -94,7 +94,6 @@ DashBoardScene::DashBoardScene() {
   _MessagePush = mView.DeclareBool("messagePushVisible", false);
   mMessagePushText = mView.DeclareLocalized("messagePushText", "NotificationMessage");
   _entryButton = mView.DeclareBool("entryOpen", false);
-  // The machine-entry panel is not built yet: a toggle that opens nothing is left out.
   mView.DeclareBool("entryShown", kEntryPanelExists);
   mEntryText = mView.DeclareLocalized("entryText", "ShopPlay");
   mShopName = mView.DeclareText("shopName");
@@ -155,8 +154,13 @@ void DashBoardScene::Start() {
         .AddTo(*this);
   }
 
+  OpenEntryIfBackFromQr();
+}
+
+void DashBoardScene::OpenEntryIfBackFromQr() {
   auto& preferences = platform::Platform::Preferences();
-  if (preferences.GetInt(kBackQrKey, 0) == 1) {
+  // Written as a boolean by the QR check-in; GetBool also takes the 1 of an older file.
+  if (preferences.GetBool(kBackQrKey, false)) {
     StartSequence(AutoOpenEntryLater());
     preferences.DeleteKey(kBackQrKey);
   }

@@ -33,11 +33,16 @@ class DashBoardScene : public runtime::Component {
  public:
   // After a QR shop check-in the entry panel opens by itself this long after the start.
   static constexpr double kAutoOpenEntrySeconds = 0.1;
-  static constexpr bool kEntryPanelExists = false;
+  static constexpr bool kEntryPanelExists = true;
 
   DashBoardScene();
 
   void AutoOpenEntry();
+  // After a QR shop check-in (the flag it leaves) the entry panel opens by itself: at the
+  // dashboard's start, or when the QR reader over it closes.
+  void OpenEntryIfBackFromQr();
+  // The footer's entry and dashboard tabs, and the panel's close button.
+  void SetEntryOpen(bool open) { _entryButton.Set(open); }
   // InvalidArgumentException "beacon type undefined." for a beacon of no known type.
   void CheckInToShopOrTorvBoard(const DashboardBeacon& beacon);
   void CheckOutFromShopOrTorvBoard(const DashboardBeacon& beacon);

@@ -32,7 +32,9 @@ Header::Header() {
   mView.DeclareAction("message", [] {
     if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToMessage();
   });
-  mView.DeclareAction("qr", [] { Log::i("the header's QR reader arrives with the QR entry"); });
+  mView.DeclareAction("qr", [] {
+    if (auto* t = SceneTransitionManager::Instance()) t->ToQRCodeReaderMachineEntry();
+  });
 }
 
 void Header::Awake() {

@@ -6,6 +6,8 @@
 
 #include "base/exceptions.h"
 #include "dashboard_fixture.h"
+#include "platform/json_file_preferences.h"
+#include "services/checkin/check_in_service.h"
 #include "ui/shop_toast.h"
 
 namespace torv::ui::testing {
@@ -338,6 +340,32 @@ TEST_F(DashboardSceneTest, AChatMessageShowsTheNoticeAndTheIndicatorAndCountsFor
   EXPECT_TRUE(Scene().MessagePushVisible());
   OpenDashboard();
   EXPECT_FALSE(Scene().MessagePushVisible());
+}
+
+// The QR check-in writes the flag as a boolean; the dashboard must read what was written (a
+// stored 1 from an older file, above, opens it too).
+TEST_F(DashboardSceneTest, TheFlagTheQrShopCheckInWritesOpensTheEntryPanel) {
+  const auto path = std::filesystem::temp_directory_path() / ("torv-backqr-" + std::to_string(::getpid()) + ".json");
+  std::filesystem::remove(path);
+  {
+    platform::JsonFilePreferences written(path.string());
+    platform::Platform::Install(&written, nullptr, nullptr);
+    worker->Answer("beacon.shop", R"({"ret":1,"data":{"shopId":501,"shopIcon":"","shopName":"Bullseye Bar Shibuya"}})");
+    bool done = false;
+    CheckInService::Instance().ShopCheckInByQRCode("TVSHOP-BULLSEYE", [&] { done = true; });
+    Run(1.0);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(CheckInService::Instance().CheckingShopName(), "Bullseye Bar Shibuya");
+  }
+  // Read back from the file, as the store holds it.
+  platform::JsonFilePreferences stored(path.string());
+  platform::Platform::Install(&stored, nullptr, nullptr);
+  OpenDashboard();
+  Run(0.2);
+  EXPECT_TRUE(Scene().EntryOpen());
+  EXPECT_FALSE(stored.HasKey("BackQR"));
+  platform::Platform::Install(&prefs, nullptr, nullptr);
+  std::filesystem::remove(path);
 }
 
 TEST_F(DashboardSceneTest, AfterAQrShopCheckInTheEntryPanelOpensATenthOfASecondAfterTheStartOnce) {
