@@ -28,6 +28,7 @@
 #include "ui/screens/shop/message_scene.h"
 #include "ui/screens/social/friend_message_scene.h"
 #include "ui/screens/social/friend_scene.h"
+#include "services/social/qr_code_reader_to_friend_invite_view_model.h"
 
 namespace torv::ui {
 
@@ -60,6 +61,11 @@ void InstallQRCodeReader(SceneTransitionManager& transitions) {
   transitions.SetOverlayTemplate(
       SceneTransitionManager::kQRCodeReaderPath,
       [](runtime::SceneObject& overlay, SceneTransitionManager::OverlayRole role) {
+        if (role == SceneTransitionManager::OverlayRole::QRCodeReaderFriendInvite) {
+          auto& view = overlay.AddComponent<QRCodeReaderView>();
+          view.SetViewModel(std::make_unique<QrCodeReaderToFriendInviteViewModel>(), false);
+          return;
+        }
         if (role != SceneTransitionManager::OverlayRole::QRCodeReaderMachineEntry) {
           Log::e("QR reader: no view model for this role yet");
           overlay.GetRuntime().Destroy(overlay);

@@ -10,7 +10,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <QFile>
+
 #include "e2e/app_driver.h"
+#include "platform/png_codec.h"
+#include "platform/qr_code_generator.h"
 
 namespace torv::e2e {
 namespace {
@@ -23,12 +27,21 @@ class SocialWalkTest : public AppTest {
     keyring = std::make_unique<KeyringSession>(folder.Path("session"));
     ASSERT_TRUE(keyring->Started()) << keyring->Problem().toStdString();
     StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
-    StartApp(false, keyring.get());
-    ASSERT_TRUE(app->WaitFor("DashboardView", "friendsShown", true, 20.0)) << app->Errors().toStdString();
-    ASSERT_TRUE(DashboardStarted());
+    // The file camera shows the stranger bot's player code: its id in decimal.
     const auto stranger = QRegularExpression("stranger bot (\\d+)").match(server->Output());
     ASSERT_TRUE(stranger.hasMatch());
-    kai = stranger.captured(1);
+    auto png = platform::EncodePng(platform::QRCodeGenerator::Generate(stranger.captured(1).toStdString()));
+    ASSERT_TRUE(png);
+    QFile file(camera);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(reinterpret_cast<const char*>(png->data()), static_cast<qint64>(png->size()));
+    file.close();
+    qputenv("TORVCARD_CAMERA", camera.toUtf8());
+    StartApp(false, keyring.get());
+    qunsetenv("TORVCARD_CAMERA");
+    ASSERT_TRUE(app->WaitFor("DashboardView", "friendsShown", true, 20.0)) << app->Errors().toStdString();
+    ASSERT_TRUE(DashboardStarted());
+    kai = QRegularExpression("stranger bot (\\d+)").match(server->Output()).captured(1);
     akira = server->DemoPlayerIds().value(0);
   }
   // The dashboard's name line is written as it starts, in the same frame in which it begins
@@ -46,6 +59,7 @@ class SocialWalkTest : public AppTest {
   std::unique_ptr<KeyringSession> keyring;
   QString kai;
   QString akira;
+  QString camera = folder.Path("camera.png");
 };
 
 TEST_F(SocialWalkTest, ARequestIsAcceptedAndABotAnswersALine) {
@@ -110,6 +124,26 @@ TEST_F(SocialWalkTest, ALinePushedOnTheDashboardShowsTheNoticeThatOpensItsConver
   ASSERT_TRUE(app->WaitFor("FriendMessageScene", 10.0));
   EXPECT_TRUE(WaitFor("FriendMessageScene", "opponentName", "Ren"));
   EXPECT_FALSE(WaitForRow("FriendMessageScene", "messages", "content", "Are you at the bar?").isEmpty());
+  EXPECT_EQ(app->Quit(), 0);
+}
+
+TEST_F(SocialWalkTest, AFriendIsAddedByTheirCodeAndTheOwnCodeIsShown) {
+  ASSERT_NO_FATAL_FAILURE(OpenFriends());
+  ASSERT_TRUE(WaitFor("FriendScene", "addShown", true));
+  ASSERT_TRUE(Tap("FriendScene", "addMenu"));
+  ASSERT_TRUE(WaitFor("FriendScene", "addMenuVisible", true));
+  ASSERT_TRUE(Tap("FriendScene", "scanCode"));
+  ASSERT_TRUE(app->WaitFor("QRCodeReaderView", 10.0)) << app->Errors().toStdString();
+  ASSERT_TRUE(WaitFor("Dialog", "visible", true, 15.0)) << app->Errors().toStdString();
+  EXPECT_EQ(Value("Dialog", "message").toString(), "Added to your friends.");
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  EXPECT_FALSE(WaitForRow("FriendScene", "friends", "name", "Kai").isEmpty()) << app->Errors().toStdString();
+
+  ASSERT_TRUE(Tap("FriendScene", "addMenu"));
+  ASSERT_TRUE(Tap("FriendScene", "showCode"));
+  EXPECT_TRUE(WaitFor("FriendScene", "ownCodeVisible", true));
+  ASSERT_TRUE(Tap("Header", "back"));
+  EXPECT_TRUE(WaitFor("FriendScene", "ownCodeVisible", false));
   EXPECT_EQ(app->Quit(), 0);
 }
 

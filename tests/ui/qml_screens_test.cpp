@@ -231,6 +231,11 @@ class QmlScreensTest : public ::testing::Test {
     CommonDataManager::Instance()->User()->CurrentPlayer()->AddApprovalPendingFriends(requester);
     ui::SceneTransitionManager::Instance()->ToFriendScene();
     RunUntil([&] { return Drawn("FriendScene") && Mirror("FriendScene")->value("pendingShown").toBool(); });
+    Mirror("FriendScene")->invoke(QStringLiteral("addMenu"));
+    Run(0.1);
+    Mirror("FriendScene")->invoke(QStringLiteral("showCode"));
+    Run(0.1);
+    Mirror("FriendScene")->invoke(QStringLiteral("closeCode"));
     Mirror("FriendScene")->invoke(QStringLiteral("openPending"));
     Mirror("FriendScene")->invoke(QStringLiteral("openRequest"), {300001.0});
     RunUntil([&] { return Drawn("AcceptFriendRequestDialog") && Mirror("AcceptFriendRequestDialog")->value("panelScale").toDouble() > 0.99; });

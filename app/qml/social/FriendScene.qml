@@ -16,10 +16,22 @@ Item {
         anchors.topMargin: Theme.safeTop + Theme.headerHeight
         anchors.bottomMargin: Theme.safeBottom
 
+        TextButton {
+            id: addButton
+            objectName: "addFriend"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.space3
+            visible: root.view.addShown && !root.view.pendingVisible
+            text: root.view.addText
+            color: Theme.brass
+            onClicked: root.view.invoke("addMenu")
+        }
+
         PrimaryButton {
             id: pendingButton
             objectName: "pendingButton"
-            anchors.top: parent.top
+            anchors.top: addButton.visible ? addButton.bottom : parent.top
             anchors.topMargin: Theme.space2
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.view.pendingShown && !root.view.pendingVisible
@@ -133,6 +145,81 @@ Item {
                     name: request.name; statusColor: request.statusColor; statusText: request.statusText
                     rank: request.rank; rankStart: request.rankStart; rankEnd: request.rankEnd; rating: request.rating
                     flag: request.flag; unread: request.unread; icon: request.icon; iconLoaded: request.iconLoaded
+                }
+            }
+        }
+    }
+
+    // The add menu under its button
+    Rectangle {
+        objectName: "addMenu"
+        visible: root.view.addMenuVisible
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.space3
+        y: Theme.safeTop + Theme.headerHeight + Theme.touchMin
+        width: Theme.balloonWidth + Theme.space6
+        height: addEntries.implicitHeight + 2 * Theme.space2
+        radius: Theme.radiusMedium
+        color: Theme.surfaceHigh
+        border.color: Theme.outline
+        border.width: Theme.hairline
+        Column {
+            id: addEntries
+            anchors.fill: parent
+            anchors.margins: Theme.space2
+            TextButton {
+                objectName: "scanCode"
+                width: parent.width
+                text: root.view.scanText
+                color: Theme.textPrimary
+                onClicked: root.view.invoke("scanCode")
+            }
+            TextButton {
+                objectName: "showCode"
+                width: parent.width
+                text: root.view.showCodeText
+                color: Theme.textPrimary
+                onClicked: root.view.invoke("showCode")
+            }
+        }
+    }
+
+    // The player's own code, for a friend to scan
+    Item {
+        anchors.fill: parent
+        visible: root.view.ownCodeVisible
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.scrim
+            MouseArea { anchors.fill: parent; Accessible.ignored: true; onClicked: root.view.invoke("closeCode") }
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: parent.width - 2 * Theme.space6
+            height: codeColumn.implicitHeight + 2 * Theme.space5
+            radius: Theme.radiusLarge
+            color: Theme.cream
+            Column {
+                id: codeColumn
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: Theme.space5
+                spacing: Theme.space3
+                Image {
+                    objectName: "ownCode"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width
+                    height: width
+                    source: root.view.ownCode
+                    smooth: false
+                    fillMode: Image.PreserveAspectFit
+                }
+                TextButton {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: root.view.closeText
+                    color: Theme.background
+                    onClicked: root.view.invoke("closeCode")
                 }
             }
         }

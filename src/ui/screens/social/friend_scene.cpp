@@ -9,6 +9,8 @@
 #include "runtime/scene_object.h"
 #include "services/social/friend_icon.h"
 #include "services/social/friend_repository.h"
+#include "platform/qr_code_generator.h"
+#include "services/social/qr_code_reader_to_friend_invite_view_model.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/resource_manager.h"
@@ -32,16 +34,25 @@ int RowOfFriend(const ItemList& rows, int id) {
 }
 }  // namespace
 
-bool FriendScene::AddMenuExists() { return false; }
+bool FriendScene::AddMenuExists() { return SceneTransitionManager::CanOpenOverlay(SceneTransitionManager::kQRCodeReaderPath); }
 
 FriendScene::FriendScene() {
   mNoFriendsVisible = mView.DeclareBool("noFriendsVisible", false);
   mLoadingPage = mView.DeclareBool("loadingPage", false);
   mJumpIndex = mView.DeclareNumber("jumpIndex", -1);
-  mView.DeclareBool("addShown", AddMenuExists());
+  mAddShown = mView.DeclareBool("addShown", false);
   mAddMenuVisible = mView.DeclareBool("addMenuVisible", false);
-  mView.DeclareBool("ownCodeVisible", false);
-  mView.DeclareImage("ownCode");
+  mOwnCodeVisible = mView.DeclareBool("ownCodeVisible", false);
+  mOwnCode = mView.DeclareImage("ownCode");
+  mView.DeclareLocalized("addText", "FriendAddMenu");
+  mView.DeclareLocalized("scanText", "FriendScanCode");
+  mView.DeclareLocalized("showCodeText", "FriendShowCode");
+  mView.DeclareAction("addMenu", [this] {
+    if (mAddShown.Get()) mAddMenuVisible.Set(!mAddMenuVisible.Get());
+  });
+  mView.DeclareAction("scanCode", [this] { ScanCode(); });
+  mView.DeclareAction("showCode", [this] { ShowOwnCode(); });
+  mView.DeclareAction("closeCode", [this] { mOwnCodeVisible.Set(false); });
   mPendingShown = mView.DeclareBool("pendingShown", false);
   mPendingCount = mView.DeclareNumber("pendingCount", 0);
   mPendingVisible = mView.DeclareBool("pendingVisible", false);
@@ -111,9 +122,11 @@ void FriendScene::Awake() {
 }
 
 void FriendScene::OnEnable() {
+  mAddShown.Set(AddMenuExists());
   mView.Publish();
   ShowHeader();
   mAddMenuVisible.Set(false);
+  mOwnCodeVisible.Set(false);
   mModel->Fetch();
 }
 
@@ -351,7 +364,31 @@ void FriendScene::Release() {
   ScaleSettings(false);
 }
 
+void FriendScene::ScanCode() {
+  if (!mAddMenuVisible.Get()) return;
+  mAddMenuVisible.Set(false);
+  if (auto* transitions = SceneTransitionManager::Instance()) transitions->ToQRCodeReaderFriendInvite();
+}
+
+void FriendScene::ShowOwnCode() {
+  if (!mAddMenuVisible.Get()) return;
+  mAddMenuVisible.Set(false);
+  const std::string text = QrCodeReaderToFriendInviteViewModel::OwnCodeText();
+  if (text.empty()) return;
+  const platform::Image code = platform::QRCodeGenerator::Generate(text);
+  mOwnCode.Set(ImageHandle::FromPixels(code.width, code.height, code.pixels));
+  mOwnCodeVisible.Set(true);
+}
+
 void FriendScene::Back() {
+  if (mOwnCodeVisible.Get()) {
+    mOwnCodeVisible.Set(false);
+    return;
+  }
+  if (mAddMenuVisible.Get()) {
+    mAddMenuVisible.Set(false);
+    return;
+  }
   if (mDetailVisible.Get()) {
     CloseDetail();
     return;

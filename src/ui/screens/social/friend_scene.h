@@ -7,7 +7,7 @@
 //   noFriendsVisible  bool    a loaded page brought no friend at all
 //   loadingPage       bool    a further page is on its way (the list's end shows a spinner)
 //   jumpIndex         number  after a page arrived, the row to keep in view (-1: none)
-//   addShown          bool    the add menu exists (the QR reader and generator are built)
+//   addShown          bool    the add menu exists (the app has its QR reader)
 //   addMenuVisible    bool    the add menu is open
 //   ownCodeVisible    bool    the player's own code is shown (ownCode: the QR image)
 //   pendingShown      bool    requests are waiting (the button to their list is drawn)
@@ -20,12 +20,12 @@
 //   settingsScale     number  the block/release balloon's scale, 0 to 1
 //   noticeVisible     bool, noticeY number (0 resting, 1 out of sight), noticeText text
 //   noFriendsText, pendingText, messageText, removeText, blockText, releaseText,
-//   addScanText, addShowCodeText, settingsText  text  (localized)
+//   addText, scanText, showCodeText, settingsText  text  (localized)
 // Lists: friends, pending (friendId, name, statusColor, statusText, rank, rankStart,
 //   rankEnd, rating, flag, unread, icon, iconLoaded).
 // Actions: "openFriend"(int id), "scrolled"(double position, double size), "openPending",
 //   "openRequest"(int id), "closeDetail", "message", "remove", "settings", "block",
-//   "release", "addMenu", "scanCode", "showCode", "back".
+//   "release", "addMenu", "scanCode", "showCode", "closeCode", "back".
 
 #include <memory>
 #include <vector>
@@ -64,6 +64,9 @@ class FriendScene : public runtime::Component {
   void Block();
   void Release();
   void Back();
+  // The add menu's two entries: the QR reader for a friend's code, and this player's own code.
+  void ScanCode();
+  void ShowOwnCode();
 
   FriendSceneModel* Model() { return mModel.get(); }
   ViewState& View() { return mView; }
@@ -104,7 +107,10 @@ class FriendScene : public runtime::Component {
   Field<bool> mNoFriendsVisible;
   Field<bool> mLoadingPage;
   Field<double> mJumpIndex;
+  Field<bool> mAddShown;
   Field<bool> mAddMenuVisible;
+  Field<bool> mOwnCodeVisible;
+  Field<ImageHandle> mOwnCode;
   Field<bool> mPendingShown;
   Field<double> mPendingCount;
   Field<bool> mPendingVisible;
