@@ -401,8 +401,21 @@ void DemoWalk::AddShopAndSocialWalk(const std::function<void(const char*)>& shot
       [this] { Tap("DashboardView", "heart"); });
   Add("the friend list", [this] { return Drawn("FriendScene") && Rows("FriendScene", "friends") >= 3; });
   WaitFrames(30);  // the icons
-  Add("", [] { return true; }, [this, shot, yui] {
+  Add("", [] { return true; }, [this, shot] {
     shot("31-friends");
+    Tap("FriendScene", "addMenu");
+  });
+  Add("the add menu", [this] { return Flag("FriendScene", "addMenuVisible"); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("31a-friend-add-menu");
+    Tap("FriendScene", "showCode");
+  });
+  Add("the own code", [this] { return Flag("FriendScene", "ownCodeVisible"); });
+  settle();
+  Add("", [] { return true; }, [this, shot, yui] {
+    shot("31b-own-code");
+    Tap("FriendScene", "closeCode");
     *yui = Row("FriendScene", "friends", "name", QStringLiteral("Yui")).value("friendId").toInt();
     Tap("FriendScene", "openFriend", {*yui});
   });
