@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/dev_server.h"
+#include "devserver/play_data.h"
 #include "devserver/secrets.h"
 
 namespace torv::devserver {
@@ -137,6 +138,51 @@ void AdminServer::Start() {
     if (!mDev.Storage().AreFriends(from, to)) return Answer(res, {{"error", "the players are not friends"}}, 400);
     Answer(res, {{"pushed", mDev.SendChat(from, to, text)}});
   });
+  // What a player holds of a shop's coupons, with the uses left: how a walk sees its use
+  // counted.
+  mServer->Post("/admin/held-coupons", [this, body, ids](const httplib::Request& req, httplib::Response& res) {
+    const auto [player, shop] = ids(body(req), "playerId", "shopId");
+    if (!mDev.Storage().GetPlayer(player) || !mDev.Storage().GetShop(shop)) {
+      return Answer(res, {{"error", "unknown player or shop"}}, 400);
+    }
+    json held = json::array();
+    for (const auto& c : mDev.Storage().HeldCoupons(player, shop)) {
+      held.push_back({{"couponId", c.id}, {"remaining", c.remaining}, {"content", c.content}});
+    }
+    Answer(res, {{"coupons", held}});
+  });
+  // A crowd of friends for one player, for long lists: players of one extra account, each
+  // befriended at once. Asked again, the crowd grows by as many.
+  mServer->Post("/admin/make-friends", [this, body](const httplib::Request& req, httplib::Response& res) {
+    const json b = body(req);
+    const std::int64_t player = b.value("playerId", std::int64_t{0});
+    const int count = b.value("count", 0);
+    if (!mDev.Storage().GetPlayer(player) || count < 1 || count > 5000) {
+      return Answer(res, {{"error", "a known player and a count of 1 to 5000 needed"}}, 400);
+    }
+    const std::string mail = "crowd-" + std::to_string(player) + "@bots.torvcard.test";
+    std::int64_t account = 0;
+    if (auto existing = mDev.Storage().FindAccountByMail(mail)) {
+      account = existing->id;
+    } else {
+      account = mDev.CreateAccount(mail, RandomHex(16)).accountId;
+    }
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::string tag = RandomHex(4);
+      // One account holds the whole crowd: the app's limit of players per account is for
+      // people, not for this list.
+      PlayerRecord crowd;
+      crowd.accountId = account;
+      crowd.torvId = "TVCROWD" + tag;
+      crowd.nickname = "Crowd " + tag;
+      std::int64_t id = 0;
+      if (mDev.Storage().CreatePlayer(crowd, PlayData::Empty(), 1000000, &id) != StoreResult::Ok || id <= 0) continue;
+      mDev.MakeFriends(player, id);
+      ++made;
+    }
+    Answer(res, {{"made", made}});
+  });
   const int port = mPort == 0 ? mServer->bind_to_any_port(mHost) : (mServer->bind_to_port(mHost, mPort) ? mPort : -1);
   if (port <= 0) throw std::runtime_error("cannot bind the admin port on " + mHost);
   mPort = static_cast<std::uint16_t>(port);
@@ -213,6 +259,8 @@ int RunAdminCommand(const fs::path& dataDir, const std::vector<std::string>& arg
       for (std::size_t i = 3; i < args.size(); ++i) text += (i > 3 ? " " : "") + args[i];
       return post("/admin/chat", {{"from", id(1)}, {"to", id(2)}, {"text", text}});
     }
+    if (cmd == "held-coupons" && args.size() >= 3) return post("/admin/held-coupons", {{"playerId", id(1)}, {"shopId", id(2)}});
+    if (cmd == "make-friends" && args.size() >= 3) return post("/admin/make-friends", {{"playerId", id(1)}, {"count", id(2)}});
     if (cmd == "version" && args.size() >= 2) return post("/admin/version", {{"verStatus", args[1]}});
     return httplib::Result(nullptr, httplib::Error::Unknown);
   }();

@@ -132,11 +132,13 @@ void DevServer::Start() {
   const ClockMs clock = mOptions.clock ? mOptions.clock : SteadyClockMs();
   mWorld->SetRunning(mOptions.simulate, clock());
   if (mOptions.simulate && !mOptions.clock) {
-    // With the real clock the world keeps time by itself; an injected clock is stepped.
+    // With the real clock the world keeps time by itself; an injected clock is stepped. A step
+    // only looks at what is due in memory, so a short period keeps the world's "after 2 s"
+    // within a frame or two of 2 s.
     mTickerStop = false;
     mWorldTicker = std::thread([this, clock] {
       std::unique_lock lock(mTickerMutex);
-      while (!mTickerWake.wait_for(lock, std::chrono::milliseconds(250), [this] { return mTickerStop; })) {
+      while (!mTickerWake.wait_for(lock, std::chrono::milliseconds(50), [this] { return mTickerStop; })) {
         lock.unlock();
         mWorld->Step(clock());
         lock.lock();

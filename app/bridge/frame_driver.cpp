@@ -83,6 +83,7 @@ void FrameDriver::Service() {
   mWakePending.store(false);
   if (!mRunning || mInService) return;
   mInService = true;
+  emit frameStarted();
   const std::uint64_t before = mLoop.Frames();
   runtime::Micros next = runtime::Runtime::kNever;
   try {

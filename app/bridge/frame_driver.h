@@ -39,6 +39,7 @@ class FrameDriver : public QObject {
   static void NoteInput();
 
  signals:
+  void frameStarted();
   void frameDone();
 
  protected:

@@ -11,6 +11,8 @@ set(TORV_QML_FEATURES
   dashboard
   playdata
   player
+  shop
+  social
   entry
   main
 )

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <memory>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -17,7 +19,13 @@
 #include "platform/qt_photo_gallery.h"
 #include "base/log.h"
 #include "shell/shell_app.h"
+#include "api/api_caller.h"
+#include "api/push_streams.h"
+#include "model/account/friend.h"
+#include "records/friend_records.h"
+#include "platform/platform.h"
 #include "ui/dialog.h"
+#include "ui/screens/dashboard_scene.h"
 #include "ui/dialog_manager.h"
 #include "ui/ui_language.h"
 #include "ui/view_state.h"
@@ -303,6 +311,8 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
     shot("20-password-edit");
     Tap("Header", "back");
   });
+  Add("back on the signed-in screen", [this] { return Drawn("Footer") && Flag("Header", "menuVisible"); });
+  AddShopAndSocialWalk(shot);
   Add("back on the signed-in screen", [this] { return Drawn("Footer") && Flag("Header", "menuVisible"); },
       [this] { Tap("Header", "menu"); });
   Add("the user menu for sign-out", slid("switchSlide"), [this] { Tap("UserMenu", "signOut"); });
@@ -445,6 +455,233 @@ void DemoWalk::AddPlayerEditorWalk(const std::function<void(const char*)>& shot)
   Add("the user menu again", menuOpen);
 }
 
+void DemoWalk::AddShopAndSocialWalk(const std::function<void(const char*)>& shot) {
+  auto settle = [this] { WaitFrames(8); };
+  // Back to the account's main player, whose friends the demo world has.
+  Add("", [] { return true; }, [this] { Tap("Header", "menu"); });
+  Add("the user menu", [this] { return Drawn("UserMenu") && Number("UserMenu", "switchSlide") > 0.999; }, [this] {
+    StateObject* menu = mApp.Host().MirrorOf("UserMenu");
+    ItemListModel* players = menu ? menu->ListModel("players") : nullptr;
+    if (players && players->rowCount() > 0) Tap("UserMenu", "switchPlayer", {players->get(0).value("playerId")});
+  });
+  Add("the main player", [this] { return Flag("UserMenu", "iconsEnabled") && !Flag("UserMenu", "switching"); },
+      [this] { Tap("UserMenu", "close"); });
+  Add("the user menu closed", [this] { return !Drawn("UserMenu"); });
+  const QString beacons = qEnvironmentVariable("TORVCARD_BEACONS");
+  if (!beacons.isEmpty()) {
+    // Walking into the bar: its beacon, the check-in toast, then the recommended coupon.
+    Add("", [] { return true; }, [beacons] {
+      // Each pass walks in as on a new day, so the recommendation shows again.
+      auto& preferences = platform::Platform::Preferences();
+      preferences.DeleteKey(ui::kRecommendedCouponsKey);
+      preferences.Save();
+      QFile file(beacons);
+      if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write("8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n");
+    });
+    Add("the recommended coupon", [this] {
+      return Drawn("RecommendCouponDialog") && Number("RecommendCouponDialog", "panelScale") > 0.995;
+    });
+    settle();
+    Add("", [] { return true; }, [this, shot] {
+      shot("50-recommended-coupon");
+      Tap("RecommendCouponDialog", "use");
+    });
+    Add("the coupon menu's shops", [this] { return Drawn("CouponMenu") && Rows("CouponMenu", "shops") > 0; });
+    settle();
+    Add("", [] { return true; }, [this, shot] {
+      shot("51-coupon-shops");
+      Tap("CouponMenu", "openShop", {Row("CouponMenu", "shops", "name", QStringLiteral("Bullseye Bar Shibuya")).value("shopId")});
+    });
+    Add("the bar's coupons", [this] { return Text("CouponMenu", "level") == QLatin1String("coupons") && Rows("CouponMenu", "coupons") > 0; });
+    settle();
+    Add("", [] { return true; }, [this, shot] {
+      shot("52-coupons");
+      Tap("CouponMenu", "openCoupon", {Row("CouponMenu", "coupons", "confirmShown", true).value("couponId")});
+    });
+    Add("the opened coupon", [this] { return Text("CouponMenu", "level") == QLatin1String("confirm"); });
+    settle();
+    Add("", [] { return true; }, [this, shot] {
+      shot("53-coupon-opened");
+      Tap("CouponMenu", "use");
+    });
+    Add("the question before a use", [this] { return Flag("Dialog", "visible") && Number("Dialog", "panelScale") > 0.995; });
+    Add("", [] { return true; }, [this, shot] {
+      shot("54-coupon-confirm");
+      Tap("Dialog", "negative");
+      Tap("CouponMenu", "back");
+      Tap("CouponMenu", "back");
+      Tap("Footer", "select", {0});
+    });
+    Add("the dashboard with its message button", [this] { return !Drawn("CouponMenu") && Flag("Header", "messageVisible") && !Flag("Dialog", "visible"); },
+        [this] { Tap("Header", "message"); });
+    Add("the shop messages", [this] { return Drawn("MessageScene") && Rows("MessageScene", "shops") > 0; });
+    settle();
+    Add("", [] { return true; }, [this, shot] {
+      shot("55-shop-messages");
+      Tap("MessageScene", "openShop", {Row("MessageScene", "shops", "name", QStringLiteral("Bullseye Bar Shibuya")).value("shopId")});
+    });
+    Add("one shop's messages", [this] { return Flag("MessageScene", "messagesVisible") && Rows("MessageScene", "messages") > 0; });
+    settle();
+    Add("", [] { return true; }, [this, shot] {
+      shot("56-shop-message-list");
+      Tap("Header", "back");
+      Tap("MessageScene", "control");
+    });
+    Add("the edit controls", [this] { return Number("MessageScene", "editSlide") > 0.995; });
+    Add("", [] { return true; }, [this, shot] {
+      shot("57-shop-messages-edit");
+      Tap("MessageScene", "control");
+    });
+    Add("the hidden shops", [this] { return Flag("MessageScene", "hiddenVisible"); });
+    settle();
+    Add("", [] { return true; }, [this, shot] {
+      shot("58-hidden-shops");
+      Tap("Header", "back");
+    });
+    Add("", [this] { return !Flag("MessageScene", "hiddenVisible"); }, [this] { Tap("Header", "back"); });
+    Add("back on the dashboard", [this] { return Drawn("DashboardView") && Flag("DashboardView", "friendsShown"); },
+        [beacons] {
+          QFile file(beacons);
+          if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write("");
+        });
+    Add("out of the bar", [this] { return Drawn("DashBoardScene") && Text("DashBoardScene", "shopName").isEmpty(); });
+    WaitFrames(20);
+    // A check-out message, if one came, closes with a tap beside it.
+    Add("", [] { return true; }, [this] {
+      if (Flag("Dialog", "visible")) Tap("Dialog", "background");
+    });
+    Add("no message left", [this] { return !Flag("Dialog", "visible"); });
+  }
+
+  // The friends, one friend's card, a request waiting, a conversation and a chat notice.
+  auto yui = std::make_shared<int>(0);
+  Add("", [this] { return Drawn("DashboardView") && Flag("DashboardView", "friendsShown"); },
+      [this] { Tap("DashboardView", "heart"); });
+  Add("the friend list", [this] { return Drawn("FriendScene") && Rows("FriendScene", "friends") >= 3; });
+  WaitFrames(30);  // the icons
+  Add("", [] { return true; }, [this, shot] {
+    shot("59-friends");
+    Tap("FriendScene", "addMenu");
+  });
+  Add("the add menu", [this] { return Flag("FriendScene", "addMenuVisible"); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("59a-friend-add-menu");
+    Tap("FriendScene", "showCode");
+  });
+  Add("the own code", [this] { return Flag("FriendScene", "ownCodeVisible"); });
+  settle();
+  Add("", [] { return true; }, [this, shot, yui] {
+    shot("59b-own-code");
+    Tap("FriendScene", "closeCode");
+    *yui = Row("FriendScene", "friends", "name", QStringLiteral("Yui")).value("friendId").toInt();
+    Tap("FriendScene", "openFriend", {*yui});
+  });
+  Add("a friend's card", [this] { return Flag("FriendScene", "detailVisible"); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("60-friend-detail");
+    Tap("FriendScene", "settings");
+  });
+  Add("the settings balloon", [this] { return Number("FriendScene", "settingsScale") > 0.995; });
+  Add("", [] { return true; }, [this, shot] {
+    shot("61-friend-settings");
+    Tap("FriendScene", "settings");
+    Tap("FriendScene", "remove");
+  });
+  Add("the removal question", [this] { return Flag("Dialog", "visible") && Number("Dialog", "panelScale") > 0.995; });
+  Add("", [] { return true; }, [this, shot] {
+    shot("62-friend-remove");
+    Tap("Dialog", "negative");
+    Tap("FriendScene", "message");
+  });
+  Add("the conversation", [this] { return Drawn("FriendMessageScene") && Rows("FriendMessageScene", "messages") > 0; },
+      [this] { Tap("FriendMessageScene", "edit", {QStringLiteral("Shall we play a round of cricket at the bar tonight? I have a new set of darts to try.")}); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("63-conversation");
+    Tap("FriendMessageScene", "send");
+  });
+  Add("the line sent", [this] { return Text("FriendMessageScene", "input").isEmpty(); });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("64-conversation-sent");
+    Tap("Header", "back");
+  });
+  Add("the friend list again", [this] { return Drawn("FriendScene") && Rows("FriendScene", "friends") >= 3; }, [this] {
+    // A request as the server pushes one: from the stranger bot, the player after the friend bots.
+    int last = 0;
+    StateObject* state = mApp.Host().MirrorOf("FriendScene");
+    ItemListModel* friends = state ? state->ListModel("friends") : nullptr;
+    for (int i = 0; friends && i < friends->rowCount(); ++i) last = std::max(last, friends->get(i).value("friendId").toInt());
+    if (auto* api = APICaller::Instance()) {
+      auto kai = std::make_shared<Friend>(last + 1);
+      kai->Name = "Kai";
+      kai->TorvId = "TVBOTKAI01";
+      kai->Rank = Rank::BB;
+      kai->Rating = 9.4f;
+      kai->Country = CountryCode::Japan;
+      api->Pushes().OnFriendRequestedSent.OnNext(kai);
+    }
+  });
+  Add("the request notice", [this] { return Flag("FriendScene", "noticeVisible") && Number("FriendScene", "noticeY") < 0.005; });
+  Add("", [] { return true; }, [this, shot] {
+    shot("65-friend-request-notice");
+    Tap("FriendScene", "openPending");
+  });
+  Add("the requests", [this] { return Flag("FriendScene", "pendingVisible") && Rows("FriendScene", "pending") > 0; });
+  settle();
+  Add("", [] { return true; }, [this, shot] {
+    shot("66-friend-requests");
+    Tap("FriendScene", "openRequest", {Row("FriendScene", "pending", "name", QStringLiteral("Kai")).value("friendId")});
+  });
+  Add("the request pop-up", [this] {
+    return Drawn("AcceptFriendRequestDialog") && Number("AcceptFriendRequestDialog", "panelScale") > 0.995;
+  });
+  Add("", [] { return true; }, [this, shot] {
+    shot("67-accept-request");
+    Tap("AcceptFriendRequestDialog", "close");
+  });
+  Add("", [this] { return !Drawn("AcceptFriendRequestDialog"); }, [this] {
+    Tap("Header", "back");
+    Tap("Header", "back");
+  });
+  Add("the dashboard again", [this] { return Drawn("DashboardView") && !Text("DashboardView", "playerName").isEmpty(); }, [yui] {
+    // A line as the server pushes one, from the friend written to above.
+    if (auto* api = APICaller::Instance()) {
+      records::ChatMessageReceiveResponse line;
+      line.ret = 1;
+      line.data.sendId = *yui;
+      line.data.content = "See you at eight!";
+      line.data.type = 1;
+      line.data.nickname = "Yui";
+      api->Pushes().OnChatMessageReceive.OnNext(line);
+    }
+  });
+  Add("the chat notice", [this] {
+    return Drawn("NotificationMessageReceivedView") &&
+           Number("NotificationMessageReceivedView", "anchorY") < -449.0;
+  });
+  Add("", [] { return true; }, [shot] { shot("68-chat-notice"); });
+  Add("the notice gone", [this] { return !Drawn("NotificationMessageReceivedView"); });
+}
+
+QVariantMap DemoWalk::Row(const char* component, const char* list, const char* column, const QVariant& value) const {
+  StateObject* state = mApp.Host().MirrorOf(component);
+  ItemListModel* rows = state ? state->ListModel(list) : nullptr;
+  for (int i = 0; rows && i < rows->rowCount(); ++i) {
+    const QVariantMap row = rows->get(i);
+    if (row.value(QLatin1String(column)) == value) return row;
+  }
+  return {};
+}
+
+int DemoWalk::Rows(const char* component, const char* list) const {
+  StateObject* state = mApp.Host().MirrorOf(component);
+  ItemListModel* rows = state ? state->ListModel(list) : nullptr;
+  return rows ? rows->rowCount() : 0;
+}
+
 void DemoWalk::Add(QString name, std::function<bool()> ready, std::function<void()> then) {
   mSteps.push_back({std::move(name), std::move(ready), std::move(then)});
 }
@@ -501,6 +738,8 @@ void DemoWalk::Poll() {
     Step& step = mSteps[mNext];
     if (!step.ready()) {
       if (++mStepFrames > kStepFrameLimit) {
+        // What the screen showed instead, for whoever looks into the failure.
+        mApp.Window()->grabWindow().save(mOut.filePath(QStringLiteral("timed-out.png")));
         mFailed = true;
         emit finished(false, QStringLiteral("timed out waiting for ") + step.name);
       }

@@ -53,6 +53,12 @@ class DemoWalk : public QObject {
   void AddPlayerEditorWalk(const std::function<void(const char*)>& shot);
   // Hands the open photo picker a photo of its own making, as a person picking one would.
   void PickDemoPhoto(bool card);
+  // Into the demo bar (its beacon into the beacon file, when the walk has one), its coupons and
+  // messages, then the friends and a conversation.
+  void AddShopAndSocialWalk(const std::function<void(const char*)>& shot);
+  // The first row of a view's list whose column holds the value; an empty map when none.
+  QVariantMap Row(const char* component, const char* list, const char* column, const QVariant& value) const;
+  int Rows(const char* component, const char* list) const;
 
   ShellApp& mApp;
   QDir mOut;

@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 #include <QQuickWindow>
 #include <cstdio>
+#include <memory>
 
+#include "bridge/frame_driver.h"
 #include "bridge/item_list_model.h"
 #include "bridge/state_object.h"
 #include "bridge/view_host.h"
@@ -32,6 +34,32 @@ RemoteControl::RemoteControl(ShellApp& app, QObject* parent) : QObject(parent), 
 }
 
 RemoteControl::~RemoteControl() = default;
+
+void RemoteControl::WatchFrames() {
+  if (mWatching) return;
+  mWatching = true;
+  mFrameClock.start();
+  constexpr std::size_t kKept = 4096;
+  auto keep = [](std::vector<double>& into, double ms) {
+    if (into.size() >= kKept) into.erase(into.begin());
+    into.push_back(ms);
+  };
+  // The core's frame: from the driver's tick to its end, with the bridge's updates it caused.
+  auto tickStart = std::make_shared<qint64>(-1);
+  connect(mApp.Driver(), &FrameDriver::frameStarted, this, [this, tickStart] { *tickStart = mFrameClock.nsecsElapsed(); });
+  connect(mApp.Driver(), &FrameDriver::frameDone, this, [this, tickStart, keep] {
+    if (*tickStart >= 0) keep(mCoreMs, (mFrameClock.nsecsElapsed() - *tickStart) / 1e6);
+  });
+  // The window's frame: from synchronising the scene to the swap.
+  if (QQuickWindow* window = mApp.Window()) {
+    connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { mRenderStart = mFrameClock.nsecsElapsed(); },
+            Qt::DirectConnection);
+    connect(window, &QQuickWindow::frameSwapped, this, [this, keep] {
+      if (mRenderStart >= 0) keep(mRenderMs, (mFrameClock.nsecsElapsed() - mRenderStart) / 1e6);
+      mRenderStart = -1;
+    }, Qt::DirectConnection);
+  }
+}
 
 void RemoteControl::ReadInput() {
   char chunk[4096];
@@ -114,6 +142,16 @@ QJsonObject RemoteControl::Run(const QJsonObject& command) {
     return {{"ok", true}};
   }
 
+  if (op == QLatin1String("frameTimes")) {
+    WatchFrames();
+    QJsonArray core, render;
+    for (double ms : mCoreMs) core.append(ms);
+    for (double ms : mRenderMs) render.append(ms);
+    mCoreMs.clear();
+    mRenderMs.clear();
+    return {{"ok", true}, {"core", core}, {"render", render}};
+  }
+
   const std::string view = command.value("view").toString().toStdString();
   StateObject* mirror = host.MirrorOf(view);
   if (!mirror) return Failure(QStringLiteral("%1 is not drawn").arg(QString::fromStdString(view)));
@@ -147,15 +185,19 @@ void RemoteControl::Wait(const QJsonObject& command) {
   // With a field, also until the field holds the value given.
   const QString field = command.value("field").toString();
   const QJsonValue want = command.value("value");
-  auto check = [this, timer, view, deadline, command, field, want] {
+  // With "gone", until the view is no longer drawn (a pop-up that removed itself).
+  const bool gone = command.value("gone").toBool(false);
+  auto check = [this, timer, view, deadline, command, field, want, gone] {
     StateObject* mirror = mApp.Host().MirrorOf(view.toStdString());
-    const bool holds = mirror && (field.isEmpty() || QJsonValue::fromVariant(mirror->value(field)) == want);
+    const bool holds = gone ? mirror == nullptr
+                            : mirror && (field.isEmpty() || QJsonValue::fromVariant(mirror->value(field)) == want);
     if (holds) {
       timer->deleteLater();
       Answer({{"ok", true}}, command);
     } else if (deadline->hasExpired()) {
       timer->deleteLater();
-      Answer(Failure(view + (field.isEmpty() ? QStringLiteral(" was not drawn in time")
+      Answer(Failure(view + (gone ? QStringLiteral(" was still drawn")
+                             : field.isEmpty() ? QStringLiteral(" was not drawn in time")
                                              : QStringLiteral(" did not show ") + field + QStringLiteral(" in time"))),
              command);
     }

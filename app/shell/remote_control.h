@@ -16,6 +16,11 @@
 //                                                        connection, or ok false (refused, gave up
 //                                                        or not in time)
 //   {"op":"disconnect"}                                → {"ok":true}
+//   {"op":"frameTimes"}                                → {"ok":true,"core":[ms...],"render":[ms...]}:
+//                                                        the frames since the last ask (the core's
+//                                                        work per frame, the window's render per
+//                                                        frame), for figures
+//   {"op":"wait","view":"X","gone":true,"seconds":5}   → {"ok":true} once X is no longer drawn
 //   {"op":"quit"}                                      → {"ok":true}, then the app quits
 //
 // Every answer carries the command's "id" back when it had one. A command that cannot be
@@ -25,7 +30,9 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <vector>
 #include <memory>
 
 namespace torv::shell {
@@ -49,8 +56,16 @@ class RemoteControl : public QObject {
   void Connect(const QJsonObject& command);
   void Answer(QJsonObject answer, const QJsonObject& command);
 
+  void WatchFrames();
+
   ShellApp& mApp;
   std::unique_ptr<QSocketNotifier> mInput;
+  // The last few thousand frame times, taken by "frameTimes".
+  std::vector<double> mCoreMs;
+  std::vector<double> mRenderMs;
+  QElapsedTimer mFrameClock;
+  qint64 mRenderStart = -1;
+  bool mWatching = false;
   QByteArray mBuffer;
   std::unique_ptr<FrameRecorder> mFrames;
 };

@@ -26,6 +26,11 @@
 #include "ui/screens/login_scene.h"
 #include "ui/screens/playdata/play_data_view.h"
 #include "ui/screens/player/player_editor_overlay.h"
+#include "ui/screens/shop/coupon_menu_view.h"
+#include "ui/screens/shop/message_scene.h"
+#include "ui/screens/social/friend_message_scene.h"
+#include "ui/screens/social/friend_scene.h"
+#include "services/social/qr_code_reader_to_friend_invite_view_model.h"
 
 namespace torv::ui {
 
@@ -58,6 +63,11 @@ void InstallQRCodeReader(SceneTransitionManager& transitions) {
   transitions.SetOverlayTemplate(
       SceneTransitionManager::kQRCodeReaderPath,
       [](runtime::SceneObject& overlay, SceneTransitionManager::OverlayRole role) {
+        if (role == SceneTransitionManager::OverlayRole::QRCodeReaderFriendInvite) {
+          auto& view = overlay.AddComponent<QRCodeReaderView>();
+          view.SetViewModel(std::make_unique<QrCodeReaderToFriendInviteViewModel>(), false);
+          return;
+        }
         if (role != SceneTransitionManager::OverlayRole::QRCodeReaderMachineEntry) {
           Log::e("QR reader: no view model for this role yet");
           overlay.GetRuntime().Destroy(overlay);
@@ -131,7 +141,15 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
       if (menu == FooterMenu::Dashboard || menu == FooterMenu::PlayData) scene->SetEntryOpen(false);
     });
     showPlayData(footer.Model().ActiveMenu.Value());
+    AddObject<CouponMenuView>(rt, "CouponMenu", &footer);
   });
+  // The shop messages, the friends and the conversation with one of them.
+  runtime.RegisterScene(ToString(SceneName::MessageScene),
+                        [](runtime::Runtime& rt) { AddObject<MessageScene>(rt, "MessageScene"); });
+  runtime.RegisterScene(ToString(SceneName::FriendScene),
+                        [](runtime::Runtime& rt) { AddObject<FriendScene>(rt, "FriendScene"); });
+  runtime.RegisterScene(ToString(SceneName::FriendMessageScene),
+                        [](runtime::Runtime& rt) { AddObject<FriendMessageScene>(rt, "FriendMessageScene"); });
 }
 
 }  // namespace torv::ui

@@ -18,6 +18,9 @@
 #include "services/shop/coupon_repository.h"
 #include "model/shop/shop_check_in_hook.h"
 #include "ui/dialog.h"
+#include "ui/dialog_manager.h"
+#include "ui/screens/shop/recommend_coupon_dialog.h"
+#include "ui/screens/social/notification_message_received_view.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/dashboard_hooks.h"
 #include "ui/ui_language.h"
@@ -99,32 +102,19 @@ class AppDashboardServices final : public IDashboardServices {
     CouponRepository::GetCoupons(shopId, [done = std::move(done)](std::vector<CouponPtr> coupons) {
       std::vector<RecommendableCoupon> offered;
       for (const auto& c : coupons) {
-        if (c) offered.push_back({.id = c->Id, .usableRemainCount = c->UsableRemainCount, .expireDate = c->ExpireDate});
+        if (c) offered.push_back({.id = c->Id, .usableRemainCount = c->UsableRemainCount, .expireDate = c->ExpireDate, .coupon = c});
       }
       done(std::move(offered));
     });
   }
-  // The coupon screens (with their own recommendation pop-up) are still to come; until then
-  // the recommendation is told in the app's message dialog.
   void ShowRecommendCoupon(const RecommendableCoupon& pick) override {
-    const int shopId = mCheckIns.CheckingShopId();
-    CouponRepository::GetCoupons(shopId, [id = pick.id](std::vector<CouponPtr> coupons) {
-      for (const auto& c : coupons) {
-        if (!c || c->Id != id) continue;
-        std::string label = CouponTypeExtension::Label(c->Type);
-        for (auto& ch : label) {
-          if (ch == '\n') ch = ' ';
-        }
-        if (auto* dialog = Dialog::Instance()) {
-          (void)dialog->Show(label + "\n" + c->Content, std::string("OK"), std::nullopt, {}, {}, true);
-        }
-        return;
-      }
-    });
+    if (!pick.coupon) return;
+    if (auto* dialogs = DialogManager::Instance()) dialogs->ShowRecommendCouponDialog(pick.coupon);
   }
 
-  // No notice pop-up: the dashboard's message indicator is what tells of a message.
-  void ShowReceiveMessage(const records::ChatMessageReceiveResponse&) override {}
+  void ShowReceiveMessage(const records::ChatMessageReceiveResponse& message) override {
+    if (auto* dialogs = DialogManager::Instance()) dialogs->ShowReceiveMessage(message);
+  }
   void AddUnreadMessageCount(Friend& sender) override { ++sender.UnReadMessagesCount; }
 
  private:

@@ -277,6 +277,12 @@ bool AppProcess::WaitFor(const QString& view, const QString& field, const QJsonV
       .toBool();
 }
 
+bool AppProcess::WaitForGone(const QString& view, double seconds) {
+  return Send({{"op", "wait"}, {"view", view}, {"gone", true}, {"seconds", seconds}}, static_cast<int>(seconds * 1000) + 5000)
+      .value("ok")
+      .toBool();
+}
+
 bool AppProcess::Tap(const QString& view, const QString& action, const QJsonArray& args) {
   return Invoke(view, action, args).value("ok").toBool();
 }
@@ -314,6 +320,34 @@ void AppTest::SetUp() {
   server = std::make_unique<DevServerProcess>(folder.dir.path());
   ASSERT_TRUE(server->Started()) << server->Output().toStdString();
   ASSERT_FALSE(server->DemoPassword().isEmpty());
+}
+
+QJsonArray AppTest::Rows(const QString& view, const QString& list) {
+  return app->Send({{"op", "rows"}, {"view", view}, {"list", list}}).value("rows").toArray();
+}
+
+QJsonObject AppTest::WaitForRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
+                                double seconds) {
+  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+  do {
+    for (const auto& row : Rows(view, list)) {
+      if (row.toObject().value(column) == value) return row.toObject();
+    }
+    QThread::msleep(20);
+  } while (!deadline.hasExpired());
+  return {};
+}
+
+bool AppTest::WaitForNoRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
+                           double seconds) {
+  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+  do {
+    bool found = false;
+    for (const auto& row : Rows(view, list)) found = found || row.toObject().value(column) == value;
+    if (!found) return true;
+    QThread::msleep(20);
+  } while (!deadline.hasExpired());
+  return false;
 }
 
 void AppTest::TearDown() {

@@ -110,6 +110,8 @@ class AppProcess {
   bool WaitFor(const QString& view, double seconds = 15.0);
   // Until the view is drawn with the field at this value (bounded).
   bool WaitFor(const QString& view, const QString& field, const QJsonValue& value, double seconds = 15.0);
+  // Until the view is no longer drawn (bounded).
+  bool WaitForGone(const QString& view, double seconds = 15.0);
   // Whether the view is drawn now. The question goes through the drive channel, which the
   // app answers between frames after everything it was already doing: use it once the event
   // that would have drawn (or withdrawn) the view is known to have happened, not a wait.
@@ -162,6 +164,15 @@ class AppTest : public ::testing::Test {
   }
   bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
   QJsonValue Value(const QString& view, const QString& field) { return app->Value(view, field); }
+  // The rows of a view's list now.
+  QJsonArray Rows(const QString& view, const QString& list);
+  // The first row whose column holds the value, once the list has one (bounded); empty when
+  // none came.
+  QJsonObject WaitForRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
+                         double seconds = 10.0);
+  // Until no row's column holds the value (bounded).
+  bool WaitForNoRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
+                    double seconds = 10.0);
 
   RunFolder folder;
   std::unique_ptr<DevServerProcess> server;

@@ -58,14 +58,8 @@ TEST_F(DashboardNumbersTest, TheDemoPlayersNumbersAfterSignInAndTheOtherPlayersA
   EXPECT_EQ(Shown("dBullCount"), QString::number(games.value("dbull").toInt()));
   EXPECT_EQ(Shown("onlinePlays"), QString::number(data.value("totalOlgame").toInt()));
 
-  // The friend list is not built yet: its row is not drawn, and a tap that still arrives (or
-  // the header's message button, whose screen is missing too) leaves the app running.
-  EXPECT_FALSE(app->Value("DashboardView", "friendsShown").toBool());
-  EXPECT_TRUE(Tap("DashboardView", "heart"));
-  EXPECT_TRUE(Tap("Header", "message"));
-  EXPECT_TRUE(app->Send({{"op", "shown"}}).value("ok").toBool()) << "the app ended on the tap";
-  EXPECT_TRUE(app->Running());
-  EXPECT_TRUE(app->WaitFor("DashboardView"));
+  // The friends row leads to the friend list (the social walk goes there).
+  EXPECT_TRUE(app->Value("DashboardView", "friendsShown").toBool());
 
   // Another player of the account, from the user menu: the dashboard follows at once.
   ASSERT_TRUE(Tap("Header", "menu"));

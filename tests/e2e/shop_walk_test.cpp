@@ -45,8 +45,8 @@ class ShopWalkTest : public AppTest {
   QString ExpectCheckedInWithRecommendation() {
     EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", kShopName, 20.0)) << app->Errors().toStdString();
     EXPECT_TRUE(WaitFor("Footer", "couponVisible", true, 5.0));
-    EXPECT_TRUE(WaitFor("Dialog", "visible", true, 10.0));
-    const QString message = Value("Dialog", "message").toString();
+    EXPECT_TRUE(WaitFor("RecommendCouponDialog", "visible", true, 10.0));
+    const QString message = Value("RecommendCouponDialog", "title").toString();
     EXPECT_FALSE(message.isEmpty());
     return message;
   }
@@ -74,16 +74,15 @@ TEST_F(ShopWalkTest, OpeningTheAppInsideTheShopChecksThePlayerIn) {
 TEST_F(ShopWalkTest, WalkingOutKeepsTheTabsAndWalkingInAgainRecommendsNothingNew) {
   ASSERT_NO_FATAL_FAILURE(StartSignedIn(kDemoShop));
   const QString recommendation = ExpectCheckedInWithRecommendation();
-  ASSERT_TRUE(Tap("Dialog", "positive"));
-  ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
+  ASSERT_TRUE(Tap("RecommendCouponDialog", "close"));
+  ASSERT_TRUE(app->WaitForGone("RecommendCouponDialog", 5.0));
 
   WriteBeacons("");
   EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", "", 5.0)) << app->Errors().toStdString();
-  // The account keeps its coupon tab after walking out; it is drawn once the coupon screens
-  // exist, and so is the header's message button (neither leads anywhere yet).
+  // The account keeps its coupon tab and the header's message button after walking out.
   EXPECT_TRUE(Value("Footer", "couponVisible").toBool());
-  EXPECT_FALSE(Value("Footer", "couponShown").toBool());
-  EXPECT_FALSE(Value("Header", "messageVisible").toBool());
+  EXPECT_TRUE(Value("Footer", "couponShown").toBool());
+  EXPECT_TRUE(Value("Header", "messageVisible").toBool());
 
   WriteBeacons(kDemoShop);
   ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kShopName, 20.0)) << app->Errors().toStdString();
@@ -97,7 +96,8 @@ TEST_F(ShopWalkTest, WalkingOutKeepsTheTabsAndWalkingInAgainRecommendsNothingNew
   ASSERT_GE(players.size(), 2);
   ASSERT_TRUE(Tap("UserMenu", "switchPlayer", {players[1].toObject().value("playerId").toDouble()}));
   ASSERT_TRUE(WaitFor("UserMenu", "iconsEnabled", true));
-  EXPECT_TRUE(Value("Dialog", "message").toString() != recommendation || !Value("Dialog", "visible").toBool());
+  EXPECT_FALSE(app->Drawn("RecommendCouponDialog") && Value("RecommendCouponDialog", "visible").toBool() &&
+               Value("RecommendCouponDialog", "title").toString() == recommendation);
   EXPECT_EQ(app->Quit(), 0);
 }
 

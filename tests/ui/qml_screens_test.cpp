@@ -53,7 +53,14 @@
 #include "ui/dialog_manager.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/arriving_soon_scene.h"
+#include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
+#include "ui/screens/shop/recommend_coupon_dialog.h"
+#include "ui/screens/social/accept_friend_request_dialog.h"
+#include "ui/screens/social/notification_message_received_view.h"
+#include "model/account/friend.h"
+#include "model/shop/coupon.h"
+#include "records/friend_records.h"
 
 namespace torv::shell {
 namespace {
@@ -213,6 +220,52 @@ class QmlScreensTest : public ::testing::Test {
     ui::Header::Instance()->SetHaveCheckedInBefore(true);
     Run(0.1);
 
+    // The coupon menu on the dashboard, with its recommendation pop-up; the shop messages,
+    // the friends with a request waiting and its pop-up, a conversation and a chat notice.
+    ui::SceneTransitionManager::Instance()->ToDashBoard();
+    RunUntil([&] { return Drawn("DashboardView") && Drawn("Footer"); });
+    if (auto* footer = shell->Runtime().FindObjectOfType<ui::FooterView>()) {
+      footer->SetCheckedIn(true);
+      footer->Select(ui::FooterMenu::Coupon);
+    }
+    RunUntil([&] { return Drawn("CouponMenu"); });
+    ui::DialogManager::Instance()->ShowRecommendCouponDialog(std::make_shared<Coupon>(
+        7, "", "A free drink", CouponType::FREE, 2, std::chrono::system_clock::now() + std::chrono::hours(24)));
+    RunUntil([&] { return Drawn("RecommendCouponDialog") && Mirror("RecommendCouponDialog")->value("panelScale").toDouble() > 0.99; });
+    ASSERT_TRUE(Drawn("RecommendCouponDialog"));
+    Mirror("RecommendCouponDialog")->invoke(QStringLiteral("close"));
+    RunUntil([&] { return !Drawn("RecommendCouponDialog"); });
+    ui::SceneTransitionManager::Instance()->ToMessage();
+    RunUntil([&] { return Drawn("MessageScene"); });
+    ASSERT_TRUE(Drawn("MessageScene"));
+    Mirror("MessageScene")->invoke(QStringLiteral("control"));
+    Run(0.6);
+    auto requester = std::make_shared<Friend>(300001);
+    requester->Name = "Kai";
+    CommonDataManager::Instance()->User()->CurrentPlayer()->AddApprovalPendingFriends(requester);
+    ui::SceneTransitionManager::Instance()->ToFriendScene();
+    RunUntil([&] { return Drawn("FriendScene") && Mirror("FriendScene")->value("pendingShown").toBool(); });
+    Mirror("FriendScene")->invoke(QStringLiteral("addMenu"));
+    Run(0.1);
+    Mirror("FriendScene")->invoke(QStringLiteral("showCode"));
+    Run(0.1);
+    Mirror("FriendScene")->invoke(QStringLiteral("closeCode"));
+    Mirror("FriendScene")->invoke(QStringLiteral("openPending"));
+    Mirror("FriendScene")->invoke(QStringLiteral("openRequest"), {300001.0});
+    RunUntil([&] { return Drawn("AcceptFriendRequestDialog") && Mirror("AcceptFriendRequestDialog")->value("panelScale").toDouble() > 0.99; });
+    ASSERT_TRUE(Drawn("AcceptFriendRequestDialog"));
+    Mirror("AcceptFriendRequestDialog")->invoke(QStringLiteral("close"));
+    RunUntil([&] { return !Drawn("AcceptFriendRequestDialog"); });
+    ui::SceneTransitionManager::Instance()->ToFriendMessageScene(300001);
+    RunUntil([&] { return Drawn("FriendMessageScene"); });
+    records::ChatMessageReceiveResponse line;
+    line.data.sendId = 300001;
+    line.data.content = "hello";
+    line.data.nickname = "Kai";
+    ui::DialogManager::Instance()->ShowReceiveMessage(line);
+    RunUntil([&] { return Drawn("NotificationMessageReceivedView"); });
+    Run(0.6);
+
     // The stand-in for screens still to come, which no scene opens any more.
     auto& soon = shell->Runtime().CreateObject("ArrivingSoon").AddComponent<ui::ArrivingSoonScene>(
         ui::LocalizedText("ComingSoonMessage"));
@@ -294,7 +347,9 @@ TEST_F(QmlScreensTest, EveryComponentLoadsWithoutAQmlWarning) {
                             "ShopToast", "LoginScene", "ForgetPasswordView", "CreateAccountScene", "AccountEditScene",
                             "UserMenu", "Footer", "DashboardView", "DashBoardScene", "PlayerOperationView",
                             "AdjustPhotoView", "QRCodeReaderView", "MachineEntryView", "EntryDialog",
-                            "TorvBoardEntryDialog"}) {
+                            "TorvBoardEntryDialog", "CouponMenu", "RecommendCouponDialog", "MessageScene",
+                            "FriendScene", "AcceptFriendRequestDialog", "FriendMessageScene",
+                            "NotificationMessageReceivedView"}) {
     EXPECT_TRUE(drawn.contains(QLatin1String(state))) << state;
   }
 }

@@ -138,4 +138,15 @@ QtObject {
     readonly property int rankBadgeHeight: 56
     readonly property int statTileHeight: 70
     readonly property int friendsRowHeight: 56
+
+    // Coupons, shop messages, friends and chat
+    readonly property int listRowHeight: 75       // a friend, a shop, a coupon in its list
+    readonly property int couponImageHeight: 150
+    readonly property int statusMark: 14          // the dot of a friend's whereabouts
+    readonly property int flagSize: 24
+    readonly property int chatIcon: 36
+    readonly property int chatTime: 44            // the time column beside a bubble
+    readonly property int inputBarHeight: 64
+    readonly property int unreadDot: 10
+    readonly property int balloonWidth: 220
 }

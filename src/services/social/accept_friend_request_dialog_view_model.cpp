@@ -24,7 +24,7 @@ void AcceptFriendRequestDialogViewModel::AddFriend() {
   if (auto f = PendingFriend(); player && f) player->AddFriend(f, true);
 }
 
-void AcceptFriendRequestDialogViewModel::Accept(std::function<void()> onDone) {
+void AcceptFriendRequestDialogViewModel::Accept(std::function<void()> onDone, std::function<void()> onRefused) {
   FriendRepository::ReplyFriendRequest(mFriendId, FriendRepository::kAccept,
                                        mLifetime.Guard([this, onDone = std::move(onDone)] {
                                          auto f = PendingFriend();
@@ -32,14 +32,18 @@ void AcceptFriendRequestDialogViewModel::Accept(std::function<void()> onDone) {
                                          if (auto player = CurrentSocialPlayer(); player && f) player->AddFriend(f, true);
                                          if (onDone) onDone();
                                        }),
-                                       nullptr);
+                                       mLifetime.Guard([onRefused = std::move(onRefused)] {
+                                         if (onRefused) onRefused();
+                                       }));
 }
 
-void AcceptFriendRequestDialogViewModel::Reject(std::function<void()> onDone) {
+void AcceptFriendRequestDialogViewModel::Reject(std::function<void()> onDone, std::function<void()> onRefused) {
   FriendRepository::ReplyFriendRequest(mFriendId, FriendRepository::kReject,
                                        mLifetime.Guard([this, onDone = std::move(onDone)] {
                                          RemoveApprovalPendingFriend();
                                          if (onDone) onDone();
                                        }),
-                                       nullptr);
+                                       mLifetime.Guard([onRefused = std::move(onRefused)] {
+                                         if (onRefused) onRefused();
+                                       }));
 }

@@ -19,9 +19,9 @@ class AcceptFriendRequestDialogViewModel {
 
   // Answers the request; after the server agreed the requester leaves the pending list
   // (accepted: and joins the friends) and `onDone` runs (the dialog hides). A refusal
-  // changes nothing and keeps the dialog.
-  void Accept(std::function<void()> onDone);
-  void Reject(std::function<void()> onDone);
+  // changes nothing and keeps the dialog (`onRefused` runs, so it can be answered again).
+  void Accept(std::function<void()> onDone, std::function<void()> onRefused = {});
+  void Reject(std::function<void()> onDone, std::function<void()> onRefused = {});
 
  private:
   int mFriendId;

@@ -18,6 +18,7 @@
 #include "runtime/rx/unit.h"
 
 class Friend;
+class Coupon;
 
 namespace torv::ui {
 
@@ -32,6 +33,8 @@ struct RecommendableCoupon {
   int id = 0;
   int usableRemainCount = 0;
   std::chrono::system_clock::time_point expireDate;
+  // The coupon itself, for the pop-up that shows it.
+  std::shared_ptr<Coupon> coupon = nullptr;
 };
 
 class IDashboardServices {

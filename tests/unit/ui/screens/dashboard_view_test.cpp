@@ -155,12 +155,12 @@ TEST_F(DashboardViewTest, FriendRequestsPlayTheHeartOnceEach) {
 
 // Without a friend screen the row is not drawn, and a tap that still arrives (assistive
 // technology, the drive channel) leaves the player on the dashboard, the process alive.
-TEST_F(DashboardViewTest, WithoutAFriendScreenTheFriendsRowIsHiddenAndInert) {
+TEST_F(DashboardViewTest, TheAppsFriendScreenIsWhereTheHeartLeads) {
   OpenAndSettle();
-  EXPECT_FALSE(std::get<bool>(Panel().View().Get("friendsShown")));
+  EXPECT_TRUE(std::get<bool>(Panel().View().Get("friendsShown")));
   EXPECT_NO_THROW(Panel().View().Invoke("heart", {}));
   Run(2.0);
-  EXPECT_EQ(rt.ActiveScene(), "DashBoardScene");
+  EXPECT_EQ(rt.ActiveScene(), "FriendScene");
 }
 
 TEST_F(DashboardViewTest, OnceTheFriendScreenExistsTheFriendsRowShowsAndOpensIt) {
