@@ -110,7 +110,8 @@ void DashBoardScene::OnEnable() { mView.Publish(); }
 void DashBoardScene::OnDisable() { mView.Withdraw(); }
 
 void DashBoardScene::Start() {
-  if (auto* header = Header::Instance()) header->Show(DashboardView::kTitle, LeftControlType::Menu, RightControlType::Message);
+  // The header is the open tab's: the dashboard panel sets it as it shows, and a tab opened
+  // before this first frame (play data) must keep its own.
 
   IDashboardServices* services = Services();
   // A beacon of a kind the app does not know is a fault of the beacon source; it is logged

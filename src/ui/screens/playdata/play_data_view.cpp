@@ -4,6 +4,10 @@
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 #include "services/playdata/stats_view_model.h"
+#include "model/playdata/player_data_changed_observer.h"
+#include "root/common_data_manager.h"
+#include "services/playdata/player_data_repository.h"
+#include "model/account/user.h"
 #include "ui/screens/header.h"
 #include "ui/screens/playdata/analysis_pages.h"
 #include "ui/screens/playdata/award_page.h"
@@ -58,6 +62,9 @@ void PlayDataView::Awake() {
   }).AddTo(mSubscriptions);
   ServerConnectionService::Instance().OnConnectedFailed.Subscribe([this](const rx::Unit&) { mFresh.Set(false); })
       .AddTo(mSubscriptions);
+  // The screen wakes when its tab first opens, usually after the dashboard's fetch has come
+  // back: a fetch with no newer data announced since leaves the numbers fresh.
+  if (auto* observer = PlayerDataChangedObserver::Instance()) mFresh.Set(!observer->NeedRequest.Value());
 }
 
 void PlayDataView::RedrawCurrent() {
@@ -70,6 +77,21 @@ void PlayDataView::OnEnable() {
   mHelpShown = false;
   mView.Publish();
   mMenu->JumpTo(mMenu->StartIndex());
+  FetchIfNeeded();
+}
+
+void PlayDataView::FetchIfNeeded() {
+  auto* observer = PlayerDataChangedObserver::Instance();
+  auto* common = CommonDataManager::Instance();
+  auto user = common ? common->User() : nullptr;
+  auto player = user ? user->CurrentPlayer() : nullptr;
+  if (mFetching || !observer || !player || !observer->NeedRequest.Value() || !observer->NeedRequestPlayerData()) return;
+  mFetching = true;
+  PlayerDataRepository::GetPlayerDataAll(player, [this, alive = mLifetime.Watch()] {
+    if (!alive.Alive()) return;
+    mFetching = false;
+    if (auto* o = PlayerDataChangedObserver::Instance()) o->Reset();
+  });
 }
 
 void PlayDataView::Update() {
@@ -114,6 +136,9 @@ void PlayDataView::OnDisable() {
   mView.Withdraw();
 }
 
-void PlayDataView::OnDestroy() { mSubscriptions.Dispose(); }
+void PlayDataView::OnDestroy() {
+  mLifetime.End();
+  mSubscriptions.Dispose();
+}
 
 }  // namespace torv::ui

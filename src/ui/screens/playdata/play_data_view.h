@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/component.h"
+#include "runtime/rx/lifetime.h"
 #include "ui/screens/playdata/flick_menu.h"
 #include "ui/view_state.h"
 
@@ -72,6 +73,11 @@ class PlayDataView : public runtime::Component {
   bool mHelpShown = false;
   Field<bool> mFresh;
   rx::CompositeDisposable mSubscriptions;
+  // The tab can be open before the dashboard panel ever ran (opened within its first frame,
+  // or remembered when coming back): then this screen asks for the numbers itself.
+  void FetchIfNeeded();
+  bool mFetching = false;
+  rx::Lifetime mLifetime;
 };
 
 }  // namespace torv::ui
