@@ -201,6 +201,8 @@ class QmlScreensTest : public ::testing::Test {
     Mirror("AdjustPhotoView")->invoke(QStringLiteral("close"));
     RunUntil([&] { return !Drawn("AdjustPhotoView"); });
     Mirror("PlayerOperationView")->invoke(QStringLiteral("editName"), {QStringLiteral("Akira II")});
+    // The draft brings the save area in.
+    RunUntil([&] { return Mirror("PlayerOperationView")->value("saveAreaShown").toDouble() > 0.99; });
     Mirror("PlayerOperationView")->invoke(QStringLiteral("back"));
     RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
     Mirror("Dialog")->invoke(QStringLiteral("positive"));
@@ -212,6 +214,14 @@ class QmlScreensTest : public ::testing::Test {
                                  ui::RightControlType::Message | ui::RightControlType::QR);
     ui::Header::Instance()->SetHaveCheckedInBefore(true);
     Run(0.1);
+    // The menu button's icon, after its spinner: the current player's icon arrives.
+    {
+      auto icon = std::make_shared<platform::Image>();
+      icon->width = icon->height = 8;
+      icon->pixels.assign(8 * 8 * 4, 160);
+      CommonDataManager::Instance()->User()->CurrentPlayer()->SetIcon(icon);
+    }
+    RunUntil([&] { return !Mirror("Header")->value("menuIconLoading").toBool(); });
 
     // The stand-in for screens still to come, which no scene opens any more.
     auto& soon = shell->Runtime().CreateObject("ArrivingSoon").AddComponent<ui::ArrivingSoonScene>(
