@@ -417,7 +417,9 @@ void DemoWalk::AddPlayerEditorWalk(const std::function<void(const char*)>& shot)
     shot("16c-adjust-card");
     Tap("AdjustPhotoView", "decide");
   });
-  Add("the editor with the new card", [this] { return !Drawn("AdjustPhotoView"); });
+  Add("the editor with the new card and its save area", [this] {
+    return !Drawn("AdjustPhotoView") && Number("PlayerOperationView", "saveAreaShown") > 0.999;
+  });
   settle();
   Add("", [] { return true; }, [this, shot] {
     shot("16d-player-edit-photos");

@@ -115,6 +115,7 @@ TEST_F(PlayerSetupTest, ANewAccountSetsUpItsFirstPlayerWithItsOwnPhotosAndAFresh
   EXPECT_TRUE(Value("PlayerOperationView", "torvIdVisible").toBool());
   EXPECT_FALSE(Value("PlayerOperationView", "deleteVisible").toBool());
   EXPECT_EQ(Value("PlayerOperationView", "saveText").toString(), "Start with This Card");
+  EXPECT_FALSE(Value("PlayerOperationView", "saveAreaVisible").toBool());
   ASSERT_TRUE(Tap("PlayerOperationView", "back"));
   EXPECT_TRUE(app->Drawn("PlayerOperationView"));
   EXPECT_FALSE(Value("Dialog", "visible").toBool());
@@ -143,6 +144,9 @@ TEST_F(PlayerSetupTest, ANewAccountSetsUpItsFirstPlayerWithItsOwnPhotosAndAFresh
       << Value("Dialog", "message").toString().toStdString();
   EXPECT_FALSE(app->Drawn("PlayerOperationView"));
   ASSERT_TRUE(app->WaitFor("DashBoardScene"));
+  // The header's menu button shows the new player's own icon.
+  ASSERT_TRUE(WaitFor("Header", "menuIconLoading", false));
+  EXPECT_TRUE(Value("Header", "menuIcon").toString().contains("mem/"));
 
   const QStringList row = PlayerRow(server->DatabasePath(), "torv_id = '" + torvId + "'");
   ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
@@ -221,12 +225,14 @@ TEST_F(PlayerSetupTest, TheDemoAccountAddsEditsAndDeletesAPlayer) {
   ASSERT_TRUE(app->WaitFor("PlayerOperationView"));
   EXPECT_FALSE(Value("PlayerOperationView", "torvIdVisible").toBool());
   EXPECT_TRUE(Value("PlayerOperationView", "deleteVisible").toBool());
-  EXPECT_EQ(Value("PlayerOperationView", "saveText").toString(), "Save Changes");
+  EXPECT_EQ(Value("PlayerOperationView", "saveAreaText").toString(), "Save Changes");
   ASSERT_TRUE(Tap("PlayerOperationView", "editName", {"Renamed"}));
+  // The edit brings the save area in; its button is the one that saves here.
+  ASSERT_TRUE(WaitFor("PlayerOperationView", "saveAreaShown", 1.0));
   ASSERT_TRUE(Tap("PlayerOperationView", "back"));
   EXPECT_EQ(Answer("negative"), "Discard your changes?");
   ASSERT_TRUE(app->Drawn("PlayerOperationView"));
-  ASSERT_TRUE(Tap("PlayerOperationView", "save"));
+  ASSERT_TRUE(Tap("PlayerOperationView", "saveAreaSave"));
   ASSERT_TRUE(Gone("PlayerOperationView"));
   row = PlayerRow(server->DatabasePath(), "torv_id = 'second-dart'");
   ASSERT_EQ(row.size(), 4);

@@ -17,6 +17,7 @@
 #include "session_fixture.h"
 #include "support/memory_secure_store.h"
 #include "ui/dialog.h"
+#include "ui/screens/header.h"
 #include "ui/screens/player/player_operation_view.h"
 #include "ui/ui_language.h"
 #include "ui/view_state.h"
@@ -80,6 +81,7 @@ class PlayerEditorTest : public SessionFixture {
     ui::ViewState* state = Shown(component);
     return state && state->Invoke(action, args);
   }
+  double Number(const std::string& component, const char* field) { return std::get<double>(View(component).Get(field)); }
   bool DialogShown() { return Flag("Dialog", "visible") && !TextOf("Dialog", "message").empty(); }
   // The shown dialog's message, answered with `button`.
   std::string Answer(const char* button) {
@@ -200,8 +202,12 @@ TEST_F(PlayerEditorTest, AnEditSavesTheNameAndAPhotoCardKeepsItsPictureWhileAPre
   ASSERT_NO_FATAL_FAILURE(OpenEditor("editPlayer"));
   EXPECT_FALSE(Flag("PlayerOperationView", "torvIdVisible"));
   EXPECT_TRUE(Flag("PlayerOperationView", "deleteVisible"));
-  EXPECT_EQ(TextOf("PlayerOperationView", "saveText"), ui::ViewState::LookupText("MOnlineChangecommit"));
-  // Nothing edited: back closes at once.
+  EXPECT_EQ(TextOf("PlayerOperationView", "saveText"), ui::ViewState::LookupText("MSet"));
+  EXPECT_EQ(TextOf("PlayerOperationView", "saveAreaText"), ui::ViewState::LookupText("MOnlineChangecommit"));
+  // Nothing edited: no save area, and back closes at once.
+  EXPECT_EQ(Number("PlayerOperationView", "saveAreaY"), 0.0);
+  ASSERT_TRUE(Tap("PlayerOperationView", "saveAreaSave"));
+  EXPECT_FALSE(Flag("PlayerOperationView", "busy"));
   ASSERT_TRUE(Tap("PlayerOperationView", "back"));
   ASSERT_TRUE(EditorClosed());
   EXPECT_FALSE(DialogShown());
@@ -230,9 +236,11 @@ TEST_F(PlayerEditorTest, AnEditSavesTheNameAndAPhotoCardKeepsItsPictureWhileAPre
   EXPECT_EQ(user->CurrentPlayer()->Card->Background()->width, 40);
 
   // A preset afterwards replaces the photo.
+  // The edit brings the save area in, and its button saves.
   ASSERT_NO_FATAL_FAILURE(OpenEditor("editPlayer"));
   ASSERT_TRUE(Tap("PlayerOperationView", "background", {3.0}));
-  ASSERT_TRUE(Tap("PlayerOperationView", "save"));
+  ASSERT_TRUE(PumpUntil([&] { return Number("PlayerOperationView", "saveAreaY") == 600.0; }));
+  ASSERT_TRUE(Tap("PlayerOperationView", "saveAreaSave"));
   ASSERT_TRUE(EditorClosed());
   row = ServerRow("id = " + std::to_string(id));
   EXPECT_EQ(row->backgroundType, 1);
@@ -283,6 +291,10 @@ TEST_F(PlayerEditorTest, DeletingTheCurrentPlayerAsksFirstAndTheFirstOtherPlayer
   EXPECT_EQ(user->PlayerCount(), 2);
   EXPECT_NE(user->CurrentPlayerId(), deleted);
   EXPECT_EQ(user->CurrentPlayerId(), user->Players[0]->Id);
+  // The header's menu button shows the new current player, not the deleted one.
+  auto* header = ui::Header::Instance();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->MenuIcon().Shown(), user->CurrentPlayer());
 
   // Down to one player the delete button is gone.
   ASSERT_NO_FATAL_FAILURE(OpenEditor("editPlayer"));

@@ -208,6 +208,8 @@ class QmlScreensTest : public ::testing::Test {
     Mirror("AdjustPhotoView")->invoke(QStringLiteral("close"));
     RunUntil([&] { return !Drawn("AdjustPhotoView"); });
     Mirror("PlayerOperationView")->invoke(QStringLiteral("editName"), {QStringLiteral("Akira II")});
+    // The draft brings the save area in.
+    RunUntil([&] { return Mirror("PlayerOperationView")->value("saveAreaShown").toDouble() > 0.99; });
     Mirror("PlayerOperationView")->invoke(QStringLiteral("back"));
     RunUntil([&] { return Mirror("Dialog")->value("panelScale").toDouble() > 0.99; });
     Mirror("Dialog")->invoke(QStringLiteral("positive"));
@@ -219,6 +221,14 @@ class QmlScreensTest : public ::testing::Test {
                                  ui::RightControlType::Message | ui::RightControlType::QR);
     ui::Header::Instance()->SetHaveCheckedInBefore(true);
     Run(0.1);
+    // The menu button's icon, after its spinner: the current player's icon arrives.
+    {
+      auto icon = std::make_shared<platform::Image>();
+      icon->width = icon->height = 8;
+      icon->pixels.assign(8 * 8 * 4, 160);
+      CommonDataManager::Instance()->User()->CurrentPlayer()->SetIcon(icon);
+    }
+    RunUntil([&] { return !Mirror("Header")->value("menuIconLoading").toBool(); });
 
     // The coupon menu on the dashboard, with its recommendation pop-up; the shop messages,
     // the friends with a request waiting and its pop-up, a conversation and a chat notice.

@@ -62,7 +62,48 @@ Item {
             anchors.leftMargin: Theme.space1
             anchors.verticalCenter: parent.verticalCenter
             IconButton { id: back; objectName: "backButton"; icon: "back"; accessibleName: root.view.backLabel; visible: root.view.backVisible; onClicked: root.view.invoke("back") }
-            IconButton { objectName: "menuButton"; icon: "menu"; accessibleName: root.view.menuLabel; visible: root.view.menuVisible; onClicked: root.view.invoke("menu") }
+            // The menu is about the current player, so its button is that player's icon.
+            ButtonBase {
+                id: menu
+                objectName: "menuButton"
+                width: Theme.touchTarget
+                height: Theme.touchTarget
+                focusRadius: height / 2
+                accessibleName: root.view.menuLabel
+                visible: root.view.menuVisible
+                onClicked: root.view.invoke("menu")
+                Rectangle {
+                    id: menuWell
+                    anchors.centerIn: parent
+                    width: parent.width - Theme.space2
+                    height: width
+                    radius: width / 2
+                    color: menu.pressed ? Theme.surfaceHigh : Theme.avatarWell
+                    border.width: Theme.hairline
+                    border.color: Theme.outline
+                    clip: true
+                    Image {
+                        objectName: "menuIcon"
+                        anchors.fill: parent
+                        anchors.margins: Theme.space0
+                        source: root.view.menuIcon
+                        fillMode: Image.PreserveAspectCrop
+                        sourceSize.width: width * 2
+                        visible: !root.view.menuIconLoading
+                    }
+                    Spinner {
+                        objectName: "menuIconSpinner"
+                        anchors.centerIn: parent
+                        width: Theme.spinnerSmall
+                        height: Theme.spinnerSmall
+                        visible: root.view.menuIconLoading
+                        RotationAnimator on rotation {
+                            from: 0; to: -360; duration: 2000; loops: Animation.Infinite
+                            running: root.view.visible && root.view.menuVisible && root.view.menuIconLoading
+                        }
+                    }
+                }
+            }
         }
 
         Text {

@@ -3,7 +3,8 @@ import TorvCard.Common
 
 // The player editor over the current screen: the card as it is being edited, the id (new
 // players) and name fields, the icon and card-photo buttons, the card colours and built-in
-// backgrounds, delete and save. While the saves run, a spinner covers the editor.
+// backgrounds, delete and save. While a draft waits, a save area slides up from the bottom
+// edge; while the saves run, a spinner covers the editor.
 Rectangle {
     id: root
     required property var view
@@ -44,7 +45,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        contentHeight: form.height + Theme.space7
+        contentHeight: form.height + Theme.space7 + saveArea.height * root.view.saveAreaShown
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
@@ -161,6 +162,37 @@ Rectangle {
                 enabled: !root.view.busy
                 onClicked: { root.forceActiveFocus(); root.view.invoke("save") }
             }
+        }
+    }
+
+    // The save area; its slide is the core's, this only places it.
+    Rectangle {
+        id: saveArea
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Theme.touchTarget + 2 * Theme.space3 + Theme.safeBottom
+        y: parent.height - height * root.view.saveAreaShown
+        visible: root.view.saveAreaVisible && root.view.saveAreaShown > 0
+        color: Theme.backgroundRaised
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: Theme.hairline
+            color: Theme.outline
+        }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }
+        PrimaryButton {
+            objectName: "saveAreaButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: Theme.screenMargin
+            anchors.rightMargin: Theme.screenMargin
+            anchors.topMargin: Theme.space3
+            text: root.view.saveAreaText
+            enabled: !root.view.busy
+            onClicked: { root.forceActiveFocus(); root.view.invoke("saveAreaSave") }
         }
     }
 

@@ -48,6 +48,7 @@ void Header::Awake() {
   auto& account = AccountService::Instance();
   auto follow = [this](const std::shared_ptr<User>& user) {
     mCheckIns.Clear();
+    mMenuIcon.Follow(user);
     if (!user) return;
     SetHaveCheckedInBefore(user->HaveCheckedIn());
     user->LogInShopCount.Subscribe([this](const int& count) {
@@ -70,12 +71,14 @@ void Header::Awake() {
   account.onLogin.Subscribe(follow).AddTo(mDisposables);
   account.onLogout.Subscribe([this](const rx::Unit&) {
     mCheckIns.Clear();
+    mMenuIcon.Release();
     SetHaveCheckedInBefore(false);
   }).AddTo(mDisposables);
 }
 
 void Header::OnDestroy() {
   mCheckIns.Dispose();
+  mMenuIcon.Release();
   mDisposables.Dispose();
   mView.Withdraw();
 }

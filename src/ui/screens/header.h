@@ -13,6 +13,8 @@
 //                         screen exists)
 //   qrVisible       bool  the QR button is shown (right controls contain QR and the QR reader
 //                         exists)
+//   menuIcon, menuIconLoading  the current player's icon on the menu button
+//                  (CurrentPlayerIconView), the spinner while it has none
 //   backLabel, menuLabel, messageLabel, qrLabel  text  what each button does, for
 //                  accessibility (localized)
 // Actions: "back", "menu" (opens the user menu), "message" (the shop messages), "qr".
@@ -25,6 +27,7 @@
 
 #include "runtime/component_singleton.h"
 #include "runtime/rx/disposable.h"
+#include "ui/screens/player/current_player_icon_view.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {
@@ -68,6 +71,7 @@ class Header : public ComponentSingleton<Header> {
   LeftControlType LeftControl() const { return mLeft; }
   RightControlType RightControl() const { return mRight; }
   bool IsVisible() const { return mVisible.Get(); }
+  const CurrentPlayerIconView& MenuIcon() const { return mMenuIcon; }
   ViewState& View() { return mView; }
 
  protected:
@@ -84,6 +88,7 @@ class Header : public ComponentSingleton<Header> {
   Field<bool> mMenuVisible;
   Field<bool> mMessageVisible;
   Field<bool> mQrVisible;
+  CurrentPlayerIconView mMenuIcon{mView, "menu"};
 
   std::string mTitleValue;
   LeftControlType mLeft = LeftControlType::None;

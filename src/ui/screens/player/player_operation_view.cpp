@@ -44,11 +44,13 @@ PlayerOperationView::PlayerOperationView() {
     if (!mViewModel || mBusy.Get()) return;
     mViewModel->EditTorvId(text);
     mTorvId.Set(text);
+    OfferSave();
   });
   mView.DeclareAction<std::string>("editName", [this](std::string text) {
     if (!mViewModel || mBusy.Get()) return;
     mViewModel->EditPlayerName(text);
     mName.Set(text);
+    OfferSave();
   });
   mView.DeclareAction("pickIcon", [this] { OpenAdjust(true); });
   mView.DeclareAction("pickCard", [this] { OpenAdjust(false); });
@@ -56,16 +58,19 @@ PlayerOperationView::PlayerOperationView() {
     if (!mViewModel || mBusy.Get() || index < 0 || index >= CardColor::COUNT) return;
     mViewModel->EditCardColorIndex(index);
     RefreshChoices();
+    OfferSave();
   });
   mView.DeclareAction<int>("background", [this](int index) {
     if (!mViewModel || mBusy.Get() || index < 1 || index > kBuiltInBackgrounds) return;
     Log::i("select card background image." + std::to_string(index));
     mViewModel->EditCardBackgroundIndex(index);
     RefreshChoices();
+    OfferSave();
   });
   mView.DeclareAction("save", [this] { SavePlayerInfo(); });
   mView.DeclareAction("delete", [this] { OnClickDelete(); });
   mView.DeclareAction("back", [this] { OnClickHeaderBack(); });
+  mSaveArea.OnSave = [this] { SavePlayerInfo(); };
 }
 
 PlayerOperationView::~PlayerOperationView() {
@@ -114,6 +119,7 @@ void PlayerOperationView::SetViewModel(std::unique_ptr<PlayerOperationViewModel>
             mSaving = false;
             mBusy.Set(false);
             if (mViewModel) mViewModel->SaveRefused();
+            OfferSave();
           }
         })
         .AddTo(mDisposables);
@@ -123,8 +129,17 @@ void PlayerOperationView::SetViewModel(std::unique_ptr<PlayerOperationViewModel>
   mTorvId.Set(vm.player->TorvId);
   mName.Set(vm.player->Name);
   mTitle.SetKey(vm.GetHeaderText());
-  mSaveText.SetKey(vm.IsFirstCreation() ? "StartThisCard" : vm.IsEdit() ? "MOnlineChangecommit" : "MSet");
+  mSaveText.SetKey(vm.IsFirstCreation() ? "StartThisCard" : "MSet");
+  using Variant = SlideAreaForPlayerOperationView::Variant;
+  mSaveArea.Initialize(vm.IsFirstCreation() ? Variant::FirstCreation : vm.IsEdit() ? Variant::Edit : Variant::Creation,
+                       GetRuntime().GetTweens(), Object().GetRef());
   RefreshChoices();
+  // A new player is a draft from the start.
+  OfferSave();
+}
+
+void PlayerOperationView::OfferSave() {
+  if (mViewModel && mViewModel->Drafted && !mSaving && !mClosed) mSaveArea.SlideIn();
 }
 
 void PlayerOperationView::RefreshChoices() {
@@ -151,20 +166,29 @@ void PlayerOperationView::OpenAdjust(bool icon) {
   auto& object = GetRuntime().CreateObject(icon ? "AdjustPlayerIconView" : "AdjustCardView");
   if (icon) {
     object.AddComponent<AdjustPlayerIconView>(player.Icon.Value(), [this, alive](platform::ImagePtr picture) {
-      if (alive.Alive() && mViewModel) mViewModel->EditIcon(std::move(picture));
+      if (!alive.Alive() || !mViewModel) return;
+      mViewModel->EditIcon(std::move(picture));
+      OfferSave();
     });
   } else {
     object.AddComponent<AdjustCardView>(player.Card->Background(), [this, alive](platform::ImagePtr picture) {
       if (!alive.Alive() || !mViewModel) return;
       mViewModel->EditBackground(std::move(picture));
       RefreshChoices();
+      OfferSave();
     });
   }
 }
 
 void PlayerOperationView::SavePlayerInfo() {
   if (!mViewModel || mSaving || mClosed) return;
-  if (!mViewModel->Validate()) return;
+  // The area goes away while the form is checked and saved; a refusal brings it back, as the
+  // draft still waits.
+  mSaveArea.SlideOut();
+  if (!mViewModel->Validate()) {
+    OfferSave();
+    return;
+  }
   mSaving = true;
   mBusy.Set(true);
   mViewModel->BeginSave();
@@ -186,6 +210,7 @@ void PlayerOperationView::SaveFailed(PlayerOperationViewModel::SavePart part) {
   if (!mSaving) return;
   mSaving = false;
   mBusy.Set(false);
+  OfferSave();
   if (auto* dialog = Dialog::Instance()) (void)dialog->Show(EditorText("PlayerSaveFailed"), std::string("OK"));
 }
 

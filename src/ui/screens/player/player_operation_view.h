@@ -14,13 +14,15 @@
 //   deleteVisible   bool    the delete button
 //   backVisible     bool    the header's back button (not for the first player)
 //   busy            bool    the saves are under way: the spinner turns, taps are refused
-//   saveText        text    the save button's label
+//   saveText        text    the form's save button's label
+//   and the save area's (SlideAreaForPlayerOperationView), which slides in while there is
+//   a draft to save,
 //   colors          list    colorIndex (number), color (colour), selected (bool)
 //   backgrounds     list    backgroundIndex (number), image (image), selected (bool)
 //   and the labels torvIdLabel, torvIdNote, nameLabel, iconText, cardPhotoText, colorLabel,
 //   backgroundLabel, deleteText.
 // Actions: "editTorvId"(text), "editName"(text), "pickIcon", "pickCard", "color"(int),
-//          "background"(int), "save", "delete", "back".
+//          "background"(int), "save", "delete", "back", "saveAreaSave".
 
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "runtime/rx/lifetime.h"
 #include "services/account/player_operation_view_model.h"
 #include "ui/screens/player/player_card_view.h"
+#include "ui/screens/player/slide_area_for_player_operation_view.h"
 #include "ui/view_state.h"
 
 namespace torv::ui {
@@ -53,6 +56,7 @@ class PlayerOperationView : public runtime::Component {
   std::function<void()> OnClickBack;
 
   ViewState& View() { return mView; }
+  const SlideAreaForPlayerOperationView& SaveArea() const { return mSaveArea; }
   PlayerOperationViewModel* ViewModel() const { return mViewModel.get(); }
 
  protected:
@@ -64,9 +68,12 @@ class PlayerOperationView : public runtime::Component {
   void OpenAdjust(bool icon);
   void SaveEnded();
   void SaveFailed(PlayerOperationViewModel::SavePart part);
+  // Brings the save area in while a draft waits to be saved and no save is under way.
+  void OfferSave();
 
   ViewState mView{"PlayerOperationView", ViewLayer::Overlay};
   PlayerCardView mCard{mView};
+  SlideAreaForPlayerOperationView mSaveArea{mView};
   LocalizedField mTitle, mSaveText;
   Field<bool> mTorvIdVisible, mDeleteVisible, mBackVisible, mBusy;
   Field<std::string> mTorvId, mName;
