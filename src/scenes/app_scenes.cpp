@@ -129,10 +129,12 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
     // The play-data tab shows its screen in place of the dashboard's panel; the scene itself
     // (beacons, check-ins, messages) goes on whichever tab is open. The entry tab opens the
     // dashboard's machine panel; the other two close it.
-    auto showPlayData = [panel = panel.GetRef<DashboardView>(), playData = playData.GetRef()](FooterMenu menu) {
+    auto showPlayData = [panel = panel.GetRef<DashboardView>(), playData = playData.GetRef(),
+                         scene = scene.GetRef<DashBoardScene>()](FooterMenu menu) {
       if (!panel || !playData) return;
       playData->SetActive(menu == FooterMenu::PlayData);
       panel->SetEnabled(menu != FooterMenu::PlayData);
+      if (scene) scene->SetEntryToggleShown(menu != FooterMenu::PlayData);
     };
     footer.SetOnClick([showPlayData, scene = scene.GetRef<DashBoardScene>()](FooterMenu menu) {
       showPlayData(menu);

@@ -62,6 +62,8 @@ TEST_F(PlayDataTest, EveryPageShowsTheDemoPlayersNumbersAndFollowsAGamePlayedOnT
   ASSERT_TRUE(app->WaitFor("PlayDataView"));
   EXPECT_TRUE(WaitFor("Header", "title", "PLAY DATA"));
   EXPECT_FALSE(app->Drawn("DashboardView"));
+  // The home tab's entry toggle would sit on the page's lowest lines.
+  EXPECT_TRUE(WaitFor("DashBoardScene", "entryShown", false));
   // The dashboard's fetch has come back (or comes now): the numbers are the server's.
   EXPECT_TRUE(WaitFor("PlayDataView", "fresh", true));
 
@@ -206,6 +208,7 @@ TEST_F(PlayDataTest, EveryPageShowsTheDemoPlayersNumbersAndFollowsAGamePlayedOnT
   ASSERT_TRUE(Tap("Footer", "select", {0}));
   EXPECT_TRUE(app->WaitFor("DashboardView"));
   EXPECT_FALSE(app->Drawn("PlayDataView"));
+  EXPECT_TRUE(WaitFor("DashBoardScene", "entryShown", true));
   EXPECT_EQ(app->Quit(), 0);
 }
 

@@ -94,7 +94,7 @@ DashBoardScene::DashBoardScene() {
   _MessagePush = mView.DeclareBool("messagePushVisible", false);
   mMessagePushText = mView.DeclareLocalized("messagePushText", "NotificationMessage");
   _entryButton = mView.DeclareBool("entryOpen", false);
-  mView.DeclareBool("entryShown", kEntryPanelExists);
+  mEntryShown = mView.DeclareBool("entryShown", kEntryPanelExists);
   mEntryText = mView.DeclareLocalized("entryText", "ShopPlay");
   mShopName = mView.DeclareText("shopName");
   mRecommendationDecided = mView.DeclareBool("recommendationDecided", false);

@@ -10,7 +10,7 @@
 //   messagePushVisible  bool  a chat message came in during this visit
 //   messagePushText     text  the indicator's accessible name (localized)
 //   entryOpen           bool  the machine-entry panel is open
-//   entryShown          bool  the entry toggle is drawn (only once the panel exists)
+//   entryShown          bool  the entry toggle is drawn (once the panel exists; not over play data)
 //   entryText           text  label of the entry toggle (localized)
 //   shopName            text  the shop checked in to, "" when none
 //   recommendationDecided  bool  the coupons of the last check-in were looked at and the
@@ -43,6 +43,8 @@ class DashBoardScene : public runtime::Component {
   void OpenEntryIfBackFromQr();
   // The footer's entry and dashboard tabs, and the panel's close button.
   void SetEntryOpen(bool open) { _entryButton.Set(open); }
+  // The toggle belongs to the home tab: another tab's screen (play data) has that space.
+  void SetEntryToggleShown(bool shown) { mEntryShown.Set(kEntryPanelExists && shown); }
   // InvalidArgumentException "beacon type undefined." for a beacon of no known type.
   void CheckInToShopOrTorvBoard(const DashboardBeacon& beacon);
   void CheckOutFromShopOrTorvBoard(const DashboardBeacon& beacon);
@@ -78,6 +80,7 @@ class DashBoardScene : public runtime::Component {
   ViewState mView{"DashBoardScene", ViewLayer::Overlay};
   Field<bool> _MessagePush;
   Field<bool> _entryButton;
+  Field<bool> mEntryShown;
   Field<std::string> mShopName;
   Field<bool> mRecommendationDecided;
   LocalizedField mMessagePushText;
