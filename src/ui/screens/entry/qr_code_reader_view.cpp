@@ -46,9 +46,18 @@ void QRCodeReaderView::SetViewModel(std::unique_ptr<QRCodeReaderViewModelBase> v
   _viewModel->PermissionDenied()
       .Subscribe(mLifetime.Guard([this](const rx::Unit&) {
         Log::w("use camera permission denied.");
+        // A desktop without a camera refuses the permission for want of one: say so, or the
+        // tap that opened the reader would seem to do nothing.
+        if (!platform::Platform::Camera().HasCamera()) TellNoCamera();
         Hide();
       }))
       .AddTo(mSubscriptions);
+}
+
+void QRCodeReaderView::TellNoCamera() {
+  if (auto* dialog = Dialog::Instance()) {
+    (void)dialog->Show(ViewState::LookupText("QrNoCamera"), std::string("OK"), std::nullopt, {}, {}, true);
+  }
 }
 
 void QRCodeReaderView::StartCamera() {
@@ -57,12 +66,14 @@ void QRCodeReaderView::StartCamera() {
   auto& camera = platform::Platform::Camera();
   if (!camera.HasCamera()) {
     Log::e("camera not found on this device.");
+    TellNoCamera();
     Hide();
     return;
   }
   if (!camera.Start(_camerawidht, _cameraheight, kFrameRate)) {
     // A camera that is there but will not start is, to the person holding the phone, none.
     Log::e("camera not found on this device.");
+    TellNoCamera();
     Hide();
     return;
   }

@@ -66,6 +66,8 @@ class QRCodeReaderView : public runtime::Component {
 
  private:
   void StartCamera();
+  // The reader cannot work here: a message with a way out instead of a silent close.
+  void TellNoCamera();
   void StartWorker();
   void OnDone();
 

@@ -149,7 +149,7 @@ TEST_F(QRCodeReaderViewTest, TwoCodesInViewGiveOneText) {
   EXPECT_TRUE(vm->texts[0] == "TVPRO-0001" || vm->texts[0] == "TVPRO-0002");
 }
 
-TEST_F(QRCodeReaderViewTest, NoPermissionOrNoCameraClosesAtOnceWithoutADialog) {
+TEST_F(QRCodeReaderViewTest, NoPermissionOrNoCameraClosesAtOnceAndOnlyAMissingCameraIsTold) {
   struct Case {
     const char* name;
     bool allowed;
@@ -159,6 +159,8 @@ TEST_F(QRCodeReaderViewTest, NoPermissionOrNoCameraClosesAtOnceWithoutADialog) {
   } cases[] = {
       {"refused", false, true, LogLevel::Warning, "use camera permission denied."},
       {"no camera", true, false, LogLevel::Error, "camera not found on this device."},
+      // A desktop without a camera refuses for want of one.
+      {"refused, no camera", false, false, LogLevel::Warning, "use camera permission denied."},
   };
   for (const auto& c : cases) {
     if (c.camera) {
@@ -172,7 +174,14 @@ TEST_F(QRCodeReaderViewTest, NoPermissionOrNoCameraClosesAtOnceWithoutADialog) {
     Frame();
     EXPECT_TRUE(Closed()) << c.name;
     EXPECT_TRUE(log.Has(c.level, c.line)) << c.name;
-    EXPECT_FALSE(Dialog::Instance()->IsShowing()) << c.name;
+    if (c.camera) {
+      EXPECT_FALSE(Dialog::Instance()->IsShowing()) << c.name;
+    } else {
+      ASSERT_TRUE(Dialog::Instance()->IsShowing()) << c.name;
+      EXPECT_EQ(std::get<std::string>(Dialog::Instance()->View().Get("message")), ViewState::LookupText("QrNoCamera"));
+      Dialog::Instance()->View().Invoke("positive");
+      for (int i = 0; i < 20; ++i) Frame();
+    }
     if (camera) {
       EXPECT_FALSE(camera->IsPlaying()) << c.name;
     }
