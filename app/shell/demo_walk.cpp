@@ -221,13 +221,20 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
   };
   auto content = [this](const char* which) {
     return [this, which] {
-      // A check-in brings the shop's recommendation; it is acknowledged to get on.
+      // A check-in brings the shop's recommendation; it is closed to get on.
+      if (Drawn("RecommendCouponDialog")) {
+        if (Number("RecommendCouponDialog", "panelScale") > 0.995) Tap("RecommendCouponDialog", "close");
+        return false;
+      }
       if (Flag("Dialog", "visible") && Number("Dialog", "panelScale") > 0.995 && Flag("Dialog", "positiveVisible")) {
         Tap("Dialog", "positive");
         return false;
       }
+      // In a shop, the recommendation is waited for too, so that it is not left to pop up over
+      // a later screen.
+      const bool inShop = QLatin1String(which) != QLatin1String("none");
       return Drawn("MachineEntryView") && Text("MachineEntryView", "content") == QLatin1String(which) &&
-             !Flag("Dialog", "visible") && !Drawn("ShopToast");
+             !Flag("Dialog", "visible") && !Drawn("ShopToast") && (!inShop || Flag("DashBoardScene", "recommendationDecided"));
     };
   };
   Add("back from the reader", [this] { return !Drawn("QRCodeReaderView") && Flag("Header", "menuVisible") && !Drawn("UserMenu"); },
