@@ -20,7 +20,6 @@ the software renderer offscreen, and with --display :N also on GL under that X s
     bench/play_data_figures.py BUILD_DIR [--rounds 20] [--launches 20] [--display :51]
 """
 import argparse
-import importlib.util
 import os
 import re
 import statistics
@@ -29,9 +28,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("dashboard_figures", os.path.join(HERE, "dashboard_figures.py"))
-figures = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(figures)
+sys.path.insert(0, HERE)
+import dashboard_figures as figures  # noqa: E402  (the app start and /proc readers live there)
 
 
 def start_server(build, folder):

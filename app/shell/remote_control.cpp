@@ -187,13 +187,30 @@ void RemoteControl::Wait(const QJsonObject& command) {
   const QJsonValue want = command.value("value");
   // With "gone", until the view is no longer drawn (a pop-up that removed itself).
   const bool gone = command.value("gone").toBool(false);
-  auto check = [this, timer, view, deadline, command, field, want, gone] {
+  // With a list and a column instead, until a row of the list holds the value in that column
+  // (with "gone", until none does); the answer carries the row.
+  const QString list = command.value("list").toString();
+  const QString column = command.value("column").toString();
+  auto check = [this, timer, view, deadline, command, field, want, gone, list, column] {
     StateObject* mirror = mApp.Host().MirrorOf(view.toStdString());
-    const bool holds = gone ? mirror == nullptr
-                            : mirror && (field.isEmpty() || QJsonValue::fromVariant(mirror->value(field)) == want);
+    QJsonObject answer{{"ok", true}};
+    bool holds = false;
+    if (!list.isEmpty()) {
+      QJsonObject found;
+      ItemListModel* model = mirror ? mirror->ListModel(list.toStdString()) : nullptr;
+      for (int row = 0; model && row < model->rowCount() && found.isEmpty(); ++row) {
+        const QJsonObject candidate = QJsonObject::fromVariantMap(model->get(row));
+        if (candidate.value(column) == want) found = candidate;
+      }
+      holds = gone ? found.isEmpty() : !found.isEmpty();
+      if (!found.isEmpty()) answer.insert("row", found);
+    } else {
+      holds = gone ? mirror == nullptr
+                   : mirror && (field.isEmpty() || QJsonValue::fromVariant(mirror->value(field)) == want);
+    }
     if (holds) {
       timer->deleteLater();
-      Answer({{"ok", true}}, command);
+      Answer(answer, command);
     } else if (deadline->hasExpired()) {
       timer->deleteLater();
       Answer(Failure(view + (gone ? QStringLiteral(" was still drawn")

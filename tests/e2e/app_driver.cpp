@@ -328,26 +328,26 @@ QJsonArray AppTest::Rows(const QString& view, const QString& list) {
 
 QJsonObject AppTest::WaitForRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
                                 double seconds) {
-  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
-  do {
-    for (const auto& row : Rows(view, list)) {
-      if (row.toObject().value(column) == value) return row.toObject();
-    }
-    QThread::msleep(20);
-  } while (!deadline.hasExpired());
-  return {};
+  return app
+      ->Send({{"op", "wait"}, {"view", view}, {"list", list}, {"column", column}, {"value", value}, {"seconds", seconds}},
+             static_cast<int>(seconds * 1000) + 5000)
+      .value("row")
+      .toObject();
 }
 
 bool AppTest::WaitForNoRow(const QString& view, const QString& list, const QString& column, const QJsonValue& value,
                            double seconds) {
-  QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
-  do {
-    bool found = false;
-    for (const auto& row : Rows(view, list)) found = found || row.toObject().value(column) == value;
-    if (!found) return true;
-    QThread::msleep(20);
-  } while (!deadline.hasExpired());
-  return false;
+  return app
+      ->Send({{"op", "wait"},
+              {"view", view},
+              {"list", list},
+              {"column", column},
+              {"value", value},
+              {"gone", true},
+              {"seconds", seconds}},
+             static_cast<int>(seconds * 1000) + 5000)
+      .value("ok")
+      .toBool();
 }
 
 void AppTest::TearDown() {

@@ -248,12 +248,7 @@ TEST_F(QrEntryTest, ByBeaconIntoAMachineOfThePanelAndOutAgain) {
   EXPECT_TRUE(Value("Dialog", "message").toString().contains("TORV PRO 1"));
   ASSERT_TRUE(Tap("Dialog", "positive"));
   ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
-  auto loggedIn = [&] {
-    const QJsonArray now = app->Send({{"op", "rows"}, {"view", "MachineEntryView"}, {"list", "machines"}}).value("rows").toArray();
-    return !now.isEmpty() && now[0].toObject().value("loggedIn").toBool();
-  };
-  for (int i = 0; i < 100 && !loggedIn(); ++i) QThread::msleep(50);
-  EXPECT_TRUE(loggedIn());
+  EXPECT_FALSE(WaitForRow("MachineEntryView", "machines", "loggedIn", true, 5.0).isEmpty());
 
   ASSERT_TRUE(server->AdminOk({"play", server->DemoPlayerIds().front()}));
   EXPECT_TRUE(WaitFor("DashboardView", "onlinePlays", QString::number(playsBefore.toInt() + 1), 20.0));
