@@ -1,5 +1,6 @@
 #include "ui/screens/shop/recommend_coupon_dialog.h"
 
+#include "ui/pop_up_scale.h"
 #include "base/log.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
@@ -55,20 +56,7 @@ void RecommendCouponDialog::OnClickUse() {
 
 void RecommendCouponDialog::ScaleTo(float end, double seconds, bool hiding) {
   mScale.Kill();
-  mScale = GetRuntime()
-               .GetTweens()
-               .To<float>([this] { return static_cast<float>(mPanelScale.Get()); },
-                          [this](float v) { mPanelScale.Set(v); }, end, seconds)
-               .SetEase(runtime::Ease::OutSine)
-               .SetTarget(Object().GetRef())
-               .OnStart([this, hiding] {
-                 if (!hiding) mVisible.Set(true);
-               })
-               .OnComplete([this, hiding] {
-                 if (!hiding) return;
-                 mVisible.Set(false);
-                 runtime::Destroy(Object());
-               });
+  mScale = ScalePopUp(*this, mPanelScale, mVisible, end, seconds, runtime::Ease::OutSine, hiding);
 }
 
 }  // namespace torv::ui

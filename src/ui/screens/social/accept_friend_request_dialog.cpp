@@ -1,5 +1,6 @@
 #include "ui/screens/social/accept_friend_request_dialog.h"
 
+#include "ui/pop_up_scale.h"
 #include "model/playdata/rank.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
@@ -88,20 +89,7 @@ void AcceptFriendRequestDialog::Reject() {
 
 void AcceptFriendRequestDialog::ScaleTo(float end, bool hiding) {
   mScale.Kill();
-  mScale = GetRuntime()
-               .GetTweens()
-               .To<float>([this] { return static_cast<float>(mPanelScale.Get()); },
-                          [this](float v) { mPanelScale.Set(v); }, end, kScaleSeconds)
-               .SetEase(runtime::Ease::OutQuint)
-               .SetTarget(Object().GetRef())
-               .OnStart([this, hiding] {
-                 if (!hiding) mVisible.Set(true);
-               })
-               .OnComplete([this, hiding] {
-                 if (!hiding) return;
-                 mVisible.Set(false);
-                 runtime::Destroy(Object());
-               });
+  mScale = ScalePopUp(*this, mPanelScale, mVisible, end, kScaleSeconds, runtime::Ease::OutQuint, hiding);
 }
 
 }  // namespace torv::ui
