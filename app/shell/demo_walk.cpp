@@ -586,7 +586,10 @@ void DemoWalk::AddShopAndSocialWalk(const std::function<void(const char*)>& shot
     *yui = Row("FriendScene", "friends", "name", QStringLiteral("Yui")).value("friendId").toInt();
     Tap("FriendScene", "openFriend", {*yui});
   });
-  Add("a friend's card", [this] { return Flag("FriendScene", "detailVisible"); });
+  // The friend's card from the server: averages and friend count, not the zeros before it.
+  Add("a friend's card", [this] {
+    return Flag("FriendScene", "detailVisible") && Text("FriendScene", "cardFriendCount") != QStringLiteral("0");
+  });
   settle();
   Add("", [] { return true; }, [this, shot] {
     shot("60-friend-detail");

@@ -147,12 +147,21 @@ TEST_F(SocialWalkTest, AFriendIsAddedByTheirCodeAndTheOwnCodeIsShown) {
   EXPECT_EQ(app->Quit(), 0);
 }
 
-TEST_F(SocialWalkTest, AFriendIsRemovedAfterTheQuestion) {
+TEST_F(SocialWalkTest, AFriendsCardIsShownAndRemovedAfterTheQuestionAndANewFriendJoinsTheStrip) {
   ASSERT_NO_FATAL_FAILURE(OpenFriends());
   const int sora = FriendId("Sora");
   ASSERT_NE(sora, 0);
   ASSERT_TRUE(Tap("FriendScene", "openFriend", {sora}));
   ASSERT_TRUE(WaitFor("FriendScene", "detailVisible", true));
+  // Sora's own card from the server: her id and a friend count (she has Akira at least).
+  EXPECT_TRUE(WaitFor("FriendScene", "cardName", "Sora"));
+  EXPECT_TRUE(WaitFor("FriendScene", "cardTorvId", "TVBOTSORA01", 5.0)) << Value("FriendScene", "cardTorvId").toString().toStdString();
+  bool fetched = false;
+  for (int i = 0; i < 50 && !fetched; ++i) {
+    fetched = Value("FriendScene", "cardFriendCount").toString() != "0";
+    if (!fetched) app->WaitFor("FriendScene", "cardFriendCount", "1", 0.1);  // a bounded pause
+  }
+  EXPECT_TRUE(fetched) << "the card never arrived";
   ASSERT_TRUE(Tap("FriendScene", "remove"));
   ASSERT_TRUE(WaitFor("Dialog", "negativeVisible", true, 5.0));
   ASSERT_TRUE(Tap("Dialog", "positive"));
@@ -162,6 +171,11 @@ TEST_F(SocialWalkTest, AFriendIsRemovedAfterTheQuestion) {
   EXPECT_TRUE(WaitFor("FriendScene", "detailVisible", false, 5.0));
   EXPECT_TRUE(WaitForNoRow("FriendScene", "friends", "friendId", sora)) << app->Errors().toStdString();
   EXPECT_FALSE(WaitForRow("FriendScene", "friends", "name", "Yui").isEmpty());
+
+  // Kai accepts a request of Akira's while the list is open: a row of his, at the strip's end.
+  ASSERT_TRUE(server->AdminOk({"friend-reply", kai, akira}));
+  EXPECT_FALSE(WaitForRow("FriendScene", "friends", "name", "Kai").isEmpty()) << app->Errors().toStdString();
+  EXPECT_TRUE(WaitFor("FriendScene", "stripJump", Rows("FriendScene", "friends").size() - 1, 5.0));
   EXPECT_EQ(app->Quit(), 0);
 }
 

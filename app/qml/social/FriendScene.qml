@@ -1,5 +1,6 @@
 import QtQuick
 import TorvCard.Common
+import TorvCard.Player
 
 // The friends: the list (a page more when scrolled to its end), the requests waiting, one
 // friend's details over them, and the notice of a pushed request.
@@ -28,10 +29,84 @@ Item {
             onClicked: root.view.invoke("addMenu")
         }
 
+        // The friends as a strip of icons with their status marks; a friend who just
+        // accepted a request slides into view at its end.
+        ListView {
+            id: strip
+            objectName: "friendStrip"
+            anchors.top: addButton.visible ? addButton.bottom : parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: Theme.space3
+            anchors.rightMargin: Theme.space3
+            visible: count > 0 && !root.view.pendingVisible
+            height: visible ? Theme.avatarSize + Theme.space4 : 0
+            orientation: ListView.Horizontal
+            spacing: Theme.space2
+            clip: true
+            model: root.view.friends
+            NumberAnimation { id: stripSlide; target: strip; property: "contentX"; duration: 400; easing.type: Easing.OutCubic }
+            Connections {
+                target: root.view
+                function onStripJumpChanged() {
+                    if (root.view.stripJump < 0) return
+                    Qt.callLater(function() {
+                        const from = strip.contentX
+                        strip.positionViewAtIndex(root.view.stripJump, ListView.Contain)
+                        const to = strip.contentX
+                        strip.contentX = from
+                        stripSlide.from = from
+                        stripSlide.to = to
+                        stripSlide.restart()
+                    })
+                }
+            }
+            delegate: ButtonBase {
+                id: face
+                required property real friendId
+                required property string name
+                required property color statusColor
+                required property string icon
+                required property bool iconLoaded
+                objectName: "StripFriend" + face.friendId
+                width: Theme.avatarSize + Theme.space2
+                height: strip.height
+                text: face.name
+                onClicked: root.view.invoke("openFriend", [face.friendId])
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Theme.avatarSize
+                    height: width
+                    radius: width / 2
+                    color: Theme.surfaceHigh
+                    border.color: face.statusColor
+                    border.width: Theme.strokeStrong
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: Theme.strokeStrong
+                        source: face.icon
+                        sourceSize.width: width * 2
+                        visible: face.iconLoaded
+                    }
+                    Rectangle {
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        width: Theme.statusMark
+                        height: width
+                        radius: width / 2
+                        color: face.statusColor
+                        border.color: Theme.background
+                        border.width: Theme.strokeStrong
+                    }
+                }
+            }
+        }
+
         PrimaryButton {
             id: pendingButton
             objectName: "pendingButton"
-            anchors.top: addButton.visible ? addButton.bottom : parent.top
+            anchors.top: strip.bottom
             anchors.topMargin: Theme.space2
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.view.pendingShown && !root.view.pendingVisible
@@ -254,64 +329,38 @@ Item {
                 anchors.margins: Theme.space5
                 spacing: Theme.space3
 
+                PlayerCard { width: parent.width; view: root.view }
+
                 Item {
+                    id: statusRow
                     width: parent.width
-                    height: Theme.avatarSize + Theme.space4
+                    height: Theme.touchTarget
                     Rectangle {
-                        id: detailAvatar
-                        width: Theme.avatarSize + Theme.space4
+                        id: statusMark
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Theme.statusMark
                         height: width
                         radius: width / 2
-                        color: Theme.surfaceHigh
-                        Image { anchors.fill: parent; anchors.margins: Theme.space0; source: root.view.detailIcon; sourceSize.width: width * 2 }
-                        Rectangle {
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            width: Theme.statusMark
-                            height: width
-                            radius: width / 2
-                            color: root.view.detailStatusColor
-                            border.color: Theme.surface
-                            border.width: Theme.strokeStrong
-                        }
+                        color: root.view.detailStatusColor
                     }
-                    Column {
-                        anchors.left: detailAvatar.right
-                        anchors.leftMargin: Theme.space3
+                    Text {
+                        anchors.left: statusMark.right
+                        anchors.leftMargin: Theme.space2
                         anchors.right: settings.left
                         anchors.verticalCenter: parent.verticalCenter
-                        Row {
-                            spacing: Theme.space2
-                            Image { width: Theme.flagSize; height: width; source: root.view.detailFlag; sourceSize.width: width * 2 }
-                            Text { text: root.view.detailName; color: Theme.textPrimary; font.pixelSize: Theme.fontHeadline; font.weight: Font.Bold }
-                        }
-                        Text { text: root.view.detailTorvId; color: Theme.textMuted; font.pixelSize: Theme.fontCaption }
-                        Text { text: root.view.detailStatusText; color: Theme.textSecondary; font.pixelSize: Theme.fontSmall }
+                        text: root.view.detailStatusText
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontSmall
+                        elide: Text.ElideRight
                     }
                     TextButton {
                         id: settings
                         objectName: "friendSettings"
                         anchors.right: parent.right
-                        anchors.top: parent.top
+                        anchors.verticalCenter: parent.verticalCenter
                         text: root.view.settingsText
                         onClicked: root.view.invoke("settings")
-                    }
-                }
-
-                Rectangle {
-                    width: parent.width
-                    height: Theme.rankCardHeight * 0.6
-                    radius: Theme.radiusMedium
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: root.view.detailRankStart }
-                        GradientStop { position: 1.0; color: root.view.detailRankEnd }
-                    }
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: Theme.space5
-                        Text { text: root.view.detailRank; color: Theme.textOnImage; font.pixelSize: Theme.fontRank; font.weight: Font.Black }
-                        Text { text: root.view.detailRating; color: Theme.textOnImage; font.pixelSize: Theme.fontDisplay; font.weight: Font.Bold }
                     }
                 }
 
@@ -349,7 +398,7 @@ Item {
                 objectName: "settingsBalloon"
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.space4
-                y: Theme.space5 + Theme.touchMin
+                y: detail.y + statusRow.y + statusRow.height
                 width: Theme.balloonWidth
                 height: Theme.touchTarget + 2 * Theme.space2
                 radius: Theme.radiusMedium

@@ -21,6 +21,7 @@ class Friend : public Player {
   float Rating = 0;
   FriendBlockStatus BlockStatus = FriendBlockStatus::ReleaseBlock;
   int UnReadMessagesCount = 0;
+  CountryCode GetCountryCode() const override { return Country; }
   // An icon download for this friend is under way.
   bool IsRequestingIcon = false;
 };

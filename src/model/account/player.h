@@ -59,8 +59,9 @@ class Player : public std::enable_shared_from_this<Player> {
   int TotalFriendCount = 0;
 
   void SetIcon(ImagePtr image);
-  // The account's country (the session's user); players have none of their own.
-  CountryCode GetCountryCode() const;
+  // The account's country (the session's user): the account's players have none of their
+  // own. A friend is another account's player and carries that account's country.
+  virtual CountryCode GetCountryCode() const;
 
   std::shared_ptr<Friend> GetFriend(int id) const;
   // Nothing when an equal friend is listed already.

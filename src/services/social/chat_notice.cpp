@@ -2,12 +2,11 @@
 
 #include <utility>
 
-#include "api/api_caller.h"
-#include "api/push_streams.h"
 #include "records/friend_records.h"
 #include "root/gm.h"
 #include "l10n/db_manager_language.h"
 #include "model/account/player.h"
+#include "services/social/friend_icon.h"
 
 NotificationMessageReceivedViewModel::NotificationMessageReceivedViewModel(
     const torv::records::ChatMessageReceiveResponseData& push)
@@ -27,18 +26,3 @@ std::string NotificationMessageReceivedViewModel::NameLine() const {
 void NotificationMessageReceivedViewModel::LoadIcon(std::function<void(torv::platform::ImagePtr)> callback) {
   LoadFriendIconIfNotLoaded(mSender, std::move(callback));
 }
-
-ChatNoticeWatcher::ChatNoticeWatcher() {
-  APICaller* api = APICaller::Instance();
-  if (!api) return;
-  mPushes = api->Pushes().OnChatMessageReceive.Subscribe(
-      [life = mLifetime.Watch(), this](const torv::records::ChatMessageReceiveResponse& push) {
-        if (!life.Alive()) return;
-        if (auto player = CurrentSocialPlayer()) {
-          if (auto sender = player->GetFriend(push.data.sendId)) ++sender->UnReadMessagesCount;
-        }
-        OnNotice.OnNext(std::make_shared<NotificationMessageReceivedViewModel>(push.data));
-      });
-}
-
-ChatNoticeWatcher::~ChatNoticeWatcher() { mPushes.Dispose(); }

@@ -1,18 +1,15 @@
 #pragma once
-// Chat lines that arrive while no conversation with their sender is open: the short notice
-// that names the sender (tapping it opens the conversation), and the unread count of the
-// sender on the friend list, which rises by one per line while the watcher lives (the
-// dashboard keeps one while it is open).
+// A chat line that arrived while no conversation with its sender is open: what its short
+// notice shows of the sender (tapping the notice opens the conversation). The dashboard, which
+// follows the pushed lines, raises the sender's unread count itself.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/image.h"
 #include "records/friend_records.h"
-#include "services/social/friend_view_models.h"
-#include "runtime/rx/disposable.h"
-#include "runtime/rx/lifetime.h"
-#include "runtime/rx/subject.h"
+#include "services/social/friend_repository.h"
 
 class NotificationMessageReceivedViewModel {
  public:
@@ -30,19 +27,4 @@ class NotificationMessageReceivedViewModel {
 
  private:
   FriendPtr mSender;
-};
-
-class ChatNoticeWatcher {
- public:
-  ChatNoticeWatcher();
-  ~ChatNoticeWatcher();
-  ChatNoticeWatcher(const ChatNoticeWatcher&) = delete;
-  ChatNoticeWatcher& operator=(const ChatNoticeWatcher&) = delete;
-
-  // One per pushed line, after the sender's unread count (when it is a loaded friend) rose.
-  torv::rx::Subject<std::shared_ptr<NotificationMessageReceivedViewModel>> OnNotice;
-
- private:
-  torv::rx::Disposable mPushes;
-  torv::rx::Lifetime mLifetime;
 };

@@ -5,6 +5,8 @@
 #include "base/log.h"
 #include "model/account/player.h"
 #include "model/social/friend_factory.h"
+#include "model/account/player_card.h"
+#include "services/account/player_card_view_model.h"
 
 void FriendDetailViewModel::SetData(int id) {
   if (mModel && mModel->Id == id) return;
@@ -17,6 +19,16 @@ void FriendDetailViewModel::SetData(int id) {
   mModel = found;
   onChangeFriend.OnNext(id);
   onChangeBlockStatus.OnNext(found->BlockStatus);
+}
+
+std::unique_ptr<PlayerCardViewModel> FriendDetailViewModel::GetCardViewModel() const {
+  if (!mModel) return nullptr;
+  // Until the card arrives it shows what the friend list already knows, not "--" and 0.00.
+  if (mModel->Card && !mModel->Card->IsLoadedOnce && mModel->Card->Rank == ::Rank::NONE) {
+    mModel->Card->Rank = mModel->Rank;
+    mModel->Card->Rating = mModel->Rating;
+  }
+  return std::make_unique<PlayerCardViewModel>(mModel);
 }
 
 torv::Color FriendDetailViewModel::StatusColor() const { return FriendStatusExtension::StatusColor(FriendStatus()); }

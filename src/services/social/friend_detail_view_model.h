@@ -2,6 +2,7 @@
 // A friend's details: removing the friend, blocking and releasing chat. A reply is applied to
 // the player that asked.
 
+#include <memory>
 #include <string>
 
 #include "base/color.h"
@@ -9,6 +10,8 @@
 #include "runtime/rx/subject.h"
 #include "runtime/rx/unit.h"
 #include "services/social/friend_repository.h"
+
+class PlayerCardViewModel;
 
 class FriendDetailViewModel {
  public:
@@ -31,6 +34,8 @@ class FriendDetailViewModel {
   torv::Color StatusColor() const;
   FriendBlockStatus BlockStatus() const { return mModel ? mModel->BlockStatus : FriendBlockStatus::ReleaseBlock; }
   int FriendId() const { return mModel ? mModel->Id : 0; }
+  // A card of the shown friend (null while none is shown); its first showing fetches it.
+  std::unique_ptr<PlayerCardViewModel> GetCardViewModel() const;
 
   torv::rx::Subject<int> onChangeFriend;
   torv::rx::Subject<FriendBlockStatus> onChangeBlockStatus;

@@ -8,6 +8,7 @@
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 #include "services/social/friend_icon.h"
+#include "services/account/player_card_view_model.h"
 #include "services/social/friend_repository.h"
 #include "platform/qr_code_generator.h"
 #include "services/social/qr_code_reader_to_friend_invite_view_model.h"
@@ -57,22 +58,15 @@ FriendScene::FriendScene() {
   mPendingCount = mView.DeclareNumber("pendingCount", 0);
   mPendingVisible = mView.DeclareBool("pendingVisible", false);
   mDetailVisible = mView.DeclareBool("detailVisible", false);
-  mDetailName = mView.DeclareText("detailName");
-  mDetailTorvId = mView.DeclareText("detailTorvId");
-  mDetailRank = mView.DeclareText("detailRank");
-  mDetailRating = mView.DeclareText("detailRating");
-  mDetailRankStart = mView.DeclareColor("detailRankStart");
-  mDetailRankEnd = mView.DeclareColor("detailRankEnd");
   mDetailStatusColor = mView.DeclareColor("detailStatusColor");
   mDetailStatusText = mView.DeclareLocalized("detailStatusText", "MOnlineplayeroffline");
-  mDetailFlag = mView.DeclareImage("detailFlag");
-  mDetailIconField = mView.DeclareImage("detailIcon");
   mDetailBlocked = mView.DeclareBool("detailBlocked", false);
   mDetailMessageEnabled = mView.DeclareBool("detailMessageEnabled", true);
   mSettingsScale = mView.DeclareNumber("settingsScale", 0);
   mNoticeVisible = mView.DeclareBool("noticeVisible", false);
   mNoticeY = mView.DeclareNumber("noticeY", 1);
   mNoticeText = mView.DeclareText("noticeText");
+  mStripJump = mView.DeclareNumber("stripJump", -1);
   mView.DeclareLocalized("noFriendsText", "FriendNone");
   mView.DeclareLocalized("pendingText", "FriendRequests");
   mView.DeclareLocalized("messageText", "FriendMessage");
@@ -97,6 +91,8 @@ FriendScene::FriendScene() {
   mView.DeclareAction("back", [this] { Back(); });
 }
 
+FriendScene::~FriendScene() = default;
+
 void FriendScene::Awake() {
   mModel = std::make_unique<FriendSceneModel>();
   mModel->FriendDataLoaded.Subscribe([this](const rx::Unit&) { mFriendsDirty = true; }).AddTo(*this);
@@ -113,11 +109,14 @@ void FriendScene::Awake() {
     mDetailBlocked.Set(status == FriendBlockStatus::Block);
     mDetailMessageEnabled.Set(status == FriendBlockStatus::ReleaseBlock);
   }).AddTo(*this);
-  mDetailIcon.onChangeIcon.Subscribe([this](const platform::ImagePtr& icon) {
-    const ImageHandle picture = PictureOf(icon);
-    mDetailIconField.Set(picture.Empty() ? ResourceManager::LoadDefaultPlayerIcon() : picture);
-  }).AddTo(*this);
   mDetailIcon.onChangeStatus.Subscribe([this](const Color& colour) { mDetailStatusColor.Set(colour); }).AddTo(*this);
+  mStatusStrip = std::make_unique<FriendStatusListViewModel>();
+  mStatusStrip->OnFriendRequestReplyed.Subscribe([this](const rx::Unit&) {
+    // The newcomer is the last friend; the strip slides it into view once its row exists.
+    mFriendsDirty = true;
+    mStripJump.Set(-1);
+    mStripJump.Set(static_cast<double>(mStatusStrip->DataCount() - 1));
+  }).AddTo(*this);
   WatchCurrentPlayer();
 }
 
@@ -133,6 +132,9 @@ void FriendScene::OnEnable() {
 void FriendScene::OnDisable() { mView.Withdraw(); }
 
 void FriendScene::OnDestroy() {
+  mCard.Release();
+  mDetailCard.reset();
+  mStatusStrip.reset();
   mPlayerSubscriptions.Clear();
   mIconSubscriptions.Clear();
   mView.Withdraw();
@@ -221,7 +223,6 @@ void FriendScene::SyncFriendRows() {
       if (!icon) return;
       const int row = RowOfFriend(*mFriendRows, id);
       if (row >= 0) mFriendRows->Update(row, {{"icon", Value(PictureOf(icon))}, {"iconLoaded", Value(true)}});
-      if (mDetail.FriendId() == id) mDetailIconField.Set(PictureOf(icon));
     }).AddTo(mIconSubscriptions);
     // A download that brings nothing ends the spinner with the default icon.
     LoadFriendIconIfNotLoaded(f, [this, id, life = GetRef<FriendScene>()](platform::ImagePtr icon) {
@@ -268,26 +269,17 @@ void FriendScene::OpenFriend(int id) {
   if (mDetail.FriendId() != id) return;
   mDetailIcon.SetModel(id);
   ShowDetail();
-  const runtime::Ref<FriendScene> self = GetRef<FriendScene>();
-  mDetailIcon.LoadIconIfNotLoaded([self, id](platform::ImagePtr icon) {
-    auto* scene = self.Get();
-    if (scene && icon && scene->mDetail.FriendId() == id) scene->mDetailIconField.Set(PictureOf(icon));
-  });
 }
 
 void FriendScene::ShowDetail() {
   const auto& f = mDetail.Model();
   if (!f) return;
-  const RankGradation gradient = RankExtension::RankColor(f->Rank);
-  mDetailName.Set(f->Name);
-  mDetailTorvId.Set(f->TorvId);
-  mDetailRank.Set(RankExtension::StringValue(f->Rank));
-  mDetailRating.Set(RatingText(f->Rating));
-  mDetailRankStart.Set(gradient.Start);
-  mDetailRankEnd.Set(gradient.End);
+  // A new card each time: the previous friend's card lets go of its player first.
+  mCard.Release();
+  mDetailCard = mDetail.GetCardViewModel();
+  mCard.InitializeView(mDetailCard.get());
   mDetailStatusColor.Set(FriendStatusExtension::StatusColor(f->Status));
   mDetailStatusText.SetKey(FriendStatusExtension::StatusText(f->Status));
-  mDetailFlag.Set(FlagOf(f->Country));
   mDetailBlocked.Set(f->BlockStatus == FriendBlockStatus::Block);
   mDetailMessageEnabled.Set(f->BlockStatus == FriendBlockStatus::ReleaseBlock);
   mSettingsTween.Kill();

@@ -13,10 +13,12 @@
 //   pendingShown      bool    requests are waiting (the button to their list is drawn)
 //   pendingCount      number  how many
 //   pendingVisible    bool    the list of requests is open
-//   detailVisible     bool    a friend's details are open; detailName, detailTorvId, detailRank,
-//                     detailRating text, detailRankStart/End colour, detailStatusColor colour,
-//                     detailStatusText text, detailFlag, detailIcon image, detailBlocked bool
-//                     (the block mark), detailMessageEnabled bool
+//   detailVisible     bool    a friend's details are open: the friend's player card (the card…
+//                     fields, as PlayerCardView declares them), detailStatusColor colour,
+//                     detailStatusText text, detailBlocked bool (the block mark),
+//                     detailMessageEnabled bool
+//   stripJump         number  after a friend joined the status strip, its index to slide into
+//                     view (-1: none). The strip draws the friends list's rows as icons.
 //   settingsScale     number  the block/release balloon's scale, 0 to 1
 //   noticeVisible     bool, noticeY number (0 resting, 1 out of sight), noticeText text
 //   noFriendsText, pendingText, messageText, removeText, blockText, releaseText,
@@ -35,7 +37,11 @@
 #include "services/social/friend_detail_view_model.h"
 #include "services/social/friend_player_icon_view_model.h"
 #include "services/social/friend_scene_model.h"
+#include "services/social/friend_status_list_view_model.h"
+#include "ui/screens/player/player_card_view.h"
 #include "ui/view_state.h"
+
+class PlayerCardViewModel;
 
 namespace torv::ui {
 
@@ -51,6 +57,7 @@ class FriendScene : public runtime::Component {
   static bool AddMenuExists();
 
   FriendScene();
+  ~FriendScene() override;
 
   void OpenFriend(int id);
   void CloseDetail();
@@ -91,6 +98,8 @@ class FriendScene : public runtime::Component {
   std::unique_ptr<FriendSceneModel> mModel;
   FriendDetailViewModel mDetail;
   FriendPlayerIconViewModel mDetailIcon;
+  // Takes in the players who accept this player's requests while the screen is open.
+  std::unique_ptr<FriendStatusListViewModel> mStatusStrip;
   rx::CompositeDisposable mPlayerSubscriptions;
   rx::CompositeDisposable mIconSubscriptions;
   std::vector<int> mIconWatched;
@@ -115,24 +124,20 @@ class FriendScene : public runtime::Component {
   Field<double> mPendingCount;
   Field<bool> mPendingVisible;
   Field<bool> mDetailVisible;
-  Field<std::string> mDetailName;
-  Field<std::string> mDetailTorvId;
-  Field<std::string> mDetailRank;
-  Field<std::string> mDetailRating;
-  Field<Color> mDetailRankStart;
-  Field<Color> mDetailRankEnd;
   Field<Color> mDetailStatusColor;
   LocalizedField mDetailStatusText;
-  Field<ImageHandle> mDetailFlag;
-  Field<ImageHandle> mDetailIconField;
   Field<bool> mDetailBlocked;
   Field<bool> mDetailMessageEnabled;
   Field<double> mSettingsScale;
   Field<bool> mNoticeVisible;
   Field<double> mNoticeY;
   Field<std::string> mNoticeText;
+  Field<double> mStripJump;
   ItemList* mFriendRows = nullptr;
   ItemList* mPendingRows = nullptr;
+  // The card's view model outlives the view bound to it (members end in reverse order).
+  std::unique_ptr<PlayerCardViewModel> mDetailCard;
+  PlayerCardView mCard{mView};
 };
 
 }  // namespace torv::ui

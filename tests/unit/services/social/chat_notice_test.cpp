@@ -1,5 +1,5 @@
-// Chat lines outside their conversation: the notice names the sender from the push, and the
-// sender's unread count rises while the watcher lives.
+// A chat line outside its conversation: the notice names the sender from the push, not from
+// the friend list.
 
 #include <gtest/gtest.h>
 
@@ -34,43 +34,27 @@ class ChatNoticeTest : public torv::test::ScriptedApiTest {
   }
   fs::path dir = fs::temp_directory_path() / ("chat-notice-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(::getpid()));
   torv::platform::LocalFileSystem files{dir.string(), (fs::path(TORV_SOURCE_DIR) / "assets").string()};
-
-  void PushLine(int from, const std::string& nickname) {
-    Push("chat.msg.receive", {{"sendId", from}, {"content", "hi"}, {"type", 1}, {"addTime", "2026-05-01 10:00:00"},
-                              {"nickname", nickname}, {"imagePass", "icon/" + std::to_string(from) + ".png"}});
-  }
 };
 
-TEST_F(ChatNoticeTest, EachLineRaisesItsSendersUnreadCountAndANotice) {
+TEST_F(ChatNoticeTest, TheNoticeNamesTheSenderAsThePushDoesInTheLanguagesOrder) {
   auto yui = std::make_shared<Friend>(20);
   yui->Name = "Yui";
-  yui->UnReadMessagesCount = 1;
   me->AddFriend(yui, false);
-  std::vector<std::shared_ptr<NotificationMessageReceivedViewModel>> notices;
-  {
-    ChatNoticeWatcher watcher;
-    auto sub = watcher.OnNotice.Subscribe([&](const auto& n) { notices.push_back(n); });
-    PushLine(20, "Yui");
-    PushLine(20, "Yui");
-    PushLine(77, "Someone");  // not a loaded friend: a notice, no count to raise
-    Run(0.5);
-    sub.Dispose();
-  }
-  PushLine(20, "Yui");  // no watcher: the count stays
-  Run(0.5);
-  EXPECT_EQ(yui->UnReadMessagesCount, 3);
-  ASSERT_EQ(notices.size(), 3u);
-  const auto& stranger = *notices[2];
-  EXPECT_EQ(stranger.SenderId(), 77);
-  EXPECT_EQ(stranger.Sender()->Name, "Someone");
-  EXPECT_EQ(stranger.Sender()->IconPath, "icon/77.png");
-  EXPECT_EQ(stranger.Sender()->Rank, Rank::C);
-  EXPECT_EQ(stranger.Sender()->Rating, 1.f);
-  EXPECT_NE(notices[0]->Sender(), yui);  // a sender of its own, not the friend entry
+  torv::records::ChatMessageReceiveResponseData push;
+  push.sendId = 20;
+  push.nickname = "Yui (new name)";
+  push.imagePass = "icon/20.png";
+  NotificationMessageReceivedViewModel notice(push);
+  EXPECT_NE(notice.Sender(), yui) << "a sender of its own, not the friend entry";
+  EXPECT_EQ(notice.SenderId(), 20);
+  EXPECT_EQ(notice.Sender()->Name, "Yui (new name)");
+  EXPECT_EQ(notice.Sender()->IconPath, "icon/20.png");
+  EXPECT_EQ(notice.Sender()->Rank, Rank::C);
+  EXPECT_EQ(notice.Sender()->Rating, 1.f);
   // English puts the text before the name, Japanese after it.
-  EXPECT_EQ(stranger.NameLine(), "Message from Someone");
+  EXPECT_EQ(notice.NameLine(), "Message from Yui (new name)");
   PavoFramework::GM::DBMLan().SetLanguage("Japanese");
-  EXPECT_EQ(stranger.NameLine(), "Someoneさんからメッセージ");
+  EXPECT_EQ(notice.NameLine(), "Yui (new name)さんからメッセージ");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/social/accept_friend_request_dialog.h"
 #include "ui/screens/social/friend_message_scene.h"
+#include "ui/screens/social/friend_row.h"
 #include "ui/screens/social/friend_scene.h"
+#include "model/social/friend_factory.h"
 #include "unit/ui/screens/screen_api_fixture.h"
 
 namespace torv::ui {
@@ -100,7 +102,7 @@ TEST_F(FriendScreensTest, RemovingAsksThenTellsAndTheRowGoesOnceTheServerAgreed)
   me->TotalFriendCount = 2;
   scene->View().Invoke("openFriend", {21.0});
   EXPECT_TRUE(Bool("detailVisible"));
-  EXPECT_EQ(std::get<std::string>(scene->View().Get("detailName")), "Sora");
+  EXPECT_EQ(std::get<std::string>(scene->View().Get("cardName")), "Sora");
   scene->View().Invoke("remove");
   Run(0.5);
   EXPECT_EQ(DialogMessage(), Text("DeleteFriend"));
@@ -146,6 +148,58 @@ TEST_F(FriendScreensTest, BlockingMarksTheFriendAndTakesTheMessageButtonAway) {
   scene->View().Invoke("message");
   Run(0.5);
   EXPECT_EQ(rt->ActiveScene(), "FriendMessageScene");
+}
+
+TEST_F(FriendScreensTest, TheDetailIsTheFriendsOwnCardWithTheListsRankUntilTheCardArrives) {
+  Json yui = FriendJson(20, "Yui", 3);
+  yui["countryCode"] = 1840;
+  Answer("friend.list", {{"friendList", {yui}}, {"hasNext", 0}});
+  OpenFriends();
+  auto field = [&](const char* name) { return std::get<std::string>(scene->View().Get(name)); };
+  scene->View().Invoke("openFriend", {20.0});
+  EXPECT_TRUE(Bool("detailVisible"));
+  EXPECT_EQ(field("cardName"), "Yui");
+  EXPECT_EQ(field("cardTorvId"), "T20");
+  EXPECT_EQ(field("cardRankText"), "AA") << "the list's rank, not \"--\", while the card is on its way";
+  EXPECT_EQ(field("cardRatingText"), "7.25");
+  EXPECT_EQ(field("detailStatusText"), Text("ShopPlay"));
+
+  Answer("player.card", {{"data",
+                          {{"friendCount", 12}, {"playerId", 20}, {"imagePass", ""}, {"nickname", "Yui"},
+                           {"torvId", "T20"}, {"rating", "8.50"}, {"rank", "S"}, {"countryCode", 1840}, {"color", 2},
+                           {"backgroundType", 1}, {"backgroundIndex", "3"}, {"game01", 55.25}, {"cricket", 2.5},
+                           {"countup", 610.0}}}});
+  Run();
+  EXPECT_EQ(LastParams("player.card")["playerId"], 20);
+  EXPECT_EQ(field("cardRankText"), "S");
+  EXPECT_EQ(field("cardRatingText"), "8.50");
+  EXPECT_EQ(field("cardZeroOne"), "55.25");
+  EXPECT_EQ(field("cardFriendCount"), "12");
+  // The friend's own country, not the signed-in account's.
+  EXPECT_EQ(std::get<ImageHandle>(scene->View().Get("cardFlag")), FlagOf(CountryCode::UnitedStates));
+  EXPECT_NE(FlagOf(CountryCode::UnitedStates), FlagOf(me->GetCountryCode()));
+
+  // Opened again: the card is the player's now and is not asked for twice.
+  scene->View().Invoke("closeDetail");
+  scene->View().Invoke("openFriend", {20.0});
+  Run();
+  EXPECT_EQ(SentCount("player.card"), 1);
+  EXPECT_EQ(field("cardRankText"), "S");
+}
+
+TEST_F(FriendScreensTest, APlayerWhoAcceptsARequestJoinsTheListAndSlidesIntoTheStrip) {
+  Answer("friend.list", {{"friendList", {FriendJson(20, "Yui"), FriendJson(21, "Sora")}}, {"hasNext", 0}});
+  OpenFriends();
+  EXPECT_DOUBLE_EQ(std::get<double>(scene->View().Get("stripJump")), -1.0);
+  Push("friend.reply.push", {{"data",
+                              {{"torvId", "T50"}, {"playerId", 50}, {"nickname", "Kai"}, {"imagePass", ""},
+                               {"countryCode", 1392}, {"rank", "B"}, {"rating", 3.5}}}});
+  Run();
+  EXPECT_EQ(Names("friends"), (std::vector<std::string>{"Yui", "Sora", "Kai"}));
+  EXPECT_DOUBLE_EQ(std::get<double>(scene->View().Get("stripJump")), 2.0);
+  EXPECT_EQ(std::get<Color>(scene->View().List("friends")->Get(2, "statusColor")),
+            FriendStatusExtension::StatusColor(FriendStatus::PlayTBOfflineInHouse));
+  EXPECT_EQ(me->TotalFriendCount, 1) << "one more than before the push";
 }
 
 TEST_F(FriendScreensTest, APushedRequestSlidesANoticeInAndIsAnsweredFromItsPopUp) {
