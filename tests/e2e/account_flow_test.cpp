@@ -40,6 +40,7 @@ TEST_F(AccountFlowTest, TheDemoAccountSignsInSwitchesPlayerAndSignsOut) {
   EXPECT_EQ(players[0].toObject().value("name").toString(), "Akira");
   EXPECT_TRUE(players[0].toObject().value("current").toBool());
   EXPECT_EQ(Value("UserMenu", "cardName").toString(), "Akira");
+  EXPECT_TRUE(Value("UserMenu", "cardPlaysShown").toBool()) << "an own player's card counts the plays";
 
   const double mika = players[1].toObject().value("playerId").toDouble();
   ASSERT_TRUE(Tap("UserMenu", "switchPlayer", {mika}));

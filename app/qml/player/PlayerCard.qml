@@ -178,16 +178,16 @@ Rectangle {
                 anchors.bottom: parent.bottom
                 anchors.margins: Theme.space3
                 Repeater {
+                    id: figures
                     model: [
                         { label: root.view.cardZeroOneLabel, value: root.view.cardZeroOne },
                         { label: root.view.cardCricketLabel, value: root.view.cardCricket },
                         { label: root.view.cardCountUpLabel, value: root.view.cardCountUp },
-                        { label: root.view.cardFriendsLabel, value: root.view.cardFriendCount },
-                        { label: root.view.cardPlaysLabel, value: root.view.cardPlayCount }
-                    ]
+                        { label: root.view.cardFriendsLabel, value: root.view.cardFriendCount }
+                    ].concat(root.view.cardPlaysShown ? [{ label: root.view.cardPlaysLabel, value: root.view.cardPlayCount }] : [])
                     Column {
                         required property var modelData
-                        width: averages.width / 5
+                        width: averages.width / figures.count
                         Text { width: parent.width; text: modelData.value; color: Theme.textOnImage; font.pixelSize: Theme.fontBody; font.weight: Font.Bold; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
                         Text { width: parent.width; text: modelData.label; color: Theme.cream; font.pixelSize: Theme.fontCaption; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
                     }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model/account/friend.h"
 #include "model/account/player_card.h"
 #include "services/account/card_background_repository.h"
 #include "services/account/player_repository.h"
@@ -31,6 +32,8 @@ PlayerCardViewModel::PlayerCardViewModel(std::shared_ptr<Player> player) : Model
 }
 
 PlayerCardViewModel::~PlayerCardViewModel() { mLifetime.End(); }
+
+bool PlayerCardViewModel::KnowsPlayCount() const { return !std::dynamic_pointer_cast<Friend>(Model); }
 
 void PlayerCardViewModel::SetData() {
   const auto& card = *Model->Card;

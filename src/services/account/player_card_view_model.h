@@ -52,6 +52,8 @@ class PlayerCardViewModel {
   // Nothing at all (no callback) when it is loaded already or this card has asked already.
   void FetchIfNotFetched(std::function<void()> callback);
   bool Fetching() const { return mFetching; }
+  // The play count comes with the account's own players only; a friend's card has none.
+  bool KnowsPlayCount() const;
 
   // Each changes what the card shows and the player (or its card) alike.
   void SetTorvId(const std::string& torvId);

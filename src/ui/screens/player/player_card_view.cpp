@@ -32,6 +32,7 @@ PlayerCardView::PlayerCardView(ViewState& host) {
   mCountUp = host.DeclareText("cardCountUp", "0.00");
   mFriendCount = host.DeclareText("cardFriendCount", "0");
   mPlayCount = host.DeclareText("cardPlayCount", "0");
+  mPlaysShown = host.DeclareBool("cardPlaysShown", true);
   host.DeclareLocalized("cardRatingLabel", "DashRating");
   host.DeclareLocalized("cardZeroOneLabel", "Dash01Ppr");
   host.DeclareLocalized("cardCricketLabel", "DashCricketMpr");
@@ -64,6 +65,7 @@ void PlayerCardView::InitializeView(PlayerCardViewModel* viewModel) {
   mViewModel = viewModel;
   if (!viewModel) return;
   auto& vm = *viewModel;
+  mPlaysShown.Set(vm.KnowsPlayCount());
   if (vm.Model && vm.Model->Id != 0) vm.FetchIfNotFetched([viewModel] { viewModel->UpdateData(); });
   auto bind = [this](auto& property, auto apply) { property.Subscribe(apply).AddTo(mBindings); };
   bind(vm.Name, [this](const std::string& v) { mName.Set(v); });

@@ -14,6 +14,7 @@
 //   cardRatingFill                     number the meter's fill, 0 to 1
 //   cardZeroOne, cardCricket, cardCountUp  text  the averages, "0.00"
 //   cardFriendCount, cardPlayCount     text   "0"
+//   cardPlaysShown                     bool   the play count is known (not on a friend's card)
 //   and the labels cardRatingLabel, cardZeroOneLabel, cardCricketLabel, cardCountUpLabel,
 //   cardFriendsLabel, cardPlaysLabel.
 
@@ -46,7 +47,7 @@ class PlayerCardView {
   PlayerCardViewModel* mViewModel = nullptr;
   Field<std::string> mName, mTorvId, mRankText, mRatingText, mZeroOne, mCricket, mCountUp, mFriendCount, mPlayCount;
   Field<ImageHandle> mBackground, mIcon, mFlag;
-  Field<bool> mBackgroundLoading, mIconLoading;
+  Field<bool> mBackgroundLoading, mIconLoading, mPlaysShown;
   Field<Color> mColor, mRankStart, mRankEnd;
   Field<double> mRatingFill;
   // The handle each picture was last shown under, so showing it again is no change.

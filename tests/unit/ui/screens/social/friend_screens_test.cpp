@@ -175,6 +175,7 @@ TEST_F(FriendScreensTest, TheDetailIsTheFriendsOwnCardWithTheListsRankUntilTheCa
   EXPECT_EQ(field("cardRatingText"), "8.50");
   EXPECT_EQ(field("cardZeroOne"), "55.25");
   EXPECT_EQ(field("cardFriendCount"), "12");
+  EXPECT_FALSE(Bool("cardPlaysShown")) << "no play count comes with a friend's card";
   // The friend's own country, not the signed-in account's.
   EXPECT_EQ(std::get<ImageHandle>(scene->View().Get("cardFlag")), FlagOf(CountryCode::UnitedStates));
   EXPECT_NE(FlagOf(CountryCode::UnitedStates), FlagOf(me->GetCountryCode()));
