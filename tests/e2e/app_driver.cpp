@@ -322,6 +322,30 @@ void AppTest::SetUp() {
   ASSERT_FALSE(server->DemoPassword().isEmpty());
 }
 
+void StoredSignInAppTest::SetUp() {
+  AppTest::SetUp();
+  if (HasFatalFailure()) return;
+  keyring = std::make_unique<KeyringSession>(folder.Path("session"));
+  ASSERT_TRUE(keyring->Started()) << keyring->Problem().toStdString();
+  StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
+}
+
+void StoredSignInAppTest::WriteBeacons(const QByteArray& text) {
+  QFile file(beacons);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+}
+
+void StoredSignInAppTest::StartSignedIn(const std::optional<QByteArray>& inRange) {
+  if (inRange) {
+    ASSERT_NO_FATAL_FAILURE(WriteBeacons(*inRange));
+    qputenv("TORVCARD_BEACONS", beacons.toUtf8());
+  }
+  StartApp(false, keyring.get());
+  qunsetenv("TORVCARD_BEACONS");
+  ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0)) << app->Errors().toStdString();
+}
+
 QJsonArray AppTest::Rows(const QString& view, const QString& list) {
   return app->Send({{"op", "rows"}, {"view", view}, {"list", list}}).value("rows").toArray();
 }

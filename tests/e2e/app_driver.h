@@ -179,4 +179,22 @@ class AppTest : public ::testing::Test {
   std::unique_ptr<AppProcess> app;
 };
 
+// The demo shop's beacon as a line of the beacon file, and the shop's name.
+inline const QByteArray kDemoShopBeacon = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n";
+inline const QString kDemoShopName = QStringLiteral("Bullseye Bar Shibuya");
+
+// The demo account's sign-in stored as an earlier install left it, its password in a keyring
+// of the run's own, so the app signs in by itself once StartSignedIn starts it.
+class StoredSignInAppTest : public AppTest {
+ protected:
+  void SetUp() override;
+  // Starts the app; with `inRange`, the beacon file holds it from the start and the app
+  // follows that file. Returns once the dashboard's scene is there.
+  void StartSignedIn(const std::optional<QByteArray>& inRange = std::nullopt);
+  void WriteBeacons(const QByteArray& text);
+
+  std::unique_ptr<KeyringSession> keyring;
+  QString beacons = folder.Path("beacons.txt");
+};
+
 }  // namespace torv::e2e

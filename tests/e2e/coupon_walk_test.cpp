@@ -18,25 +18,11 @@
 namespace torv::e2e {
 namespace {
 
-const QByteArray kBarBeacon = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n";
-const QString kBarName = "Bullseye Bar Shibuya";
-
-class CouponWalkTest : public AppTest {
+class CouponWalkTest : public StoredSignInAppTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    if (HasFatalFailure()) return;
-    keyring = std::make_unique<KeyringSession>(folder.Path("session"));
-    ASSERT_TRUE(keyring->Started()) << keyring->Problem().toStdString();
-    StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
-    QFile file(beacons);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(kBarBeacon);
-    file.close();
-    qputenv("TORVCARD_BEACONS", beacons.toUtf8());
-    StartApp(false, keyring.get());
-    qunsetenv("TORVCARD_BEACONS");
-    ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0)) << app->Errors().toStdString();
+    StoredSignInAppTest::SetUp();
+    if (!HasFatalFailure()) StartSignedIn(kDemoShopBeacon);
   }
 
   // What the player holds of the shop's coupons, by coupon id: the uses left.
@@ -47,13 +33,10 @@ class CouponWalkTest : public AppTest {
     for (const auto& c : coupons) held[c.toObject().value("couponId").toInt()] = c.toObject().value("remaining").toInt();
     return held;
   }
-
-  std::unique_ptr<KeyringSession> keyring;
-  QString beacons = folder.Path("beacons.txt");
 };
 
 TEST_F(CouponWalkTest, TheRecommendationLeadsToACouponThatIsUsedOnce) {
-  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kBarName, 20.0)) << app->Errors().toStdString();
+  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kDemoShopName, 20.0)) << app->Errors().toStdString();
   ASSERT_TRUE(WaitFor("RecommendCouponDialog", "visible", true, 15.0)) << app->Errors().toStdString();
   EXPECT_FALSE(Value("RecommendCouponDialog", "title").toString().isEmpty());
   ASSERT_TRUE(Tap("RecommendCouponDialog", "use"));
@@ -61,12 +44,12 @@ TEST_F(CouponWalkTest, TheRecommendationLeadsToACouponThatIsUsedOnce) {
   EXPECT_EQ(Value("Footer", "activeMenu").toInt(), 4);
   EXPECT_TRUE(app->WaitForGone("RecommendCouponDialog", 5.0));
 
-  const QJsonObject shop = WaitForRow("CouponMenu", "shops", "name", kBarName);
+  const QJsonObject shop = WaitForRow("CouponMenu", "shops", "name", kDemoShopName);
   ASSERT_FALSE(shop.isEmpty()) << QJsonDocument(app->Send({{"op", "rows"}, {"view", "CouponMenu"}, {"list", "shops"}})).toJson().toStdString();
   const int shopId = shop.value("shopId").toInt();
   ASSERT_TRUE(Tap("CouponMenu", "openShop", {shopId}));
   ASSERT_TRUE(WaitFor("CouponMenu", "level", "coupons"));
-  ASSERT_TRUE(WaitFor("CouponMenu", "shopName", kBarName));
+  ASSERT_TRUE(WaitFor("CouponMenu", "shopName", kDemoShopName));
 
   // A coupon with one use left: after it, none.
   const auto before = Held(shopId);
@@ -106,11 +89,11 @@ TEST_F(CouponWalkTest, TheRecommendationLeadsToACouponThatIsUsedOnce) {
 }
 
 TEST_F(CouponWalkTest, AShopsMessagesAreHiddenFoundAmongTheHiddenAndReleased) {
-  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kBarName, 20.0)) << app->Errors().toStdString();
+  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kDemoShopName, 20.0)) << app->Errors().toStdString();
   ASSERT_TRUE(WaitFor("Header", "messageVisible", true, 10.0));
   ASSERT_TRUE(Tap("Header", "message"));
   ASSERT_TRUE(app->WaitFor("MessageScene", 10.0));
-  const QJsonObject shop = WaitForRow("MessageScene", "shops", "name", kBarName);
+  const QJsonObject shop = WaitForRow("MessageScene", "shops", "name", kDemoShopName);
   ASSERT_FALSE(shop.isEmpty()) << app->Errors().toStdString();
   const int shopId = shop.value("shopId").toInt();
   EXPECT_FALSE(shop.value("title").toString().isEmpty());
@@ -118,7 +101,7 @@ TEST_F(CouponWalkTest, AShopsMessagesAreHiddenFoundAmongTheHiddenAndReleased) {
   // Its messages.
   ASSERT_TRUE(Tap("MessageScene", "openShop", {shopId}));
   ASSERT_TRUE(WaitFor("MessageScene", "messagesVisible", true));
-  EXPECT_FALSE(WaitForRow("MessageScene", "messages", "shopName", kBarName).isEmpty());
+  EXPECT_FALSE(WaitForRow("MessageScene", "messages", "shopName", kDemoShopName).isEmpty());
   ASSERT_TRUE(Tap("Header", "back"));
   ASSERT_TRUE(WaitFor("MessageScene", "messagesVisible", false));
 

@@ -15,55 +15,29 @@
 namespace torv::e2e {
 namespace {
 
-const QByteArray kDemoShop = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n";
-const QString kShopName = "Bullseye Bar Shibuya";
-
-class ShopWalkTest : public AppTest {
+class ShopWalkTest : public StoredSignInAppTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    if (HasFatalFailure()) return;
-    keyring = std::make_unique<KeyringSession>(folder.Path("session"));
-    ASSERT_TRUE(keyring->Started()) << keyring->Problem().toStdString();
-    StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
-  }
-  // The app signed in by itself on the dashboard, the beacon file holding `inRange`.
-  void StartSignedIn(const QByteArray& inRange) {
-    WriteBeacons(inRange);
-    qputenv("TORVCARD_BEACONS", beacons.toUtf8());
-    StartApp(false, keyring.get());
-    qunsetenv("TORVCARD_BEACONS");
-    ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0)) << app->Errors().toStdString();
-  }
-  void WriteBeacons(const QByteArray& text) {
-    QFile file(beacons);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-  }
   // Checked in: the shop named, the coupon tab there and the shop's recommended coupon
   // offered; returns the recommendation's text.
   QString ExpectCheckedInWithRecommendation() {
-    EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", kShopName, 20.0)) << app->Errors().toStdString();
+    EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", kDemoShopName, 20.0)) << app->Errors().toStdString();
     EXPECT_TRUE(WaitFor("Footer", "couponVisible", true, 5.0));
     EXPECT_TRUE(WaitFor("RecommendCouponDialog", "visible", true, 10.0));
     const QString message = Value("RecommendCouponDialog", "title").toString();
     EXPECT_FALSE(message.isEmpty());
     return message;
   }
-
-  std::unique_ptr<KeyringSession> keyring;
-  QString beacons = folder.Path("beacons.txt");
 };
 
 TEST_F(ShopWalkTest, WalkingInWithTheDashboardOpenChecksThePlayerIn) {
   ASSERT_NO_FATAL_FAILURE(StartSignedIn(""));
-  WriteBeacons(kDemoShop);
+  WriteBeacons(kDemoShopBeacon);
   ExpectCheckedInWithRecommendation();
   EXPECT_EQ(app->Quit(), 0);
 }
 
 TEST_F(ShopWalkTest, OpeningTheAppInsideTheShopChecksThePlayerIn) {
-  ASSERT_NO_FATAL_FAILURE(StartSignedIn(kDemoShop));
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn(kDemoShopBeacon));
   ExpectCheckedInWithRecommendation();
   EXPECT_EQ(app->Quit(), 0);
 }
@@ -72,7 +46,7 @@ TEST_F(ShopWalkTest, OpeningTheAppInsideTheShopChecksThePlayerIn) {
 // the coupon tab and the message button stay. Walking in again the same day checks in again
 // without the recommendation a second time.
 TEST_F(ShopWalkTest, WalkingOutKeepsTheTabsAndWalkingInAgainRecommendsNothingNew) {
-  ASSERT_NO_FATAL_FAILURE(StartSignedIn(kDemoShop));
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn(kDemoShopBeacon));
   const QString recommendation = ExpectCheckedInWithRecommendation();
   ASSERT_TRUE(Tap("RecommendCouponDialog", "close"));
   ASSERT_TRUE(app->WaitForGone("RecommendCouponDialog", 5.0));
@@ -84,8 +58,8 @@ TEST_F(ShopWalkTest, WalkingOutKeepsTheTabsAndWalkingInAgainRecommendsNothingNew
   EXPECT_TRUE(Value("Footer", "couponShown").toBool());
   EXPECT_TRUE(Value("Header", "messageVisible").toBool());
 
-  WriteBeacons(kDemoShop);
-  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kShopName, 20.0)) << app->Errors().toStdString();
+  WriteBeacons(kDemoShopBeacon);
+  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kDemoShopName, 20.0)) << app->Errors().toStdString();
   // The barriers: the dashboard has looked at this check-in's coupons and decided, and a
   // player switch has come back through the same request queue, after the coupon text a
   // recommendation would have fetched.

@@ -19,14 +19,11 @@
 namespace torv::e2e {
 namespace {
 
-class SocialWalkTest : public AppTest {
+class SocialWalkTest : public StoredSignInAppTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
+    StoredSignInAppTest::SetUp();
     if (HasFatalFailure()) return;
-    keyring = std::make_unique<KeyringSession>(folder.Path("session"));
-    ASSERT_TRUE(keyring->Started()) << keyring->Problem().toStdString();
-    StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
     // The file camera shows the stranger bot's player code: its id in decimal.
     const auto stranger = QRegularExpression("stranger bot (\\d+)").match(server->Output());
     ASSERT_TRUE(stranger.hasMatch());
@@ -37,7 +34,7 @@ class SocialWalkTest : public AppTest {
     file.write(reinterpret_cast<const char*>(png->data()), static_cast<qint64>(png->size()));
     file.close();
     qputenv("TORVCARD_CAMERA", camera.toUtf8());
-    StartApp(false, keyring.get());
+    StartSignedIn();
     qunsetenv("TORVCARD_CAMERA");
     ASSERT_TRUE(app->WaitFor("DashboardView", "friendsShown", true, 20.0)) << app->Errors().toStdString();
     ASSERT_TRUE(DashboardStarted());
@@ -56,7 +53,6 @@ class SocialWalkTest : public AppTest {
     return WaitForRow("FriendScene", "friends", "name", name).value("friendId").toInt();
   }
 
-  std::unique_ptr<KeyringSession> keyring;
   QString kai;
   QString akira;
   QString camera = folder.Path("camera.png");
