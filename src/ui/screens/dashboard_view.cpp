@@ -127,6 +127,9 @@ void DashboardView::OnEnable() {
   // Until the friend list is built the row would be a control that does nothing.
   _friendsShown.Set(FriendScreenExists());
   ShowFreshness();
+  // The panel's first frame already shows the numbers it holds (the saved ones at a start);
+  // left to Start, one frame of blank numbers came before them.
+  SetValues();
   mView.Publish();
 }
 

@@ -77,6 +77,21 @@ TEST_F(DashboardViewTest, ShowsTheBundleItHoldsAtOnceInTheDashboardsForms) {
   }
 }
 
+// A start with a stored sign-in shows the saved numbers in the panel's very first frame, not
+// a frame of zeros before them.
+TEST_F(DashboardViewTest, TheFirstDrawnFrameAlreadyHoldsTheSavedNumbers) {
+  user->CurrentPlayer()->PlayData->RatingRank.SetValue(TotallyRatingRank(12.65f, 11.0f, "AA"));
+  user->CurrentPlayer()->PlayData->ZeroOne80PPR = 61.48;
+  DashboardHooks::Install(&hooks);
+  rt.LoadScene("DashBoardScene");
+  Frame();  // loaded and enabled at the end of this frame: the shell draws it next
+  ASSERT_NE(rt.FindObjectOfType<DashboardView>(), nullptr);
+  EXPECT_EQ(Shown("rankValue"), "12.65");
+  EXPECT_EQ(Shown("rankText"), "AA");
+  EXPECT_EQ(Shown("ppr"), "61.48");
+  EXPECT_EQ(Shown("playerName"), "Akira");
+}
+
 TEST_F(DashboardViewTest, TheFirstVisitFetchesAndShowsTheServersNumbers) {
   OpenAndSettle();
   EXPECT_EQ(LastActingPlayer("playerdata.all"), kAkira);
