@@ -13,13 +13,21 @@ void PlayDataFreshness::Awake() {
     api->OnDisconnectServer.Subscribe([this](const torv::rx::Unit&) { ConnectionLost(); }).AddTo(*this);
     api->OnPlayerDataChanged.Subscribe([this](const torv::rx::Unit&) { Replied(); }).AddTo(*this);
   }
+}
+
+void PlayDataFreshness::FollowConnection() {
+  // Only once there is a session: the connection service makes the session manager when it
+  // is first asked, and that is the start-up flow's business, not this component's.
+  if (mFollowingConnection) return;
+  mFollowingConnection = true;
+  auto& connection = ServerConnectionService::Instance();
   // Reconnecting gave up: no broken-connection notice comes for that last failure.
-  ServerConnectionService::Instance().OnConnectedFailed.Subscribe([this](const torv::rx::Unit&) { ConnectionLost(); })
-      .AddTo(*this);
-  ServerConnectionService::Instance().OnConnected.Subscribe([this](const torv::rx::Unit&) { Connected(); }).AddTo(*this);
+  connection.OnConnectedFailed.Subscribe([this](const torv::rx::Unit&) { ConnectionLost(); }).AddTo(*this);
+  connection.OnConnected.Subscribe([this](const torv::rx::Unit&) { Connected(); }).AddTo(*this);
 }
 
 void PlayDataFreshness::ConnectionLost() {
+  FollowConnection();
   // What was asked on the lost connection is never answered.
   mFetching = false;
   // Without a sign-in no screen shows numbers; a deliberate sign-out is no outage either.
@@ -45,6 +53,7 @@ void PlayDataFreshness::Connected() {
 }
 
 void PlayDataFreshness::Replied() {
+  FollowConnection();
   mFetching = false;
   mOffline = false;
   mFetchedAt = torv::domain::LocalClock::Now();

@@ -30,6 +30,7 @@ class PlayDataFreshness : public ComponentSingleton<PlayDataFreshness> {
   void Awake() override;
 
  private:
+  void FollowConnection();
   void ConnectionLost();
   void Connected();
   void Replied();
@@ -37,5 +38,6 @@ class PlayDataFreshness : public ComponentSingleton<PlayDataFreshness> {
   bool mOffline = false;
   std::optional<torv::domain::WallTime> mFetchedAt;
   bool mFetching = false;
+  bool mFollowingConnection = false;
   torv::rx::Subject<torv::rx::Unit> mChanged;
 };
