@@ -77,8 +77,15 @@ void SetAnalyses(nlohmann::json& data, std::mt19937& random, double skill) {
   a01["2"] = {rate(dbull, 2), rate(dbull, 5)};
   a01["3"] = {rate(lowTon, 3), rate(lowTon, 7)};
   a01["4"] = {rate(hatTrick, 1), rate(hatTrick, 2)};
-  a01["5"] = {rate(hatTry, 2), rate(hatTry, 5)};
-  a01["6"] = {Round(hatTrick / hatTry * 100, 1), Round(hatTrick / hatTry * 100, 1)};
+  // The successes are a share of the same window's tries: the app's mental rate divides one
+  // by the other, and a success count above the tries read as more than 100 %.
+  const double tries30 = rate(hatTry, 2), tries5 = rate(hatTry, 5);
+  const double converted = Clamp(hatTrick / hatTry, 0, 1);
+  auto successes = [&](double tries, double spread) {
+    return Round(tries * Clamp(Normal(random, converted, spread), 0, 1), 1);
+  };
+  a01["5"] = {tries30, tries5};
+  a01["6"] = {successes(tries30, 0.02), successes(tries5, 0.06)};
   data["analysis01"] = a01;
 
   nlohmann::json acr = nlohmann::json::object();

@@ -31,6 +31,7 @@
 #include "ui/screens/social/friend_message_scene.h"
 #include "ui/screens/social/friend_scene.h"
 #include "services/social/qr_code_reader_to_friend_invite_view_model.h"
+#include "services/playdata/play_data_freshness.h"
 
 namespace torv::ui {
 
@@ -81,6 +82,7 @@ void InstallQRCodeReader(SceneTransitionManager& transitions) {
 void AddPlayDataObserver(runtime::Runtime& runtime) {
   static const AppPlayDataEvents events;
   AddObject<PlayerDataChangedObserver>(runtime, "PlayerDataChangedObserver", &events);
+  AddObject<PlayDataFreshness>(runtime, "PlayDataFreshness");
 }
 }  // namespace
 

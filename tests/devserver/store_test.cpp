@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "devserver/play_data.h"
@@ -183,6 +185,33 @@ TEST_F(StoreTest, KeptStatementUsedInsideItselfGetsItsOwn) {
     }
   }
   EXPECT_EQ(seen, (std::vector<std::int64_t>{13, 22, 31, 13, 22, 31})) << "and a kept one starts afresh each time";
+}
+
+// The app shows the mental rate as hat-trick successes over tries: a reply with more successes
+// than tries reads as a rate above 100 %, whatever the player's level or history.
+TEST(PlayDataTest, HatTrickSuccessesNeverExceedTheTries) {
+  std::mt19937 random(11);
+  for (const double skill : {0.0, 0.05, 0.3, 0.6, 1.0}) {
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+      auto data = PlayData::Generate(seed, skill);
+      for (int game = 0; game <= 45; ++game) {
+        SCOPED_TRACE(testing::Message() << "skill " << skill << " seed " << seed << " after " << game << " games");
+        std::map<int, ordered_json> byType;
+        const ordered_json reply = PlayData::AllReply(data, 0, 0);
+        for (const auto& a : reply.at("analysis01")) {
+          byType[a["awardType"].get<int>()] = a;
+        }
+        ASSERT_TRUE(byType.count(5) && byType.count(6));
+        for (const char* window : {"near30val", "near5val"}) {
+          const double tries = byType[5][window].get<double>();
+          const double successes = byType[6][window].get<double>();
+          EXPECT_GE(successes, 0) << window;
+          EXPECT_LE(successes, tries) << window;
+        }
+        PlayData::RecordGame(data, static_cast<SimulatedGame>(game % 3), random);
+      }
+    }
+  }
 }
 
 }  // namespace

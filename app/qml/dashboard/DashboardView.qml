@@ -58,6 +58,28 @@ Item {
         y: Theme.safeTop + Theme.headerHeight + Theme.space4
         spacing: Theme.space3
 
+        // The connection broke: the numbers below are the last ones fetched, and say so.
+        Rectangle {
+            id: offlineNote
+            objectName: "offlineNote"
+            width: parent.width
+            height: Theme.space5
+            visible: root.view.offline
+            radius: Theme.radiusMedium
+            color: Theme.surfaceHigh
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.view.offlineNote
+            Text {
+                anchors.centerIn: parent
+                width: parent.width - Theme.space4
+                horizontalAlignment: Text.AlignHCenter
+                text: root.view.offlineNote
+                color: Theme.brass
+                font.pixelSize: Theme.fontCaption
+                elide: Text.ElideRight
+            }
+        }
+
         // The rank card.
         Rectangle {
             id: rankCard

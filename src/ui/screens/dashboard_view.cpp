@@ -9,9 +9,11 @@
 #include "model/account/user.h"
 #include "model/playdata/player_data_changed_observer.h"
 #include "runtime/runtime.h"
+#include "services/playdata/play_data_freshness.h"
 #include "ui/scene_name.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/header.h"
+#include "ui/screens/playdata/offline_note.h"
 
 namespace torv::ui {
 
@@ -46,6 +48,8 @@ DashboardView::DashboardView() {
   mView.DeclareLocalized("friendsLabel", "DashFriends");
   mView.DeclareLocalized("heartLabel", "DashFriendRequests");
   _friendsShown = mView.DeclareBool("friendsShown", false);
+  mOffline = mView.DeclareBool("offline", false);
+  mOfflineNote = mView.DeclareText("offlineNote");
   mView.DeclareAction("heart", [this] { OnClickHeart(); });
 }
 
@@ -78,6 +82,16 @@ void DashboardView::Awake() {
         .AddTo(*this);
   }
   _viewModel->OnPlayerDataRequested().Subscribe([this](const rx::Unit&) { SetValues(); }).AddTo(*this);
+  if (auto* freshness = PlayDataFreshness::Instance()) {
+    freshness->Changed().Subscribe([this](const rx::Unit&) { ShowFreshness(); }).AddTo(*this);
+  }
+}
+
+void DashboardView::ShowFreshness() {
+  auto* freshness = PlayDataFreshness::Instance();
+  const bool offline = freshness != nullptr && freshness->Offline();
+  mOffline.Set(offline);
+  mOfflineNote.Set(offline ? OfflineNote(*freshness) : std::string());
 }
 
 void DashboardView::FollowCurrentPlayer() {
@@ -112,6 +126,10 @@ void DashboardView::OnEnable() {
   if (!_viewModel) _viewModel = std::make_unique<DashboardViewModel>();
   // Until the friend list is built the row would be a control that does nothing.
   _friendsShown.Set(FriendScreenExists());
+  ShowFreshness();
+  // The panel's first frame already shows the numbers it holds (the saved ones at a start);
+  // left to Start, one frame of blank numbers came before them.
+  SetValues();
   mView.Publish();
 }
 

@@ -19,6 +19,9 @@
 //   heartBeats            number  one more per friend request received (the heart plays)
 //   friendsShown          bool    the friends row (and its heart) is drawn: only once the
 //                                 friend screen exists; until then the row is hidden and inert
+//   offline               bool    the connection broke and no new numbers came since: the
+//                                 numbers stay, marked by offlineNote (localized, with the
+//                                 time they were fetched)
 //   ratingLabel, nextRankLabel, pprLabel, mprLabel, countUpLabel, crCountUpLabel, halfItLabel,
 //   bullLabel, dBullLabel, onlineLabel, friendsLabel, heartLabel   text  captions (localized)
 // Actions: "heart" (opens the friend screen).
@@ -59,6 +62,7 @@ class DashboardView : public runtime::Component {
 
  private:
   void FollowCurrentPlayer();
+  void ShowFreshness();
   bool FriendScreenExists() const;
   runtime::Sequence LoadDataLater();
 
@@ -85,6 +89,8 @@ class DashboardView : public runtime::Component {
   Field<std::string> _friendCountText;
   Field<double> _HeartBeatAnimator;
   Field<bool> _friendsShown;
+  Field<bool> mOffline;
+  Field<std::string> mOfflineNote;
 };
 
 }  // namespace torv::ui

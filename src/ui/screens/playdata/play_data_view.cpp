@@ -1,17 +1,18 @@
 #include "ui/screens/playdata/play_data_view.h"
 
-#include "net/session/server_connection_service.h"
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 #include "services/playdata/stats_view_model.h"
 #include "model/playdata/player_data_changed_observer.h"
 #include "root/common_data_manager.h"
+#include "services/playdata/play_data_freshness.h"
 #include "services/playdata/player_data_repository.h"
 #include "model/account/user.h"
 #include "ui/screens/header.h"
 #include "ui/screens/playdata/analysis_pages.h"
 #include "ui/screens/playdata/award_page.h"
 #include "ui/screens/playdata/game_score_page.h"
+#include "ui/screens/playdata/offline_note.h"
 #include "ui/screens/playdata/rating_rank_page.h"
 #include "ui/screens/playdata/stats_page.h"
 
@@ -47,24 +48,35 @@ void PlayDataView::Awake() {
   }
 
   mFresh = mView.DeclareBool("fresh", false);
-  mView.DeclareLocalized("savedNote", "StatsSavedNumbers");
+  mSavedNote = mView.DeclareText("savedNote");
 
   // Until a fetch has come back the pages show the snapshot the phone kept; they say so, and
-  // again once the connection has given up or another player's numbers are still on the way.
+  // again once the connection has broken or another player's numbers are still on the way.
   services::PlayDataViewModel streams;
   streams.SwitchPlayer().Subscribe([this](const rx::Unit&) {
-    mFresh.Set(false);
+    mFetched = false;
+    ShowFreshness();
     RedrawCurrent();
   }).AddTo(mSubscriptions);
   streams.PlayerDataChanged().Subscribe([this](const rx::Unit&) {
-    mFresh.Set(true);
+    mFetched = true;
+    ShowFreshness();
     RedrawCurrent();
   }).AddTo(mSubscriptions);
-  ServerConnectionService::Instance().OnConnectedFailed.Subscribe([this](const rx::Unit&) { mFresh.Set(false); })
-      .AddTo(mSubscriptions);
+  if (auto* freshness = PlayDataFreshness::Instance()) {
+    freshness->Changed().Subscribe([this](const rx::Unit&) { ShowFreshness(); }).AddTo(mSubscriptions);
+  }
   // The screen wakes when its tab first opens, usually after the dashboard's fetch has come
   // back: a fetch with no newer data announced since leaves the numbers fresh.
-  if (auto* observer = PlayerDataChangedObserver::Instance()) mFresh.Set(!observer->NeedRequest.Value());
+  if (auto* observer = PlayerDataChangedObserver::Instance()) mFetched = !observer->NeedRequest.Value();
+  ShowFreshness();
+}
+
+void PlayDataView::ShowFreshness() {
+  auto* freshness = PlayDataFreshness::Instance();
+  const bool offline = freshness != nullptr && freshness->Offline();
+  mFresh.Set(mFetched && !offline);
+  mSavedNote.Set(offline ? OfflineNote(*freshness) : ViewState::LookupText("StatsSavedNumbers"));
 }
 
 void PlayDataView::RedrawCurrent() {
@@ -75,6 +87,7 @@ void PlayDataView::RedrawCurrent() {
 void PlayDataView::OnEnable() {
   if (auto* header = Header::Instance()) header->Show(kTitle, LeftControlType::Menu, RightControlType::Message);
   mHelpShown = false;
+  ShowFreshness();
   mView.Publish();
   mMenu->JumpTo(mMenu->StartIndex());
   FetchIfNeeded();

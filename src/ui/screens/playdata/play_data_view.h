@@ -8,8 +8,8 @@
 // the frame: pageIndex, strip, cursor (numbers, see FlickMenu), titles (list: title,
 // localized), helpTitle (the help view's heading), cap* and help01Text/helpCrText (captions
 // and help texts, all localized), fresh (bool: the numbers came from the server in this run
-// and the connection has not given up since; until then they are the last saved ones and
-// savedNote, localized, says so); each page's fields are listed
+// and the connection has not broken since; until then savedNote, localized, says they are
+// the last saved ones, or while offline since when they are); each page's fields are listed
 // in its header (rating_rank_page.h, stats_page.h, analysis_pages.h, award_page.h,
 // game_score_page.h). Actions: selectPage(int), swipe(dx, dy), and the pages' own.
 
@@ -60,6 +60,7 @@ class PlayDataView : public runtime::Component {
  private:
   void RedrawCurrent();
   void FollowHelp();
+  void ShowFreshness();
 
   ViewState mView{"PlayDataView", ViewLayer::Scene};
   std::unique_ptr<RatingRankPage> mRating;
@@ -72,6 +73,9 @@ class PlayDataView : public runtime::Component {
   std::unique_ptr<FlickMenu> mMenu;
   bool mHelpShown = false;
   Field<bool> mFresh;
+  Field<std::string> mSavedNote;
+  // A reply for the current player came in this run, since the last player switch.
+  bool mFetched = false;
   rx::CompositeDisposable mSubscriptions;
   // The tab can be open before the dashboard panel ever ran (opened within its first frame,
   // or remembered when coming back): then this screen asks for the numbers itself.

@@ -98,11 +98,12 @@ class DashboardTest : public test::AppWorldTest {
     nm = &PavoFramework::GM::NM();
     Log::EnableLog = true;  // the root manager silences logging; these tests read the log
     workers = std::make_unique<test::FakeSocketWorkers>(*nm);
-    net::TBServerEntity route;
-    route.ip = "192.0.2.7";
-    route.port = 4000;
-    route.tag = "route01";
-    nm->InitOnlineScocket(route);
+    // A route list, as the gateway hands it: a reconnect tries it again.
+    nm->ParseServerData(NativeNetManager::Json{
+        {"servers", NativeNetManager::Json::array({NativeNetManager::Json{{"port", 4000}, {"status", 0}, {"tag", "route02"},
+                                                                          {"name", "route02"}, {"ip", "192.0.2.7"},
+                                                                          {"group", "JP"}, {"authCode", ""}}})},
+        {"tokenid", 1}});
     worker = workers->Latest();
     worker->Accept();
     worker->Answer("zeapp.version", R"({"ret":1,"data":{"verStatus":"nomal"}})");

@@ -5,6 +5,7 @@
 
 #include "dashboard_fixture.h"
 #include "api/push_streams.h"
+#include "model/local_clock.h"
 #include "model/playdata/totally_rating_rank.h"
 
 namespace torv::ui::testing {
@@ -76,6 +77,21 @@ TEST_F(DashboardViewTest, ShowsTheBundleItHoldsAtOnceInTheDashboardsForms) {
   }
 }
 
+// A start with a stored sign-in shows the saved numbers in the panel's very first frame, not
+// a frame of zeros before them.
+TEST_F(DashboardViewTest, TheFirstDrawnFrameAlreadyHoldsTheSavedNumbers) {
+  user->CurrentPlayer()->PlayData->RatingRank.SetValue(TotallyRatingRank(12.65f, 11.0f, "AA"));
+  user->CurrentPlayer()->PlayData->ZeroOne80PPR = 61.48;
+  DashboardHooks::Install(&hooks);
+  rt.LoadScene("DashBoardScene");
+  Frame();  // loaded and enabled at the end of this frame: the shell draws it next
+  ASSERT_NE(rt.FindObjectOfType<DashboardView>(), nullptr);
+  EXPECT_EQ(Shown("rankValue"), "12.65");
+  EXPECT_EQ(Shown("rankText"), "AA");
+  EXPECT_EQ(Shown("ppr"), "61.48");
+  EXPECT_EQ(Shown("playerName"), "Akira");
+}
+
 TEST_F(DashboardViewTest, TheFirstVisitFetchesAndShowsTheServersNumbers) {
   OpenAndSettle();
   EXPECT_EQ(LastActingPlayer("playerdata.all"), kAkira);
@@ -84,6 +100,95 @@ TEST_F(DashboardViewTest, TheFirstVisitFetchesAndShowsTheServersNumbers) {
   EXPECT_FALSE(Observer().NeedRequest.Value());
   EXPECT_TRUE(Observer().IsDataChanged.Value());
 }
+
+// A phone in Tokyo: the mark tells the time the numbers were fetched in the phone's own time.
+class DashboardOfflineTest : public DashboardViewTest {
+ protected:
+  DashboardOfflineTest() { domain::LocalClock::SetUtcOffset(std::chrono::hours(9)); }
+  ~DashboardOfflineTest() override { domain::LocalClock::UseSystem(); }
+  static void SetPhoneTime(int day, int hour, int minute) {
+    domain::LocalClock::Set(*domain::LocalClock::FromLocal({2026, 12, day, hour, minute, 0}));
+  }
+  bool Offline() { return std::get<bool>(Panel().View().Get("offline")); }
+  // Every later connection attempt fails at once, or is accepted and answers as the server.
+  void AttemptsFail() {
+    workers->OnEachAttempt([](FakeSocketWorker& w) { w.Fail("connect.fail"); });
+  }
+  void AttemptsSucceed() {
+    workers->OnEachAttempt([](FakeSocketWorker& w) {
+      w.Answer("zeapp.version", R"({"ret":1,"data":{"verStatus":"nomal"}})");
+      w.Answer("playerdata.all", test::ReplyText("playerdata_all"));
+      w.Accept();
+    });
+  }
+};
+
+TEST_F(DashboardOfflineTest, ABrokenConnectionKeepsTheNumbersMarkedUntilTheFirstReplyAfterIt) {
+  SetPhoneTime(25, 10, 15);
+  OpenAndSettle();
+  EXPECT_FALSE(Offline());
+
+  SetPhoneTime(25, 10, 40);
+  AttemptsFail();
+  worker->Fail("distconnection", "EOF");
+  Frame();
+  Frame();
+  EXPECT_TRUE(Offline());
+  EXPECT_EQ(Shown("offlineNote"), "Offline · showing your numbers from 10:15");
+  ExpectDemoNumbers();
+  // Reconnecting goes on failing: the numbers and the mark stay.
+  Run(15.0);
+  EXPECT_TRUE(Offline());
+  ExpectDemoNumbers();
+
+  // The server is back: the app asks for the numbers again without waiting for a notice, and
+  // their reply takes the mark away.
+  const int attemptsBefore = workers->Made();
+  AttemptsSucceed();
+  Run(8.0);
+  ASSERT_GT(workers->Made(), attemptsBefore);
+  ASSERT_NE(workers->Latest(), nullptr);
+  const std::vector<std::string> sent = workers->Latest()->SentNames();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "playerdata.all"), 1) << ::testing::PrintToString(sent);
+  EXPECT_FALSE(Offline());
+  EXPECT_EQ(Shown("offlineNote"), "");
+  ExpectDemoNumbers();
+}
+
+struct NoteCase {
+  const char* name;
+  bool answered;  // the first fetch's reply came before the break
+  int fetchDay, fetchHour, fetchMinute;
+  int breakDay, breakHour, breakMinute;
+  const char* note;
+};
+
+class DashboardOfflineNoteTest : public DashboardOfflineTest, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(DashboardOfflineNoteTest, TheMarkSaysSinceWhenTheNumbersAre) {
+  const NoteCase& c = GetParam();
+  SetPhoneTime(c.fetchDay, c.fetchHour, c.fetchMinute);
+  if (!c.answered) {
+    worker->Answer("playerdata.all", FakeSocketWorker::Reply{"playerdata.all.back", test::ReplyText("playerdata_all"), 5.0});
+  }
+  OpenDashboard();
+  Run(1.0);
+  SetPhoneTime(c.breakDay, c.breakHour, c.breakMinute);
+  AttemptsFail();
+  worker->Fail("distconnection", "EOF");
+  Frame();
+  Frame();
+  EXPECT_TRUE(Offline());
+  EXPECT_EQ(Shown("offlineNote"), c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, DashboardOfflineNoteTest,
+    ::testing::Values(
+        NoteCase{"FetchedToday", true, 25, 9, 5, 25, 21, 59, "Offline · showing your numbers from 09:05"},
+        NoteCase{"FetchedBeforeMidnight", true, 24, 23, 50, 25, 0, 10, "Offline · showing your numbers from 2026-12-24 23:50"},
+        NoteCase{"NoReplyInThisRun", false, 25, 9, 5, 25, 9, 6, "Offline · showing your last saved numbers"}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DashboardViewTest, APlayDataNoticeFetchesFiveRealSecondsLaterAndABurstFetchesOnce) {
   OpenAndSettle();

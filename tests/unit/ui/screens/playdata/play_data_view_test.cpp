@@ -293,11 +293,32 @@ TEST_F(PlayDataViewTest, TheSavedNumbersAreMarkedUntilTheServersComeAndAgainWhen
   ServerConnectionService::Instance().OnConnectedFailed.OnNext(rx::Unit{});
   EXPECT_FALSE(View()->Fresh());
   EXPECT_EQ(Text("ratingScore80"), "12.65") << "the numbers stay when the connection goes";
+  EXPECT_THAT(Text("savedNote"), ::testing::StartsWith("Offline · showing your numbers from "));
 
   // Another player's numbers are not fresh until his fetch is back.
   Observer().IsDataChanged.SetValue(true);
   SwitchToEmptyPlayer();
   EXPECT_FALSE(View()->Fresh());
+}
+
+TEST_F(PlayDataViewTest, ABrokenConnectionMarksThePagesUntilTheNumbersComeAgain) {
+  OpenPlayData();
+  ASSERT_TRUE(View()->Fresh());
+  workers->OnEachAttempt([](test::FakeSocketWorker& w) { w.Fail("connect.fail"); });
+  worker->Fail("distconnection", "EOF");
+  Run(0.1);
+  EXPECT_FALSE(View()->Fresh());
+  EXPECT_THAT(Text("savedNote"), ::testing::StartsWith("Offline · "));
+  EXPECT_EQ(Text("ratingScore80"), "12.65");
+
+  workers->OnEachAttempt([](test::FakeSocketWorker& w) {
+    w.Answer("zeapp.version", R"({"ret":1,"data":{"verStatus":"nomal"}})");
+    w.Answer("playerdata.all", test::ReplyText("playerdata_all"));
+    w.Accept();
+  });
+  Run(16.0);
+  EXPECT_TRUE(View()->Fresh());
+  EXPECT_EQ(Text("ratingScore80"), "12.65");
 }
 
 TEST_F(PlayDataViewTest, AHelpViewTakesTheHeaderAndItsBackGivesItBack) {
