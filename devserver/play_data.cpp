@@ -37,13 +37,15 @@ const PracticeRange* RangeOf(int code) {
   return nullptr;
 }
 
-// Rank boundaries on the 80% rating.
+// Rank boundaries on the 80% rating. They follow the app's rating meter, whose bands start at
+// 0 (C, CC), 6 (B, BB), 10 (A, AA), 14 (S, SS) and 18 (SSS), the second rank of a band halfway
+// along it: a rank below its band's start drew the meter short of the band.
 struct RankStep {
   double from;
   const char* name;
 };
-constexpr RankStep kRanks[] = {{0, "C"},   {3, "CC"},  {5, "B"},   {7, "BB"}, {9, "A"},
-                               {11, "AA"}, {13, "S"},  {15, "SS"}, {17, "SSS"}};
+constexpr RankStep kRanks[] = {{0, "C"},   {3, "CC"},  {6, "B"},   {8, "BB"}, {10, "A"},
+                               {12, "AA"}, {14, "S"},  {16, "SS"}, {18, "SSS"}};
 
 double SkillOf(const nlohmann::json& data) {
   const auto& games = data.value("zeroone", nlohmann::json::array());

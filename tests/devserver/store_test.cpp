@@ -15,6 +15,8 @@
 #include "devserver/secrets.h"
 #include "devserver/sqlite_db.h"
 #include "devserver/store.h"
+#include "model/playdata/rank.h"
+#include "model/playdata/statistics.h"
 
 namespace torv::devserver {
 namespace {
@@ -114,8 +116,10 @@ TEST(PlayDataTest, RankFollowsTheRatingBoundaries) {
     data["zeroone"].push_back({ppr, ppr});
     return data;
   };
-  const std::pair<double, const char*> cases[] = {{10, "C"}, {15, "CC"}, {25, "B"},  {35, "BB"}, {45, "A"},
-                                                  {55, "AA"}, {65, "S"}, {75, "SS"}, {85, "SSS"}, {200, "SSS"}};
+  // The rating is a fifth of the PPR here.
+  const std::pair<double, const char*> cases[] = {{10, "C"},   {15, "CC"},  {29.5, "CC"}, {30, "B"},  {40, "BB"},
+                                                  {50, "A"},   {60, "AA"},  {69.5, "AA"}, {70, "S"},  {80, "SS"},
+                                                  {90, "SSS"}, {200, "SSS"}};
   for (const auto& [ppr, rank] : cases) {
     SCOPED_TRACE(ppr);
     const auto r = PlayData::RatingOf(withZeroOne(ppr));
@@ -124,6 +128,25 @@ TEST(PlayDataTest, RankFollowsTheRatingBoundaries) {
   }
   EXPECT_EQ(PlayData::RatingOf(withZeroOne(200)).upVal, 0);
   EXPECT_EQ(PlayData::RatingOf(PlayData::Empty()).rank, "C");
+}
+
+// The app draws a rank's rating on a meter whose band that rank owns; a rank the devserver
+// gave below its band's start drew the meter short of it.
+TEST(PlayDataTest, EveryRankItGivesLiesInTheAppsMeterBandOfThatRank) {
+  for (double ppr = 0; ppr <= 100; ppr += 0.5) {
+    SCOPED_TRACE(ppr);
+    auto data = PlayData::Empty();
+    data["zeroone"].push_back({ppr, ppr});
+    const auto r = PlayData::RatingOf(data);
+    const auto rank = RankExtension::FromName(r.rank);
+    ASSERT_TRUE(rank.has_value());
+    const float rating = static_cast<float>(r.rating80);
+    const int band = torv::stats::RatingBandIndex(*rank);
+    EXPECT_GE(rating, torv::stats::RatingBandOf(*rank).minRating);
+    if (band < 4) {
+      EXPECT_LE(torv::stats::RatingMeterFill(*rank, rating), 0.2f * static_cast<float>(band + 1) + 1e-3f);
+    }
+  }
 }
 
 TEST(PlayDataTest, RecordedGamesKeepTheLatestThirty) {

@@ -15,7 +15,7 @@ using test::FakeSocketWorker;
 
 // The demo player's numbers as the devserver holds them (tests/fixtures/replies/playerdata_all.json).
 const std::map<std::string, std::string> kDemoNumbers{
-    {"playerName", "Akira"},  {"rankText", "AA"},        {"rankValue", "12.65"}, {"toNextRank", "+0.35"},
+    {"playerName", "Akira"},  {"rankText", "AA"},        {"rankValue", "12.65"}, {"toNextRank", "+1.35"},
     {"ppr", "61.48"},         {"mpr", "3.25"},           {"countUp", "835.00"},  {"crCountUp", "667.00"},
     {"halfIt", "529.00"},     {"bullCount", "1114"},     {"dBullCount", "429"},  {"onlinePlays", "234"},
     {"friendCount", "0"},
