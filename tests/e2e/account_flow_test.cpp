@@ -18,12 +18,7 @@ class AccountFlowTest : public AppTest {
     if (!HasFatalFailure()) StartApp();
   }
 
-  void OpenSignIn(const QString& password) {
-    ASSERT_TRUE(Tap("EntranceScene", "login"));
-    ASSERT_TRUE(app->WaitFor("LoginScene"));
-    ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {server->DemoMail()}));
-    ASSERT_TRUE(Tap("LoginScene", "editPassword", {password}));
-  }
+  void OpenSignIn(const QString& password) { SignInFromEntrance(server->DemoMail(), password, false); }
 };
 
 TEST_F(AccountFlowTest, TheDemoAccountSignsInSwitchesPlayerAndSignsOut) {

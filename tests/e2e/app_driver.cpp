@@ -330,6 +330,16 @@ void StoredSignInAppTest::SetUp() {
   StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
 }
 
+void AppTest::SignInFromEntrance(const QString& mail, const QString& password, bool submit) {
+  ASSERT_TRUE(Tap("EntranceScene", "login"));
+  ASSERT_TRUE(app->WaitFor("LoginScene"));
+  ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {mail}));
+  ASSERT_TRUE(Tap("LoginScene", "editPassword", {password}));
+  if (submit) {
+    ASSERT_TRUE(Tap("LoginScene", "login"));
+  }
+}
+
 void StoredSignInAppTest::WriteBeacons(const QByteArray& text) {
   QFile file(beacons);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

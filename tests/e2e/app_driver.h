@@ -164,6 +164,9 @@ class AppTest : public ::testing::Test {
   }
   bool Tap(const QString& view, const QString& action, const QJsonArray& args = {}) { return app->Tap(view, action, args); }
   QJsonValue Value(const QString& view, const QString& field) { return app->Value(view, field); }
+  // From the entrance: the sign-in screen with the mail address and the password filled in,
+  // and with `submit` its sign-in button tapped.
+  void SignInFromEntrance(const QString& mail, const QString& password, bool submit = true);
   // The rows of a view's list now.
   QJsonArray Rows(const QString& view, const QString& list);
   // The first row whose column holds the value, once the list has one (bounded); empty when

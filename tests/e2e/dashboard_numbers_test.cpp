@@ -38,11 +38,7 @@ TEST_F(DashboardNumbersTest, TheDemoPlayersNumbersAfterSignInAndTheOtherPlayersA
   const QJsonObject main = data.value("mainData").toObject();
   const QJsonObject games = main.value("games").toObject();
 
-  ASSERT_TRUE(Tap("EntranceScene", "login"));
-  ASSERT_TRUE(app->WaitFor("LoginScene"));
-  ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {server->DemoMail()}));
-  ASSERT_TRUE(Tap("LoginScene", "editPassword", {server->DemoPassword()}));
-  ASSERT_TRUE(Tap("LoginScene", "login"));
+  ASSERT_NO_FATAL_FAILURE(SignInFromEntrance(server->DemoMail(), server->DemoPassword()));
 
   ASSERT_TRUE(app->WaitFor("DashboardView"));
   ASSERT_TRUE(WaitFor("DashboardView", "rankValue", TwoDecimals(main.value("rating").toDouble())));

@@ -36,11 +36,7 @@ class PlayDataTest : public AppTest {
     return app->Send({{"op", "rows"}, {"view", "PlayDataView"}, {"list", list}}).value("rows").toArray();
   }
   void SignIn() {
-    ASSERT_TRUE(Tap("EntranceScene", "login"));
-    ASSERT_TRUE(app->WaitFor("LoginScene"));
-    ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {server->DemoMail()}));
-    ASSERT_TRUE(Tap("LoginScene", "editPassword", {server->DemoPassword()}));
-    ASSERT_TRUE(Tap("LoginScene", "login"));
+    ASSERT_NO_FATAL_FAILURE(SignInFromEntrance(server->DemoMail(), server->DemoPassword()));
     ASSERT_TRUE(app->WaitFor("DashboardView"));
     ASSERT_TRUE(WaitFor("Footer", "playDataShown", true));
   }

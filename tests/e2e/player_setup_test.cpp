@@ -169,11 +169,7 @@ TEST_F(PlayerSetupTest, ANewAccountSetsUpItsFirstPlayerWithItsOwnPhotosAndAFresh
   // Another install of the app: what it shows can only come from the server.
   app = std::make_unique<AppProcess>(folder.Path("second-install"), server->DeploymentPath());
   ASSERT_TRUE(app->WaitFor("EntranceScene"));
-  ASSERT_TRUE(Tap("EntranceScene", "login"));
-  ASSERT_TRUE(app->WaitFor("LoginScene"));
-  ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {mail}));
-  ASSERT_TRUE(Tap("LoginScene", "editPassword", {"darts-2026"}));
-  ASSERT_TRUE(Tap("LoginScene", "login"));
+  ASSERT_NO_FATAL_FAILURE(SignInFromEntrance(mail, "darts-2026"));
   ASSERT_NO_FATAL_FAILURE(OpenMenu());
   EXPECT_EQ(Value("UserMenu", "cardName").toString(), "Dart Hero");
   ASSERT_TRUE(WaitFor("UserMenu", "cardIconLoading", false));
@@ -188,11 +184,7 @@ TEST_F(PlayerSetupTest, ANewAccountSetsUpItsFirstPlayerWithItsOwnPhotosAndAFresh
 
 TEST_F(PlayerSetupTest, TheDemoAccountAddsEditsAndDeletesAPlayer) {
   StartApp();
-  ASSERT_TRUE(Tap("EntranceScene", "login"));
-  ASSERT_TRUE(app->WaitFor("LoginScene"));
-  ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {server->DemoMail()}));
-  ASSERT_TRUE(Tap("LoginScene", "editPassword", {server->DemoPassword()}));
-  ASSERT_TRUE(Tap("LoginScene", "login"));
+  ASSERT_NO_FATAL_FAILURE(SignInFromEntrance(server->DemoMail(), server->DemoPassword()));
   ASSERT_NO_FATAL_FAILURE(OpenMenu());
   ASSERT_TRUE(Value("UserMenu", "addPlayerVisible").toBool());
   ASSERT_TRUE(Tap("UserMenu", "addPlayer"));
