@@ -1,6 +1,7 @@
 #include "ui/screens/playdata/rating_rank_page.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/playdata/statistics.h"
 
@@ -12,11 +13,13 @@ constexpr const char* kRatingListId = "RatingList";
 // Highest first, as the list reads from the top.
 constexpr Rank kRanks[] = {Rank::SSS, Rank::SS, Rank::S, Rank::AA, Rank::A, Rank::BB, Rank::B, Rank::CC, Rank::C};
 // Where each rank starts on the rating scale: the bands share their start, the second rank of
-// a band starts halfway along it.
+// a band starts halfway along it. A band's span is a hair under its whole number (3.99 for 4),
+// so halfway is taken to the nearest half point: 16.00, not 15.99.
 float RankStart(Rank rank) {
   const stats::RatingBand band = stats::RatingBandOf(rank);
   const bool upperHalf = rank == Rank::SS || rank == Rank::AA || rank == Rank::BB || rank == Rank::CC;
-  return upperHalf ? band.minRating + band.rotationDivision / 2.f : band.minRating;
+  if (!upperHalf) return band.minRating;
+  return std::round((band.minRating + band.rotationDivision / 2.f) * 2.f) / 2.f;
 }
 }  // namespace
 

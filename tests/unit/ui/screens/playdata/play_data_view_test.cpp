@@ -144,6 +144,16 @@ TEST_F(PlayDataViewTest, TheRatingPageFillsItsMeterWhenReachedAndEmptiesItWhenLe
   // Rank AA at 12.65: 0.398 + (12.65 - 10) / 3.99 x 0.2.
   EXPECT_NEAR(Number("ratingMeter"), 0.398 + 2.65 / 3.99 * 0.2, 1e-4);
   Act("ratingOpenList");
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"SSS", "18.00"}, {"SS", "16.00"}, {"S", "14.00"}, {"AA", "12.00"}, {"A", "10.00"},
+      {"BB", "8.00"},   {"B", "6.00"},   {"CC", "3.00"},  {"C", "0.00"}};
+  const ItemList& bands = *State().List("ratingBands");
+  ASSERT_EQ(bands.Size(), static_cast<int>(table.size()));
+  for (int i = 0; i < bands.Size(); ++i) {
+    EXPECT_EQ(std::get<std::string>(bands.Get(i, "rank")), table[i].first);
+    EXPECT_EQ(std::get<std::string>(bands.Get(i, "from")), table[i].second) << table[i].first;
+    EXPECT_EQ(std::get<bool>(bands.Get(i, "current")), table[i].first == "AA");
+  }
   Act("ratingShow100");
   Run(0.6);
   EXPECT_DOUBLE_EQ(Number("ratingListSlide"), 1.0);
