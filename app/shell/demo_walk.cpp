@@ -658,7 +658,11 @@ void DemoWalk::AddShopAndSocialWalk(const std::function<void(const char*)>& shot
     Tap("Header", "back");
     Tap("Header", "back");
   });
-  Add("the dashboard again", [this] { return Drawn("DashboardView") && !Text("DashboardView", "playerName").isEmpty(); }, [yui] {
+  Add("the dashboard again", [this] { return Drawn("DashboardView") && !Text("DashboardView", "playerName").isEmpty(); });
+  // The panel shows its numbers as it is enabled; the scene follows chat pushes from its Start,
+  // a frame later.
+  WaitFrames(3);
+  Add("", [] { return true; }, [yui] {
     // A line as the server pushes one, from the friend written to above.
     if (auto* api = APICaller::Instance()) {
       records::ChatMessageReceiveResponse line;
