@@ -29,6 +29,10 @@ struct SessionState {
   // The language of the app's sign-in, in which its refusals and notices are written.
   TextLanguage language = TextLanguage::English;
   bool languageKnown = false;
+  // The shop this connection last checked in to by its QR code, and for which account: such a
+  // check-in has no beacon, so the app asks for the shop's machines with an empty beacon id.
+  std::int64_t qrShopId = 0;
+  std::int64_t qrShopAccountId = 0;
 };
 
 struct ServerPush {

@@ -126,6 +126,8 @@ ActionResult ActionHandler::BeaconShop(SessionState& state, std::int64_t playerI
   auto shop = byBeacon ? mStore.FindShopByBeacon(*key) : mStore.FindShopByQr(*key);
   if (!shop) return ActionResult::Reject("No shop was found here.");
   mStore.RecordVisit(playerId, shop->id);
+  state.qrShopId = byBeacon ? 0 : shop->id;
+  state.qrShopAccountId = byBeacon ? 0 : state.accountId;
   if (auto* events = Events()) events->CheckedIn(playerId, shop->id);
   return ActionResult::Ok(ShopRecordOf(*shop));
 }
@@ -141,9 +143,17 @@ ActionResult ActionHandler::BoardByBeacon(SessionState&, std::int64_t, const nlo
 ActionResult ActionHandler::MachineList(SessionState& state, std::int64_t playerId, const nlohmann::json& data) {
   const auto torvId = ShortText(data, "torvId", 64);
   if (!torvId || !OwnPlayerByTorvId(state, *torvId)) return ActionResult::Reject(kForeignTorvId);
-  const auto beaconId = ShortText(data, "beaconId", 16);
+  const auto beaconId = ShortText(data, "beaconId", 16, /*allowEmpty=*/true);
   if (!beaconId) return Missing("the shop's beacon id");
-  auto shop = mStore.FindShopByBeacon(*beaconId);
+  std::optional<ShopRecord> shop;
+  if (!Trim(*beaconId).empty()) {
+    shop = mStore.FindShopByBeacon(*beaconId);
+  } else if (state.qrShopId != 0 && state.qrShopAccountId == state.accountId) {
+    // Checked in by the shop's QR code: no beacon to name, the shop is the one checked in to.
+    shop = mStore.GetShop(state.qrShopId);
+  } else {
+    return Missing("the shop's beacon id");
+  }
   if (!shop) return ActionResult::Reject("No shop was found here.");
   ordered_json machines = ordered_json::array();
   for (const auto& m : mStore.ShopMachines(shop->id)) {

@@ -89,6 +89,13 @@ void AdminServer::Start() {
     if (!game || !mDev.Storage().GetPlayer(playerId)) return Answer(res, {{"error", "unknown player or game"}}, 400);
     Answer(res, {{"pushed", mDev.PlayGame(playerId, *game)}});
   });
+  // Where a player is entered now: at a shop machine, at a home board, or nowhere.
+  mServer->Post("/admin/entry", [this, body](const httplib::Request& req, httplib::Response& res) {
+    const std::int64_t playerId = body(req).value("playerId", std::int64_t{0});
+    if (!mDev.Storage().GetPlayer(playerId)) return Answer(res, {{"error", "unknown player"}}, 400);
+    const auto kind = mDev.Storage().EntryKindOf(playerId);
+    Answer(res, {{"entered", !kind ? "none" : *kind == MachineKind::ShopMachine ? "machine" : "board"}});
+  });
   mServer->Post("/admin/other-login", [this, body](const httplib::Request& req, httplib::Response& res) {
     const json b = body(req);
     auto account = mDev.Storage().FindAccountByMail(b.value("mail", ""));
@@ -217,7 +224,8 @@ int RunAdminCommand(const fs::path& dataDir, const std::vector<std::string>& arg
     return 2;
   }
   if (args.empty()) {
-    std::cerr << "admin commands: sessions | play <playerId> [zeroone|cricket|practice] | other-login <mail> |"
+    std::cerr << "admin commands: sessions | play <playerId> [zeroone|cricket|practice] | entry <playerId> |"
+                 " other-login <mail> |"
                  " restart | version <nomal|upgrade|upgrade_must> | coupon <playerId> <couponId> |"
                  " friend-invite <fromPlayer> <toPlayer> | friend-reply <fromPlayer> <toPlayer> |"
                  " chat <fromPlayer> <toPlayer> <text...>\n";
@@ -240,6 +248,14 @@ int RunAdminCommand(const fs::path& dataDir, const std::vector<std::string>& arg
       } catch (...) {
       }
       return post("/admin/play", {{"playerId", id}, {"game", args.size() >= 3 ? args[2] : "zeroone"}});
+    }
+    if (cmd == "entry" && args.size() >= 2) {
+      std::int64_t id = 0;
+      try {
+        id = std::stoll(args[1]);
+      } catch (...) {
+      }
+      return post("/admin/entry", {{"playerId", id}});
     }
     if (cmd == "other-login" && args.size() >= 2) return post("/admin/other-login", {{"mail", args[1]}});
     if (cmd == "restart") return post("/admin/restart", json::object());

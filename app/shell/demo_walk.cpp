@@ -199,10 +199,11 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
   });
   // The QR reader with what the camera shows (make demo's camera file: a code out of focus,
   // so the reader stays scanning), then back to the menu.
+  // The reader opens at once; the menu slides away beneath it first.
   Add("the QR reader scanning", [this] {
     return !Flag("UserMenu", "qrVisible") ||
            (Drawn("QRCodeReaderView") && Text("QRCodeReaderView", "phase") == QStringLiteral("scanning") &&
-            Number("QRCodeReaderView", "cameraWidth") > 0);
+            Number("QRCodeReaderView", "cameraWidth") > 0 && !Drawn("UserMenu"));
   });
   settle();
   Add("", [] { return true; }, [this, shot] {
@@ -276,7 +277,20 @@ void DemoWalk::AddSignedInWalk(const QString& suffix, const QString& mail, const
           Tap("EntryDialog", "close");
           walkTo("");
         });
-    Add("walked out", content("none"));
+    // Home, in front of the demo account's own board.
+    Add("walked out of the bar", content("none"),
+        [walkTo] { walkTo("8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 303 21\n"); });
+    Add("the home board", [this, content] {
+      return content("one")() && Text("MachineEntryView", "oneKind") == QLatin1String("TorvBoard");
+    }, [this] { Tap("MachineEntryView", "beaconEntry"); });
+    Add("the board entry dialog", [this] { return Drawn("TorvBoardEntryDialog"); });
+    settle();
+    Add("", [] { return true; }, [this, shot, walkTo] {
+      shot("15g-board-entry-dialog");
+      Tap("TorvBoardEntryDialog", "close");
+      walkTo("");
+    });
+    Add("walked out", [this, content] { return !Drawn("TorvBoardEntryDialog") && content("none")(); });
   }
   Add("", [] { return true; }, [this] { Tap("MachineEntryView", "close"); });
   Add("the dashboard again", [this] { return !Drawn("MachineEntryView") && Flag("Header", "menuVisible"); },

@@ -61,6 +61,33 @@ TEST_F(AdminTest, CommandsNeedTheTokenAndPlayPushesToTheApp) {
   EXPECT_TRUE(app->WaitClosed());
 }
 
+// Where a player is entered, as the app cannot be asked once it has signed out.
+TEST_F(AdminTest, EntryTellsWhereAPlayerIsEntered) {
+  std::string token;
+  std::ifstream(AdminServer::TokenFile(mServer->DataDir())) >> token;
+  httplib::Client admin("127.0.0.1", mServer->AdminPort());
+  admin.set_read_timeout(5, 0);
+  const httplib::Headers auth{{"Authorization", "Bearer " + token}};
+  auto demo = mServer->SeedDemo();
+  const auto player = demo.ids.playerId;
+  auto entered = [&](std::int64_t id) {
+    auto res = admin.Post("/admin/entry", auth, json{{"playerId", id}}.dump(), "application/json");
+    EXPECT_TRUE(res);
+    if (!res) return std::string("no answer");
+    return res->status == 200 ? json::parse(res->body)["entered"].get<std::string>() : std::to_string(res->status);
+  };
+  auto& store = mServer->Storage();
+  EXPECT_EQ(entered(player), "none");
+  store.Enter(MachineKind::Board, demo.world.boardId, player, "guest", 0);
+  EXPECT_EQ(entered(player), "board");
+  store.Leave(MachineKind::Board, demo.world.boardId, player);
+  store.Enter(MachineKind::ShopMachine, demo.world.machineIds.front(), player, "guest", 4);
+  EXPECT_EQ(entered(player), "machine");
+  store.Leave(MachineKind::ShopMachine, demo.world.machineIds.front(), player);
+  EXPECT_EQ(entered(player), "none");
+  EXPECT_EQ(entered(987654321), "400");
+}
+
 // Each push the app subscribes to can be sent by hand.
 TEST_F(AdminTest, EveryPushCanBeTriggeredByHand) {
   std::string token;

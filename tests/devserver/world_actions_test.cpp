@@ -164,6 +164,36 @@ TEST_F(WorldTest, QrEntryConfirmsAShopMachineWithItsShopCodeAndABoardWithout) {
       << "offline";
 }
 
+// A QR check-in has no beacon: the app asks for the shop's machines with an empty beacon id,
+// and the connection that checked in by the shop's code gets that shop's list, showing the
+// machine the code entered. Nobody else's empty beacon id names a shop.
+TEST_F(WorldTest, AfterAQrCheckInTheShopsMachinesAreListedWithoutABeacon) {
+  const ordered_json noBeacon{{"torvId", annTorvId}, {"beaconId", ""}};
+  auto refused = [](AppClient& app, const ordered_json& ask) {
+    auto reply = app.Call("beacon.main", 0, ask);
+    return reply && reply->action == "notify" && reply->message["data"]["code"] == "beacon.main";
+  };
+  EXPECT_TRUE(refused(*annApp, noBeacon)) << "not checked in by a code yet";
+
+  Data(*annApp, "qrcode.confirm", {{"qrcode", "MACHINE-P001"}, {"torvId", annTorvId}});
+  Data(*annApp, "beacon.shop", {{"torvId", annTorvId}, {"qrcode", "SHOP-BULLSEYE"}});
+  json machines = Data(*annApp, "beacon.main", noBeacon)["machines"];
+  ASSERT_EQ(machines.size(), 2u);
+  EXPECT_EQ(machines[0]["id"], machine);
+  EXPECT_EQ(machines[0]["logined"], 1);
+  EXPECT_EQ(machines[1]["logined"], 0);
+  EXPECT_EQ(machines, Data(*annApp, "beacon.main", {{"torvId", annTorvId}, {"beaconId", shopBeacon}})["machines"])
+      << "the same list as by the shop's beacon";
+  // Still only for one's own players, and not for another connection.
+  EXPECT_TRUE(refused(*annApp, {{"torvId", bobTorvId}, {"beaconId", ""}}));
+  auto bobApp = SignedInBob();
+  EXPECT_TRUE(refused(*bobApp, {{"torvId", bobTorvId}, {"beaconId", ""}}));
+
+  // A later check-in by beacon takes the place of the QR one.
+  Data(*annApp, "beacon.shop", {{"torvId", annTorvId}, {"beaconId", shopBeacon}});
+  EXPECT_TRUE(refused(*annApp, noBeacon));
+}
+
 TEST_F(WorldTest, ShopMessagesReachVisitorsAndCanBeHiddenAndReleased) {
   auto shops = [&] { return Data(*annApp, "shopmsg.main", nullptr)["datas"]; };
   EXPECT_TRUE(shops().empty()) << "nothing before the first visit";
@@ -452,6 +482,8 @@ TEST_F(WorldBadInputTest, ShopBoardMachineAndQrRequestsAreRefused) {
       {"board id out of range", "torvboard.beacon.main", [](WorldTest&) { return Params({{"beaconId", 1e20}}); }},
       {"unknown board", "torvboard.beacon.main", [](WorldTest&) { return Params({{"beaconId", 2199999}}); }},
       {"no beacon id", "beacon.main", [](WorldTest& t) { return Params({{"torvId", t.annTorvId}}); }},
+      {"empty beacon id, not checked in by a code", "beacon.main",
+       [](WorldTest& t) { return Params({{"torvId", t.annTorvId}, {"beaconId", ""}}); }},
       {"another account's public id", "beacon.main",
        [](WorldTest& t) { return Params({{"torvId", t.bobTorvId}, {"beaconId", t.shopBeacon}}); }},
       {"no machine", "beacon.login", [](WorldTest& t) { return Params({{"torvId", t.annTorvId}}); }},

@@ -2,24 +2,17 @@
 // camera file shows a picture, the menu's QR entry opens the reader. A blurred picture
 // leaves the reader looking until back; a code that is not a machine's is refused with the
 // reader's message and checks in nowhere; the demo shop's machine code checks the player in to
-// the shop, enters the machine, and a game played there changes the dashboard's numbers.
+// the shop, enters the machine, the machine panel lists the shop's machines with that one
+// logged in, a game played there changes the dashboard's numbers, and signing out leaves it.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QElapsedTimer>
-#include <QThread>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <unistd.h>
-#include <vector>
 
 #include "e2e/app_driver.h"
 #include "platform/png_codec.h"
@@ -58,6 +51,8 @@ class QrEntryTest : public AppTest {
     ASSERT_TRUE(Value("UserMenu", "qrVisible").toBool());
     ASSERT_TRUE(Tap("UserMenu", "qr"));
     ASSERT_TRUE(WaitFor("QRCodeReaderView", "phase", "scanning", 10.0)) << app->Errors().toStdString();
+    // The reader opens at once; the menu slides away beneath it.
+    ASSERT_TRUE(app->WaitForGone("UserMenu", 5.0));
   }
   // The reader's closing message, then dismissed.
   void ExpectDoneMessage() {
@@ -66,6 +61,26 @@ class QrEntryTest : public AppTest {
     EXPECT_FALSE(app->Drawn("QRCodeReaderView"));
     ASSERT_TRUE(Tap("Dialog", "positive"));
     ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
+  }
+
+  // Until an admin query's answer holds the text (bounded): a wait on the server's state, one
+  // query after another.
+  bool ServerAnswers(const QStringList& query, const QString& text, double seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+      if (server->Admin(query).contains(text)) return true;
+    } while (timer.elapsed() < seconds * 1000);
+    return false;
+  }
+  // From the menu, confirmed, back at the entrance.
+  void SignOut() {
+    ASSERT_TRUE(Tap("Header", "menu"));
+    ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
+    ASSERT_TRUE(Tap("UserMenu", "signOut"));
+    ASSERT_TRUE(WaitFor("Dialog", "negativeVisible", true));
+    ASSERT_TRUE(Tap("Dialog", "positive"));
+    ASSERT_TRUE(WaitFor("EntranceScene", "loginEnabled", true, 15.0)) << app->Errors().toStdString();
   }
 
   std::unique_ptr<KeyringSession> keyring;
@@ -105,98 +120,27 @@ TEST_F(QrEntryTest, ABlurredPictureAForeignCodeAndThenTheShopMachinesCode) {
   EXPECT_TRUE(WaitFor("DashBoardScene", "entryOpen", true, 5.0));
   EXPECT_TRUE(app->WaitFor("MachineEntryView", 5.0));
   EXPECT_TRUE(WaitFor("MachineEntryView", "noMachinesTitle", "Checked in by QR code.\nScan a machine's QR code to enter it.", 5.0));
+  // Once the check-in has settled the panel lists the shop's machines, the one the code
+  // entered marked as logged in.
+  ASSERT_TRUE(WaitFor("MachineEntryView", "content", "many", 15.0)) << app->Errors().toStdString();
+  const QJsonArray rows = app->Send({{"op", "rows"}, {"view", "MachineEntryView"}, {"list", "machines"}}).value("rows").toArray();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].toObject().value("name").toString(), "TORV PRO 1");
+  EXPECT_TRUE(rows[0].toObject().value("loggedIn").toBool());
+  EXPECT_FALSE(rows[1].toObject().value("loggedIn").toBool());
 
   // A game on that machine: its play-data push brings the new numbers.
   ASSERT_FALSE(server->DemoPlayerIds().isEmpty());
-  ASSERT_TRUE(server->AdminOk({"play", server->DemoPlayerIds().front()}));
+  const QString player = server->DemoPlayerIds().front();
+  ASSERT_TRUE(server->AdminOk({"play", player}));
   EXPECT_TRUE(WaitFor("DashboardView", "onlinePlays", QString::number(playsBefore.toInt() + 1), 20.0))
       << "before: " << playsBefore.toStdString() << app->Errors().toStdString();
-  EXPECT_EQ(app->Quit(), 0);
-}
 
-// The figure "QR shown -> checked in": from the tap on "QR entry", with the machine's code in
-// front of the camera, to the dashboard naming the shop; ten fresh starts, the median printed.
-// Run by scripts/measure-qr-entry (not part of the suite: it times, it does not check).
-TEST_F(QrEntryTest, DISABLED_FigureFromQrShownToCheckedIn) {
-  std::vector<double> seconds, decoded;
-  for (int run = 0; run < 10; ++run) {
-    ASSERT_NO_FATAL_FAILURE(Show("TVPRO-0001"));
-    qputenv("TORVCARD_CAMERA", camera.toUtf8());
-    StartApp(false, keyring.get());
-    qunsetenv("TORVCARD_CAMERA");
-    ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0));
-    ASSERT_TRUE(WaitFor("DashboardView", "playerName", "Akira", 20.0));
-    ASSERT_TRUE(Tap("Header", "menu"));
-    ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(Tap("UserMenu", "qr"));
-    ASSERT_TRUE(WaitFor("QRCodeReaderView", "phase", "waiting", 20.0));
-    decoded.push_back(timer.nsecsElapsed() / 1e9);
-    ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kQrShopName, 20.0));
-    seconds.push_back(timer.nsecsElapsed() / 1e9);
-    EXPECT_EQ(app->Quit(), 0);
-  }
-  std::sort(seconds.begin(), seconds.end());
-  std::sort(decoded.begin(), decoded.end());
-  std::printf("QR shown -> checked in: median %.3f s, min %.3f s, max %.3f s over %zu starts\n",
-              (seconds[4] + seconds[5]) / 2, seconds.front(), seconds.back(), seconds.size());
-  std::printf("  of which tap -> code read (menu closing, camera start, decode): median %.3f s\n",
-              (decoded[4] + decoded[5]) / 2);
-}
-
-// CPU of the app's threads while the reader looks at a picture it cannot read (the worker's
-// usual state), over five seconds: the main thread (frames, the camera picture to the shell)
-// and the decode worker, as shares of one core. Run by scripts/measure-qr-entry.
-TEST_F(QrEntryTest, DISABLED_FigureCpuWhileTheReaderIsOpen) {
-  ASSERT_NO_FATAL_FAILURE(ShowFixture("blurred-unreadable.png"));
-  qputenv("TORVCARD_CAMERA", camera.toUtf8());
-  StartApp(false, keyring.get());
-  qunsetenv("TORVCARD_CAMERA");
-  ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0));
-  // Per thread: name and user+system clock ticks so far.
-  auto ticks = [&] {
-    std::map<std::string, std::pair<std::string, long>> out;
-    const std::string task = "/proc/" + std::to_string(app->Pid()) + "/task";
-    for (const auto& entry : std::filesystem::directory_iterator(task)) {
-      std::ifstream stat(entry.path() / "stat");
-      std::string line;
-      std::getline(stat, line);
-      const auto close = line.rfind(')');
-      const std::string name = line.substr(line.find('(') + 1, close - line.find('(') - 1);
-      std::istringstream rest(line.substr(close + 2));
-      std::string field;
-      long utime = 0, stime = 0;
-      for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-      }
-      out[entry.path().filename().string()] = {name, utime + stime};
-    }
-    return out;
-  };
-  auto measure = [&](const char* what) {
-    const auto before = ticks();
-    QElapsedTimer timer;
-    timer.start();
-    QThread::msleep(5000);  // the app left alone: no drive commands while measuring
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const auto after = ticks();
-    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::printf("%s, %.1f s:\n", what, seconds);
-    for (const auto& [tid, t] : after) {
-      auto b = before.find(tid);
-      const double used = (t.second - (b == before.end() ? 0 : b->second.second)) / hz / seconds;
-      if (used >= 0.005 || std::to_string(app->Pid()) == tid) std::printf("  %-16s %5.1f %% of a core%s\n", t.first.c_str(), used * 100,
-                                     std::to_string(app->Pid()) == tid ? " (main thread)" : "");
-    }
-  };
-  measure("dashboard, reader closed");
-  ASSERT_TRUE(Tap("Header", "menu"));
-  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
-  ASSERT_TRUE(Tap("UserMenu", "qr"));
-  ASSERT_TRUE(WaitFor("QRCodeReaderView", "phase", "scanning", 10.0));
-  measure("reader open, scanning a 640x480 picture");
+  // Signing out leaves the machine the code entered.
+  EXPECT_TRUE(server->Admin({"entry", player}).contains("\"machine\""));
+  ASSERT_NO_FATAL_FAILURE(SignOut());
+  // The app shows the entrance at once; leaving the machine goes out as its next paced request.
+  EXPECT_TRUE(ServerAnswers({"entry", player}, "\"none\"", 10.0)) << server->Admin({"entry", player}).toStdString();
   EXPECT_EQ(app->Quit(), 0);
 }
 
@@ -261,12 +205,7 @@ TEST_F(QrEntryTest, ByBeaconIntoAMachineOfThePanelAndOutAgain) {
   ASSERT_TRUE(Tap("Dialog", "positive"));
   ASSERT_TRUE(WaitFor("Dialog", "visible", false, 5.0));
 
-  ASSERT_TRUE(Tap("Header", "menu"));
-  ASSERT_TRUE(WaitFor("UserMenu", "switchSlide", 1.0));
-  ASSERT_TRUE(Tap("UserMenu", "signOut"));
-  ASSERT_TRUE(WaitFor("Dialog", "negativeVisible", true));
-  ASSERT_TRUE(Tap("Dialog", "positive"));
-  ASSERT_TRUE(WaitFor("EntranceScene", "loginEnabled", true, 15.0)) << app->Errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(SignOut());
   EXPECT_EQ(app->Quit(), 0);
 }
 

@@ -157,9 +157,10 @@ UserMenuView::UserMenuView() {
     mBackgroundAction = [this] { HidePlayerSwitchMenu(); };
   });
   mView.DeclareAction("qr", [this] {
-    CloseThen([] {
-      if (auto* t = SceneTransitionManager::Instance()) t->ToQRCodeReaderMachineEntry();
-    });
+    // The reader opens at once over the menu sliding away: the camera starts looking while
+    // the menu leaves, not half a second later.
+    if (auto* t = SceneTransitionManager::Instance()) t->ToQRCodeReaderMachineEntry();
+    CloseThen({});
   });
   mView.DeclareAction("editPlayer", [this] {
     CloseThen([] {

@@ -59,6 +59,9 @@ void InstallLeaveBeforeSignOut(const std::shared_ptr<Machine>& machine) {
 }  // namespace
 
 MachineItemViewModel::MachineItemViewModel(std::shared_ptr<Machine> machine) : _machine(std::move(machine)) {
+  // Entered some other way (by the machine's QR code, or before the app restarted): the server
+  // lists the player there, and signing out must leave it just the same.
+  if (_machine->Type() == MachineType::TorvPro && _machine->IsLogin) InstallLeaveBeforeSignOut(_machine);
   // The machine holds this callback, so it may only know itself weakly.
   _machine->OnLogin = [this, self = std::weak_ptr<Machine>(_machine), alive = mLifetime.Watch()](const std::string& text) {
     if (auto m = self.lock(); m && m->Type() == MachineType::TorvPro) InstallLeaveBeforeSignOut(m);
@@ -134,8 +137,7 @@ void MachineEntryView::Awake() {
 void MachineEntryView::Update() {
   auto* dashboard = Object().GetComponent<DashBoardScene>();
   SetShown(dashboard != nullptr && dashboard->EntryOpen());
-  // Checked in by QR code there is no beacon to list the shop's machines by: saying "not
-  // checked in" then would be wrong.
+  // Checked in by QR code and no machine listed (yet): saying "not checked in" would be wrong.
   const auto& service = CheckInService::Instance();
   const char* title = service.IsCheckingInShop() && !service.CheckingShopBeaconId() ? "QRCheckInNoList" : "NonCheckInTtl";
   if (mNoMachinesTitle.Key() != title) mNoMachinesTitle.SetKey(title);

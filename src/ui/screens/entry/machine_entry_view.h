@@ -7,8 +7,8 @@
 // Lives on the dashboard's object and is drawn while the dashboard's entry toggle is on.
 // Drawn from its ViewState (component "MachineEntryView", layer Overlay). Fields:
 //   content          text    "none", "one" or "many"
-//   noMachinesTitle  text    (localized) not checked in; or checked in by QR code, where the
-//                            shop's machines cannot be asked for by beacon
+//   noMachinesTitle  text    (localized) not checked in; or checked in by QR code with no
+//                            machine listed
 //   oneName          text    the one machine's name
 //   oneKind          text    "TorvPro" or "TorvBoard" (picks its icon)
 //   entryText, attentionText   text   the one machine's lines

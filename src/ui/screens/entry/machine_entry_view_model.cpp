@@ -63,13 +63,9 @@ void MachineEntryViewModel::AddIfMissing(const std::shared_ptr<Machine>& machine
 }
 
 void MachineEntryViewModel::FetchTorvProListInShop(const std::optional<std::string>& beaconId) {
-  if (!beaconId || beaconId->empty()) {
-    // The machine list is asked for by the shop's beacon; a QR check-in has none, and a
-    // request without one could only be refused.
-    Log::i("machine list: the shop was checked in by QR code, no beacon to ask by");
-    return;
-  }
-  ShopRepository::GetTorvProListByBeacon(*beaconId, mLifetime.Guard([this](std::vector<std::shared_ptr<TorvPro>> list) {
+  // A QR check-in has no beacon: the request goes with an empty one and the server answers
+  // for the shop that connection checked in to by its code.
+  ShopRepository::GetTorvProListByBeacon(beaconId.value_or(std::string()), mLifetime.Guard([this](std::vector<std::shared_ptr<TorvPro>> list) {
     if (mDisposed) return;
     ClearMachine(MachineType::TorvPro);
     for (const auto& machine : list) AddIfMissing(machine);

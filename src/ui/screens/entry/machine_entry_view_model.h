@@ -29,8 +29,8 @@ class MachineEntryViewModel {
   rx::ReactiveCollection<std::shared_ptr<Machine>> Machines;
   rx::ReactiveCommand<> LaunchQRCodeCamera;
 
-  // Replaces the listed shop machines with the shop's, in the server's order. A QR check-in
-  // has no beacon to ask by: the list is left as it is.
+  // Replaces the listed shop machines with the shop's, in the server's order. Without a
+  // beacon (a QR check-in) it asks with an empty one.
   void FetchTorvProListInShop(const std::optional<std::string>& beaconId);
   void ClearMachine(MachineType type);
   void ToQRCodeReaderScene();

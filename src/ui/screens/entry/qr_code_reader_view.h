@@ -53,6 +53,9 @@ class QRCodeReaderView : public runtime::Component {
   // Tests: the worker's pause after a miss.
   void SetMissPauseMillis(int millis) { mMissPauseMillis = millis; }
 
+  // The decode worker while the camera runs, else null; tests wait on it for a frame's end.
+  const QrDecodeWorker* DecodeWorker() const { return mWorker.get(); }
+
   ViewState& View() { return mView; }
   bool MachineEntry() const { return mMachineEntry; }
   bool CameraStarted() const { return mCameraStarted; }

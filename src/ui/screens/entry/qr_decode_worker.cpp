@@ -21,6 +21,9 @@ struct QrDecodeWorker::Shared {
   mutable std::mutex mutex;
   std::condition_variable wake;
   std::shared_ptr<const platform::Image> slot;
+  std::uint64_t framesDone = 0;  // under the mutex, like `ended`
+  bool ended = false;
+  mutable std::condition_variable progressed;
   // Main thread only: posted work still queued when the worker was stopped does nothing.
   std::shared_ptr<bool> reporting = std::make_shared<bool>(true);
 
@@ -30,6 +33,11 @@ struct QrDecodeWorker::Shared {
       auto flag = alive.lock();
       if (flag && *flag) work();
     });
+  }
+  // Under the mutex: one more frame finished with.
+  void FrameDone() {
+    ++framesDone;
+    progressed.notify_all();
   }
   // The thread's own log lines are said even after Stop: they tell how the thread ended.
   void Log(std::string line) {
@@ -73,6 +81,16 @@ bool QrDecodeWorker::SlotEmpty() const {
   return !mShared->slot;
 }
 
+std::uint64_t QrDecodeWorker::FramesDone() const {
+  std::lock_guard lock(mShared->mutex);
+  return mShared->framesDone;
+}
+
+bool QrDecodeWorker::WaitFramesDone(std::uint64_t count, std::chrono::milliseconds bound) const {
+  std::unique_lock lock(mShared->mutex);
+  return mShared->progressed.wait_for(lock, bound, [&] { return mShared->framesDone >= count || mShared->ended; });
+}
+
 void QrDecodeWorker::Stop() {
   mShared->quit = true;
   // Whatever is still queued for the main thread stays unsaid.
@@ -105,6 +123,7 @@ void QrDecodeWorker::Run(std::shared_ptr<Shared> shared) {
         // Not a real frame yet: let the main thread hand over a newer one.
         std::lock_guard lock(shared->mutex);
         shared->slot.reset();
+        shared->FrameDone();
         continue;
       }
       auto text = shared->decoder.Decode(frame->pixels, frame->width, frame->height);
@@ -113,11 +132,14 @@ void QrDecodeWorker::Run(std::shared_ptr<Shared> shared) {
           if (shared->callbacks.onLog) shared->callbacks.onLog("Decode Barcode. " + value);
           if (shared->callbacks.onDecoded) shared->callbacks.onDecoded(value);
         });
+        std::lock_guard lock(shared->mutex);
+        shared->FrameDone();
         break;
       }
       std::unique_lock lock(shared->mutex);
       shared->wake.wait_for(lock, std::chrono::milliseconds(shared->missPauseMillis), [&] { return shared->quit.load(); });
       shared->slot.reset();
+      shared->FrameDone();
     }
   } catch (const std::exception& e) {
     shared->Post([shared, message = std::string(e.what())] {
@@ -125,6 +147,9 @@ void QrDecodeWorker::Run(std::shared_ptr<Shared> shared) {
     });
   }
   shared->Log("QRCodeReader Thread is over.");
+  std::lock_guard lock(shared->mutex);
+  shared->ended = true;
+  shared->progressed.notify_all();
 }
 
 }  // namespace torv::ui

@@ -12,6 +12,8 @@
 //   Stop(): quit flag, wake, join.
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -46,6 +48,12 @@ class QrDecodeWorker {
   // Main thread: hands a frame over when the slot is empty; false (frame not taken) otherwise.
   bool Offer(std::shared_ptr<const platform::Image> frame);
   bool SlotEmpty() const;
+  // How many offered frames the worker has finished with (looked at, or passed over as not yet
+  // real); whatever it reported of them is already posted to the main thread.
+  std::uint64_t FramesDone() const;
+  // Blocks until FramesDone() reaches `count` or the worker has ended; false when `bound`
+  // passed first. For those that must know a frame was looked at: tests and figures.
+  bool WaitFramesDone(std::uint64_t count, std::chrono::milliseconds bound) const;
   // Ends the worker promptly (after a decode under way) and waits for it. Idempotent.
   void Stop();
   bool Running() const { return mThread.joinable(); }

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "base/conster.h"
 #include "services/account/account_service.h"
 #include "services/checkin/check_in_service.h"
@@ -144,6 +146,48 @@ TEST_F(MachineEntryViewTest, SigningOutLeavesTheEnteredMachineFirstEvenWhenTheSe
   Run(1.5);
   EXPECT_EQ(SentCount("beacon.logout"), 1);
   EXPECT_TRUE(signedOutGoesOn);
+}
+
+// Checked in by QR code: no beacon to ask by, so the list is asked for with an empty one. The
+// machine the code entered comes back logged in, and signing out must leave it like one
+// entered from the panel; leaving it from the panel takes that hook away again.
+TEST_F(MachineEntryViewTest, AfterAQrCheckInTheListShowsTheMachineTheCodeEnteredAndSignOutLeavesIt) {
+  worker->Answer("beacon.main", MachineList({{11, "TORV PRO 1", 1, true, true}, {12, "TORV PRO 2", 0, true, false}}));
+  prefs.SetString(Conster::GameSettings::QR_SHOP_CHECK_IN_ID, "TVSHOP-BULLSEYE");
+  CheckInService::Instance().CheckInShop(501, "Bullseye Bar Shibuya", std::nullopt);
+  Run(5.5);
+  ASSERT_EQ(SentCount("beacon.main"), 1);
+  const auto& asked = worker->SentInstructions();
+  auto list = std::find_if(asked.rbegin(), asked.rend(), [](const auto& s) { return s.Name() == "beacon.main"; });
+  ASSERT_TRUE(list->envelope);
+  EXPECT_EQ(list->envelope->params.value("beaconId", "absent"), "");
+  ASSERT_THAT(Names(), ::testing::ElementsAre("TORV PRO 1", "TORV PRO 2"));
+  EXPECT_TRUE(std::get<bool>(Entry().View().List("machines")->Get(0, "loggedIn")));
+
+  ASSERT_TRUE(AccountService::Instance().PreLogout) << "nothing would leave the machine on sign-out";
+  worker->Answer("beacon.logout", R"({"ret":1,"data":{"ret":1,"msg":"Left."}})");
+  bool signOutGoesOn = false;
+  AccountService::Instance().PreLogout([&] { signOutGoesOn = true; });
+  Run(1.5);
+  EXPECT_EQ(SentCount("beacon.logout"), 1);
+  EXPECT_TRUE(signOutGoesOn);
+
+  // Listed again as logged in, then left from the panel: signing out has nothing to leave.
+  worker->Answer("beacon.main", MachineList({{11, "TORV PRO 1", 1, true, true}}));
+  Entry().ViewModel()->FetchTorvProListInShop(std::nullopt);
+  Run(0.5);
+  ASSERT_TRUE(AccountService::Instance().PreLogout);
+  Scene().SetEntryOpen(true);
+  Run(0.1);
+  ASSERT_TRUE(Entry().View().Invoke("tapMachine", {11.0}));
+  Run(0.3);
+  auto* dialog = rt.FindObjectOfType<EntryDialog>();
+  ASSERT_NE(dialog, nullptr);
+  worker->Answer("beacon.main", MachineList({{11, "TORV PRO 1", 0, true, false}}));  // the refresh after leaving
+  ASSERT_TRUE(dialog->View().Invoke("deEntry"));
+  Run(1.5);
+  EXPECT_EQ(SentCount("beacon.logout"), 2);
+  EXPECT_FALSE(AccountService::Instance().PreLogout);
 }
 
 TEST_F(MachineEntryViewTest, BackInTheAppOutsideAnyBeaconTheRowsGoSixSecondsLater) {

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/file_camera_source.h"
 #include "platform/permission_service.h"
@@ -92,15 +91,22 @@ class QRCodeReaderViewTest : public UiRuntimeTest {
     platform::Platform::InstallCamera(camera.get());
   }
   bool Closed() const { return !ref.Get(); }
-  // The decode worker is a real thread: frames run until it has answered (or a bound passes).
+  // The decode worker is a real thread: after each frame that handed it a picture, wait until
+  // it has finished with that picture, so the next frame sees what it reported.
   bool PumpUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 400; ++i) {
       if (done()) return true;
+      const auto* worker = view && !Closed() ? view->DecodeWorker() : nullptr;
+      const std::uint64_t before = worker ? worker->FramesDone() : 0;
       Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      worker = view && !Closed() ? view->DecodeWorker() : nullptr;
+      if (worker && !worker->SlotEmpty()) {
+        EXPECT_TRUE(worker->WaitFramesDone(before + 1, kBound));
+      }
     }
     return done();
   }
+  static constexpr std::chrono::seconds kBound{10};  // a hung worker fails, it does not hang the suite
 
   std::unique_ptr<FixedPermission> permission;
   std::unique_ptr<platform::FileCameraSource> camera;
@@ -191,10 +197,9 @@ TEST_F(QRCodeReaderViewTest, NoPermissionOrNoCameraClosesAtOnceAndOnlyAMissingCa
 TEST_F(QRCodeReaderViewTest, WithoutACodeItKeepsLookingUntilBack) {
   ShowCamera("blurred-unreadable.png");
   auto* vm = Open();
-  for (int i = 0; i < 40; ++i) {
-    Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  // Three pictures looked at and missed, each followed by a fresh one.
+  ASSERT_TRUE(PumpUntil([&] { return view->DecodeWorker() && view->DecodeWorker()->FramesDone() >= 3; }));
+  for (int i = 0; i < 5; ++i) Frame();
   EXPECT_TRUE(vm->texts.empty());
   EXPECT_EQ(std::get<std::string>(view->View().Get("phase")), "scanning");
   EXPECT_TRUE(view->View().Invoke("back"));
@@ -222,17 +227,15 @@ TEST(QrDecodeWorkerTest, FramesOfTheUnknownSizeAreNotLookedAtAndTheSlotIsFreedFo
   auto image = std::make_shared<platform::Image>(platform::QRCodeGenerator::Generate("TVPRO-0002"));
   worker.SetFrameSize(16, 16);
   ASSERT_TRUE(worker.Offer(image));
-  for (int i = 0; i < 200 && !worker.SlotEmpty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(worker.WaitFramesDone(1, std::chrono::seconds(10)));
   EXPECT_TRUE(worker.SlotEmpty());
   world.runtime.Advance(0.1);
   EXPECT_TRUE(decoded.empty());
 
   worker.SetFrameSize(image->width, image->height);
   ASSERT_TRUE(worker.Offer(image));
-  for (int i = 0; i < 400 && decoded.empty(); ++i) {
-    world.runtime.Advance(1.0 / 30);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  ASSERT_TRUE(worker.WaitFramesDone(2, std::chrono::seconds(10)));
+  world.runtime.Advance(1.0 / 30);
   EXPECT_EQ(decoded, (std::vector<std::string>{"TVPRO-0002"}));
 }
 
@@ -244,9 +247,9 @@ TEST(QrDecodeWorkerTest, NothingIsReportedAfterStop) {
   auto image = std::make_shared<platform::Image>(platform::QRCodeGenerator::Generate("TVPRO-0002"));
   worker.SetFrameSize(image->width, image->height);
   ASSERT_TRUE(worker.Offer(image));
-  // Time for the worker to read the code and post it (a read takes a few milliseconds); the
-  // reader goes away before the main thread runs what was posted.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The worker has read the code and posted it; the reader goes away before the main thread
+  // runs what was posted.
+  ASSERT_TRUE(worker.WaitFramesDone(1, std::chrono::seconds(10)));
   worker.Stop();
   world.runtime.Advance(0.1);
   EXPECT_EQ(reports, 0);
