@@ -354,9 +354,10 @@ TEST_F(SocketServerTest, PeerThatFloodsRequestsWithoutReadingIsDroppedAlone) {
   auto calm = Connect();
   const auto annPlayer = SignIn(*calm, "ann@torvcard.test", "secret-1");
 
-  // Thousands of large replies asked for and never read: either the request queue or the
-  // unsent replies outgrow what the server keeps for one peer.
-  for (int i = 0; i < 4000 && !flood->PeerClosed(); ++i) flood->Request("playerdata.all", player);
+  // Large replies asked for by the thousand and never read: once the socket buffers are
+  // full, either the request queue or the unsent replies outgrow what the server keeps for
+  // one peer (requests answered on the I/O threads never queue, their replies do).
+  for (int i = 0; i < 40000 && !flood->PeerClosed(); ++i) flood->Request("playerdata.all", player);
   EXPECT_TRUE(flood->WaitClosed(std::chrono::milliseconds(10000)));
   auto reply = calm->Call("player.list", annPlayer);
   ASSERT_TRUE(reply);
