@@ -1,11 +1,9 @@
 #include "devserver/wire.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
-#include <span>
 
 #include "net/transport/byte_util.h"
 #include "net/transport/protocol_data.h"
@@ -70,44 +68,6 @@ class FrameDeflater {
   bool mReady = false;
 };
 
-// A request is one small gzip member whose trailer states its inflated size. libdeflate
-// inflates such a buffer in one call at a fraction of zlib's cost (most of which, at these
-// sizes, is building the decoding tables); whatever it does not take whole (a size past the
-// bound, several members, bytes after the member, damage) goes the general zlib way, which
-// decides as before.
-class RequestInflater {
- public:
-  RequestInflater() : mDecompressor(libdeflate_alloc_decompressor()) {}
-  ~RequestInflater() {
-    if (mDecompressor) libdeflate_free_decompressor(mDecompressor);
-  }
-  RequestInflater(const RequestInflater&) = delete;
-  RequestInflater& operator=(const RequestInflater&) = delete;
-
-  // The inflated block, valid until the thread's next call; nothing when this way does not
-  // take it.
-  std::optional<std::span<const std::uint8_t>> Inflate(const std::uint8_t* packed, std::size_t size,
-                                                       std::size_t maxBlockBytes) {
-    if (!mDecompressor || size < 18) return std::nullopt;
-    const std::uint8_t* t = packed + size - 4;
-    const std::size_t stated =
-        std::uint32_t(t[0]) | (std::uint32_t(t[1]) << 8) | (std::uint32_t(t[2]) << 16) | (std::uint32_t(t[3]) << 24);
-    // What deflate can reach (about 1032:1) bounds what a damaged trailer may make us hold.
-    if (stated > maxBlockBytes || stated > size * 1032 || stated > kKept) return std::nullopt;
-    mBlock.resize(std::max<std::size_t>(stated, 1));
-    std::size_t taken = 0, produced = 0;
-    const auto result =
-        libdeflate_gzip_decompress_ex(mDecompressor, packed, size, mBlock.data(), stated, &taken, &produced);
-    if (result != LIBDEFLATE_SUCCESS || taken != size || produced != stated) return std::nullopt;
-    return std::span<const std::uint8_t>(mBlock.data(), produced);
-  }
-
- private:
-  static constexpr std::size_t kKept = 1u << 20;  // larger blocks go the zlib way
-  libdeflate_decompressor* mDecompressor;
-  std::vector<std::uint8_t> mBlock;
-};
-
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, const nlohmann::ordered_json& message) {
@@ -155,10 +115,6 @@ std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::vector<std::uint8_t
   // Unmasked where it lies and inflated into the thread's buffer, against the caller's bound
   // instead of the codec's general one: a request is read without a copy of its own.
   if (kind == ProtocolData::kKindGzipMasked) TBNetCore::ByteUtil::encrypt(packed, static_cast<std::size_t>(c), c);
-  thread_local RequestInflater inflater;
-  if (auto block = inflater.Inflate(packed, static_cast<std::size_t>(c), maxBlockBytes)) {
-    return ProtocolData::FromBlock(block->data(), block->size());
-  }
   auto block = TBNetCore::ByteUtil::unzipToScratch(packed, static_cast<std::size_t>(c), nullptr, maxBlockBytes);
   if (!block) return std::nullopt;
   return ProtocolData::FromBlock(block->data(), block->size());

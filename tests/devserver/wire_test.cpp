@@ -1,5 +1,6 @@
 // Reading a request's body: the gzip forms an app sends, and the damaged, oversized and
-// unusual ones a peer may send instead, each read exactly as the general inflater reads it.
+// unusual ones a peer may send instead, read in place exactly as the general inflater
+// reads them on a copy.
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,8 @@ TEST_P(DecodeClientBodyTest, ReadsWhatTheGeneralInflaterReads) {
   EXPECT_EQ(packet->instructs[0].token, "token-1");
 }
 
-// The thread's buffer is reused: a small request after a large one reads only its own bytes.
+// The thread's inflate buffer is reused: a small request after a large one reads only its
+// own bytes.
 TEST(DecodeClientBody, ASmallRequestAfterALargeOneReadsOnlyItself) {
   const std::string large(200000, 'x');
   for (const std::string& message : {large, kMessage, large, std::string("{}")}) {
