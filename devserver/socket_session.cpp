@@ -290,6 +290,9 @@ void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
   }
   if (data.is_discarded() || !data.is_object()) return Refuse(name, "The request is not well formed.");
   const std::int64_t playerId = envelope["id"].get<std::int64_t>();
+  // Answered at once on the I/O thread, requests never wait in the queue below; the replies
+  // of a peer that asks without reading wait unsent instead, and count against the same limit.
+  if (mOutbox.size() >= kMaxQueuedRequests) return Close("too many requests waiting");
   bool start = false, flooded = false;
   {
     std::lock_guard lock(mRequestsMutex);
