@@ -28,6 +28,8 @@
 #include "shell/startup_probe.h"
 
 int main(int argc, char* argv[]) {
+  // Before Qt starts: what loading the program and its libraries took.
+  const double mainEntered = torv::shell::StartupProbe::SecondsSinceLaunch();
   QGuiApplication::setApplicationName(QStringLiteral("torvcard"));
   QGuiApplication::setOrganizationName(QStringLiteral("torvcard"));
   QGuiApplication app(argc, argv);
@@ -77,12 +79,19 @@ int main(int argc, char* argv[]) {
   // The start screen's first frame tells the cost of starting; the entrance adds the logo's
   // half-second fade to it.
   torv::shell::StartupProbe splashProbe(*shell.Window(), shell.Host(), QStringLiteral("SplashScene"));
+  // The logo fully shown: the fade is over, and what follows until the entrance is ours.
+  torv::shell::StartupProbe logoProbe(*shell.Window(), shell.Host(), QStringLiteral("SplashScene"),
+                                      torv::shell::StartupProbe::LogoShown());
   torv::shell::StartupProbe probe(*shell.Window(), shell.Host());
   torv::shell::StartupProbe dashboardProbe(*shell.Window(), shell.Host(), QStringLiteral("DashBoardScene"));
   // The player's numbers drawn: the rating has come from the server (the sign-in carries none).
   torv::shell::StartupProbe numbersProbe(*shell.Window(), shell.Host(), QStringLiteral("DashboardView"),
                                          torv::shell::StartupProbe::RatingShown());
   if (parser.isSet(measure)) {
+    std::fprintf(stderr, "startup: main entered %.0f ms after launch\n", mainEntered * 1000.0);
+    QObject::connect(&logoProbe, &torv::shell::StartupProbe::measured, [](double seconds, long) {
+      std::fprintf(stderr, "startup: logo fully shown %.0f ms after launch\n", seconds * 1000.0);
+    });
     QObject::connect(&splashProbe, &torv::shell::StartupProbe::measured, [](double seconds, long kib) {
       std::fprintf(stderr, "startup: start screen drawn %.0f ms after launch; resident memory %.1f MiB\n",
                    seconds * 1000.0, kib / 1024.0);

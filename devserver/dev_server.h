@@ -50,7 +50,7 @@ struct DevServerOptions {
   std::int64_t idleTimeoutMs = 45000;
   std::int64_t handshakeTimeoutMs = 10000;
   int ioThreads = 2;
-  int workerThreads = 4;  // 0: on the I/O threads, see SocketOptions
+  int workerThreads = 0;  // 0: on the I/O threads, see SocketOptions
   int signInThreads = 4;
   int signInsPerConnection = 5;      // sign-in attempts a connection may make at once
   int failedSignInsPerAddress = 20;  // failed ones a peer address may make at once

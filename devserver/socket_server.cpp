@@ -29,29 +29,31 @@ SocketServer::SocketServer(SocketOptions options, ActionHandler& handler, Store&
       mWorkers(static_cast<std::size_t>(std::max(0, mOptions.workerThreads))),  // none: requests run on I/O
       mSignInWorkers(static_cast<std::size_t>(std::max(1, mOptions.signInThreads))) {
   if (!mOptions.clock) mOptions.clock = SteadyClockMs();
+  // One thread runs each loop: the hint lets the loop skip waking others for its own work.
+  for (int i = 0; i < std::max(1, mOptions.ioThreads); ++i) mIos.push_back(std::make_unique<asio::io_context>(1));
 }
 
 SocketServer::~SocketServer() { Stop(); }
 
 void SocketServer::Start() {
   if (mRunning.exchange(true)) return;
-  mWork = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(mIo.get_executor());
+  for (auto& io : mIos) mWork.push_back(asio::make_work_guard(*io));
   try {
     StartListener();
   } catch (...) {
-    mWork.reset();
+    mWork.clear();
     mRunning = false;
     throw;
   }
-  mSweepTimer = std::make_unique<asio::steady_timer>(mIo);
+  mSweepTimer = std::make_unique<asio::steady_timer>(*mIos.front());
   ScheduleSweep();
-  for (int i = 0; i < std::max(1, mOptions.ioThreads); ++i) {
-    mThreads.emplace_back([this] { mIo.run(); });
+  for (auto& io : mIos) {
+    mThreads.emplace_back([context = io.get()] { context->run(); });
   }
 }
 
 void SocketServer::StartListener() {
-  auto acceptor = std::make_unique<tcp::acceptor>(mIo);
+  auto acceptor = std::make_unique<tcp::acceptor>(*mIos.front());
   tcp::endpoint endpoint(asio::ip::make_address(mOptions.host), mPort ? mPort : mOptions.port);
   acceptor->open(endpoint.protocol());
   acceptor->set_option(tcp::acceptor::reuse_address(true));
@@ -66,7 +68,7 @@ void SocketServer::StartListener() {
   }
   std::promise<void> installed;
   auto done = installed.get_future();
-  asio::dispatch(mIo, [this, &acceptor, &installed] {
+  asio::dispatch(*mIos.front(), [this, &acceptor, &installed] {
     mAcceptor = std::move(acceptor);
     Accept();
     installed.set_value();
@@ -85,7 +87,7 @@ void SocketServer::StopListener() {
   }
   std::promise<void> closed;
   auto done = closed.get_future();
-  asio::dispatch(mIo, [this, &closed] {
+  asio::dispatch(*mIos.front(), [this, &closed] {
     if (mAcceptor) {
       std::error_code ec;
       mAcceptor->close(ec);
@@ -99,7 +101,8 @@ void SocketServer::StopListener() {
 
 void SocketServer::Accept() {
   if (!mAcceptor) return;
-  mAcceptor->async_accept(asio::make_strand(mIo), [this](std::error_code ec, tcp::socket socket) {
+  asio::io_context& home = *mIos[mNextIo++ % mIos.size()];
+  mAcceptor->async_accept(home, [this](std::error_code ec, tcp::socket socket) {
     if (ec) {
       if (ec == asio::error::operation_aborted || !mAcceptor || !mAcceptor->is_open()) return;
       return Accept();
@@ -236,7 +239,7 @@ void SocketServer::Stop() {
   if (!mThreads.empty()) {
     std::promise<void> cancelled;
     auto done = cancelled.get_future();
-    asio::dispatch(mIo, [this, &cancelled] {
+    asio::dispatch(*mIos.front(), [this, &cancelled] {
       if (mSweepTimer) mSweepTimer->cancel();
       cancelled.set_value();
     });
@@ -245,8 +248,8 @@ void SocketServer::Stop() {
   // Requests in progress finish and queue their replies; then the network stops.
   mSignInWorkers.join();
   mWorkers.join();
-  mWork.reset();
-  mIo.stop();
+  mWork.clear();
+  for (auto& io : mIos) io->stop();
   for (auto& t : mThreads) t.join();
   mThreads.clear();
 }

@@ -35,11 +35,14 @@ ClockMs SteadyClockMs();
 struct SocketOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 0;
+  // Each I/O thread runs its own event loop and its share of the connections, so a reply is
+  // read, answered and written on one thread without waking another.
   int ioThreads = 2;
   // 0: ordinary requests run on the I/O thread that read them, which saves the hop to a pool
   // and back (two thread wake-ups per reply). A connection is then read only as fast as its
-  // requests are answered, so a peer that piles up requests is slowed down, not dropped.
-  int workerThreads = 4;
+  // requests are answered, so a peer that piles up requests is slowed down by its own
+  // connection, and still dropped once it stops reading its replies.
+  int workerThreads = 0;
   int signInThreads = 4;                     // for the actions that hash passwords
   std::int64_t keepAliveIntervalMs = 15000;  // "keep.alive" after this long without one
   std::int64_t idleTimeoutMs = 45000;        // closed after this long without any frame
@@ -173,12 +176,15 @@ class SocketServer {
   // Declared after what handlers refer to, so destroyed before it. The pools go before the
   // I/O context, so a request left queued at shutdown releases its connection while the
   // context still exists.
-  asio::io_context mIo;
+  // The first loop also runs the acceptor and the sweep timer; accepted connections are
+  // dealt out to the loops in turn.
+  std::vector<std::unique_ptr<asio::io_context>> mIos;
+  std::size_t mNextIo = 0;  // acceptor's handler only
   asio::thread_pool mWorkers;
   asio::thread_pool mSignInWorkers;
   std::unique_ptr<asio::ip::tcp::acceptor> mAcceptor;
   std::unique_ptr<asio::steady_timer> mSweepTimer;
-  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> mWork;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> mWork;
   std::vector<std::thread> mThreads;
 };
 

@@ -54,14 +54,13 @@ void SocketSession::Start() {
 void SocketSession::Send(const std::string& action, const ordered_json& message) {
   auto frame = ServerFrame(action, message);
   if (!frame) return;
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(*frame));
-  asio::dispatch(mStrand, [self = shared_from_this(), bytes] {
+  asio::dispatch(mStrand, [self = shared_from_this(), bytes = std::move(*frame)]() mutable {
     if (self->mClosed) return;
     // A peer that stops reading must not make the server hold its replies without end.
-    self->mOutboxBytes += bytes->size();
+    self->mOutboxBytes += bytes.size();
     if (self->mOutboxBytes > kMaxUnsentBytes) return self->Close("peer does not read its replies");
-    self->mOutbox.push_back(bytes);
-    if (self->mOutbox.size() == 1) self->WriteNext();
+    self->mOutbox.push_back(std::move(bytes));
+    if (self->mWriting == 0) self->WriteNext();
   });
 }
 
@@ -69,7 +68,7 @@ void SocketSession::Send(const std::string& action, const ordered_json& message)
 void SocketSession::CloseAfterFlush() {
   asio::dispatch(mStrand, [self = shared_from_this()] {
     self->mCloseWhenFlushed = true;
-    if (self->mOutbox.empty()) self->Close("ended by the server");
+    if (self->mOutbox.empty() && self->mWriting == 0) self->Close("ended by the server");
   });
 }
 
@@ -291,6 +290,9 @@ void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
   }
   if (data.is_discarded() || !data.is_object()) return Refuse(name, "The request is not well formed.");
   const std::int64_t playerId = envelope["id"].get<std::int64_t>();
+  // Answered at once on the I/O thread, requests never wait in the queue below; the replies
+  // of a peer that asks without reading wait unsent instead, and count against the same limit.
+  if (mOutbox.size() >= kMaxQueuedRequests) return Close("too many requests waiting");
   bool start = false, flooded = false;
   {
     std::lock_guard lock(mRequestsMutex);
@@ -467,15 +469,24 @@ void SocketSession::TakeLanguage(const std::string& name, const nlohmann::json& 
 }
 
 void SocketSession::WriteNext() {
-  asio::async_write(mSocket, asio::buffer(*mOutbox.front()),
+  // Everything queued goes out in one write: replies and pushes that meet here (a request's
+  // reply with the pushes it causes, a keep-alive beside a reply) cost one system call.
+  const std::size_t n = std::min(mOutbox.size(), mGather.size());
+  for (std::size_t i = 0; i < n; ++i) mGather[i] = asio::buffer(mOutbox[i]);
+  mWriting = n;
+  asio::async_write(mSocket, std::span<const asio::const_buffer>(mGather.data(), n),
                     asio::bind_executor(mStrand, [self = shared_from_this()](std::error_code ec, std::size_t) {
+                      const std::size_t written = self->mWriting;
+                      self->mWriting = 0;
                       if (ec || self->mClosed) {
-                        // The buffer in flight is released only now that the write is over.
+                        // The buffers in flight are released only now that the write is over.
                         self->mOutbox.clear();
                         return self->Close(nullptr);
                       }
-                      self->mOutboxBytes -= self->mOutbox.front()->size();
-                      self->mOutbox.pop_front();
+                      for (std::size_t i = 0; i < written; ++i) {
+                        self->mOutboxBytes -= self->mOutbox.front().size();
+                        self->mOutbox.pop_front();
+                      }
                       if (!self->mOutbox.empty()) {
                         self->WriteNext();
                       } else if (self->mCloseWhenFlushed) {
@@ -492,8 +503,8 @@ void SocketSession::Close(const char* reason) {
   std::error_code ec;
   mSocket.shutdown(tcp::socket::shutdown_both, ec);
   mSocket.close(ec);
-  // A write still in flight owns the front buffer; its handler clears the queue.
-  if (mOutbox.size() > 1) mOutbox.erase(mOutbox.begin() + 1, mOutbox.end());
+  // A write still in flight owns the front buffers; its handler clears the queue.
+  if (mOutbox.size() > mWriting) mOutbox.erase(mOutbox.begin() + static_cast<std::ptrdiff_t>(mWriting), mOutbox.end());
   {
     std::lock_guard lock(mStateMutex);
     if (mLive && mState.accountId != 0) mServer.Reindex(mId, mState.accountId, 0);

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,11 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   // Strand-only.
   std::array<std::uint8_t, 4> mHeader{};
   std::vector<std::uint8_t> mBody;
-  std::deque<std::shared_ptr<std::vector<std::uint8_t>>> mOutbox;
+  // Frames waiting to go out; the first mWriting of them are in the write under way (a
+  // deque keeps their bytes where they are while more are queued behind them).
+  std::deque<std::vector<std::uint8_t>> mOutbox;
+  std::size_t mWriting = 0;
+  std::array<asio::const_buffer, 16> mGather;  // what the write under way points at
   std::size_t mOutboxBytes = 0;
   std::string mSign;
   std::string mConnectToken;  // the token the challenge answer carried

@@ -23,13 +23,20 @@ TBNetCore::InstructData MakeInstruction(const std::string& action, const std::st
 
 namespace {
 
+// Replies are small JSON texts, most under a few kilobytes. The fastest level packs them
+// nearly as tight as the default one at a fraction of the work (deflate was the largest
+// single cost of a reply), and a smaller hash table is less to clear on every reset. Any
+// level and table size inflate the same on the app's side.
+constexpr int kReplyGzipLevel = 1;
+constexpr int kReplyGzipMemLevel = 6;
+
 // A gzip stream per thread, reset for each frame: setting one up allocates and clears a few
 // hundred kilobytes, which for the small frames of a busy server costs more than the
 // compressing itself.
 class FrameDeflater {
  public:
   FrameDeflater() {
-    mReady = deflateInit2(&mStream, TBNetCore::ByteUtil::kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    mReady = deflateInit2(&mStream, kReplyGzipLevel, Z_DEFLATED, 15 + 16, kReplyGzipMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
   }
   ~FrameDeflater() {
     if (mReady) deflateEnd(&mStream);

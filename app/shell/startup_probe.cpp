@@ -23,6 +23,10 @@ StartupProbe::Ready StartupProbe::RatingShown() {
   };
 }
 
+StartupProbe::Ready StartupProbe::LogoShown() {
+  return [](const StateObject& state) { return state.value(QStringLiteral("logoAlpha")).toDouble() >= 0.99; };
+}
+
 double StartupProbe::SecondsSinceLaunch() {
   QFile stat(QStringLiteral("/proc/self/stat"));
   QFile uptime(QStringLiteral("/proc/uptime"));

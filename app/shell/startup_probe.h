@@ -25,6 +25,8 @@ class StartupProbe : public QObject {
 
   // For the dashboard's panel: the player's rating has come from the server.
   static Ready RatingShown();
+  // For the start screen: the logo's fade is over (within its last frame or two).
+  static Ready LogoShown();
 
   // Seconds since this process started, from the kernel's start time.
   static double SecondsSinceLaunch();

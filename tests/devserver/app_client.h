@@ -3,6 +3,7 @@
 // framing through the app's own codec. Every wait is bounded (a real socket is involved);
 // that something did not arrive is checked after a round trip that must come back after it.
 
+#include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -89,7 +90,11 @@ class AppClient {
     std::size_t sent = 0;
     while (mFd >= 0 && sent < bytes.size()) {
       const ssize_t n = ::send(mFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return;
+      if (n <= 0) {
+        // The server has closed the connection (and the replies it had sent are gone).
+        if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) mPeerClosed = true;
+        return;
+      }
       sent += static_cast<std::size_t>(n);
     }
   }

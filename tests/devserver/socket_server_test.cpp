@@ -347,22 +347,6 @@ TEST_F(SocketServerTest, SecondSignInSendsOtherLoginToTheOlderSessionOnly) {
   EXPECT_EQ(list->action, "player.list.back");
 }
 
-TEST_F(SocketServerTest, PeerThatFloodsRequestsWithoutReadingIsDroppedAlone) {
-  auto demo = mServer->SeedDemo();
-  auto flood = Connect();
-  const auto player = SignIn(*flood, demo.mail, demo.password);
-  auto calm = Connect();
-  const auto annPlayer = SignIn(*calm, "ann@torvcard.test", "secret-1");
-
-  // Thousands of large replies asked for and never read: either the request queue or the
-  // unsent replies outgrow what the server keeps for one peer.
-  for (int i = 0; i < 4000 && !flood->PeerClosed(); ++i) flood->Request("playerdata.all", player);
-  EXPECT_TRUE(flood->WaitClosed(std::chrono::milliseconds(10000)));
-  auto reply = calm->Call("player.list", annPlayer);
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->action, "player.list.back");
-}
-
 // Bad input from one peer ends that connection only.
 struct BadFrame {
   const char* name;
@@ -458,18 +442,23 @@ TEST_F(SocketServerTest, StoppedListenerDropsSessionsAndComesBackOnTheSamePort) 
 namespace torv::devserver::test {
 namespace {
 
-// With no worker pool, ordinary requests run on the I/O thread that read them, and a
-// sign-in still runs on its own pool and hands the connection back when it is done.
-class InlineRequestsTest : public SocketServerTest {
+// Ordinary requests run on the I/O thread that read them (no worker pool, the default) or on
+// a worker pool; either way a sign-in runs on its own pool and hands the connection back
+// when it is done, and a peer that floods is dropped without holding up the others.
+class RequestRunnersTest : public SocketServerTest, public ::testing::WithParamInterface<int> {
  protected:
-  void Configure(DevServerOptions& options) override { options.workerThreads = 0; }
+  void Configure(DevServerOptions& options) override { options.workerThreads = GetParam(); }
 };
 
-TEST_F(InlineRequestsTest, RequestsSentBehindASignInAreAnsweredInOrderAndOthersAreServedMeanwhile) {
+INSTANTIATE_TEST_SUITE_P(Workers, RequestRunnersTest, ::testing::Values(0, 4), [](const auto& info) {
+  return info.param == 0 ? std::string("OnTheIoThreads") : "OnAPoolOf" + std::to_string(info.param);
+});
+
+TEST_P(RequestRunnersTest, RequestsSentBehindASignInAreAnsweredInOrderAndOthersAreServedMeanwhile) {
   auto first = Connect();
   const auto player = SignIn(*first, "ann@torvcard.test", "secret-1");
   auto client = Connect();
-  // Sent back to back, without waiting: the sign-in on its pool, then three on the I/O side.
+  // Sent back to back, without waiting: the sign-in on its pool, then three ordinary ones.
   client->Request("user.login", 0, {{"userNo", "ann@torvcard.test"}, {"password", "secret-1"}});
   const std::vector<std::string> after = {"player.list", "playerdata.all", "zeapp.version"};
   for (const auto& name : after) {
@@ -487,6 +476,23 @@ TEST_F(InlineRequestsTest, RequestsSentBehindASignInAreAnsweredInOrderAndOthersA
   }
   EXPECT_EQ(order, backs);
   EXPECT_FALSE(client->PeerClosed());
+}
+
+TEST_P(RequestRunnersTest, PeerThatFloodsRequestsWithoutReadingIsDroppedAlone) {
+  auto demo = mServer->SeedDemo();
+  auto flood = Connect();
+  const auto player = SignIn(*flood, demo.mail, demo.password);
+  auto calm = Connect();
+  const auto annPlayer = SignIn(*calm, "ann@torvcard.test", "secret-1");
+
+  // Large replies asked for by the thousand and never read: once the socket buffers are
+  // full, either the request queue or the unsent replies outgrow what the server keeps for
+  // one peer (requests answered on the I/O threads never queue, their replies do).
+  for (int i = 0; i < 40000 && !flood->PeerClosed(); ++i) flood->Request("playerdata.all", player);
+  EXPECT_TRUE(flood->WaitClosed(std::chrono::milliseconds(10000)));
+  auto reply = calm->Call("player.list", annPlayer);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->action, "player.list.back");
 }
 
 }  // namespace
