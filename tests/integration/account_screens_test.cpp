@@ -186,6 +186,29 @@ TEST_F(AccountScreensTest, DemoSignInOpensTheDashboardAndTheMenuSwitchesPlayersA
   EXPECT_EQ(Shown("UserMenu"), nullptr);
 }
 
+// Leaving a dart machine comes first and waits for the server: until it has, the person is still
+// signed in and stays where they are, so no second sign-in can be undone by the first sign-out.
+TEST_F(AccountScreensTest, SignOutBehindAMachineLeaveShowsTheEntranceOnlyOnceItIsDone) {
+  ASSERT_NO_FATAL_FAILURE(SignInAsDemo());
+  std::function<void()> leaveDone;
+  AccountService::Instance().PreLogout = [&](std::function<void()> goOn) { leaveDone = std::move(goOn); };
+  ASSERT_TRUE(PumpUntil([&] { return Flag("Header", "menuVisible"); }));
+  ASSERT_TRUE(Tap("Header", "menu"));
+  ASSERT_TRUE(Tap("UserMenu", "signOut"));
+  ASSERT_TRUE(PumpUntil([&] { return DialogShown(); }));
+  ASSERT_TRUE(Tap("Dialog", "positive"));
+  ASSERT_TRUE(PassTime(1.5));
+  ASSERT_TRUE(leaveDone) << "sign-out did not ask to leave the machine";
+  EXPECT_TRUE(AccountService::Instance().IsLogin());
+  EXPECT_EQ(Shown("EntranceScene"), nullptr);
+  EXPECT_EQ(rt->ActiveScene(), "DashBoardScene");
+
+  AccountService::Instance().PreLogout = nullptr;
+  leaveDone();
+  ASSERT_TRUE(PumpUntil([&] { return Shown("EntranceScene") && !Flag("Header", "visible"); }));
+  EXPECT_FALSE(AccountService::Instance().IsLogin());
+}
+
 TEST_F(AccountScreensTest, ARefusedSignInShowsTheServersMessageAndTheButtonComesBackWithTheDialog) {
   ASSERT_NO_FATAL_FAILURE(OpenLoginAndType(demo.mail, demo.password + "-wrong"));
   ASSERT_TRUE(Tap("LoginScene", "login"));

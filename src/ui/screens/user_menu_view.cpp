@@ -215,6 +215,7 @@ void UserMenuView::OnDestroy() {
   mItems.clear();
   mUserSubscriptions.Dispose();
   mDisposables.Dispose();
+  mSignedOut.Dispose();
   mView.Withdraw();
 }
 
@@ -451,11 +452,17 @@ void UserMenuView::OnSignOut() {
     mSigningOut = true;
     GetRuntime().GetTweens().KillTarget(Object());
     CloseThen([this] {
-      AccountService::Instance().Logout();
+      // The entrance comes once the sign-out is done. Leaving a dart machine first (or
+      // removing a guest account) waits for the server; an entrance shown before that let a
+      // person sign in again, and the late end of the old sign-out then signed them out.
+      mSignedOut.Dispose();
+      mSignedOut = AccountService::Instance().onLogout.AsObservable().First().Subscribe([this](const rx::Unit&) {
+        mSigningOut = false;
+        if (auto* t = SceneTransitionManager::Instance()) t->ToEntrance();
+      });
       _showStatus = _previousShowStatus = Flag(ShowStatus::None);
       mPlayers->Clear();
-      mSigningOut = false;
-      if (auto* t = SceneTransitionManager::Instance()) t->ToEntrance();
+      AccountService::Instance().Logout();
     });
   });
 }

@@ -134,6 +134,8 @@ class UserMenuView : public runtime::Component {
   std::function<void()> mBackgroundAction;
   bool mOpen = false;
   bool mSigningOut = false;
+  // Until the sign-out asked for has happened.
+  rx::Disposable mSignedOut;
   std::weak_ptr<User> mUser;
   rx::CompositeDisposable mUserSubscriptions;
   rx::CompositeDisposable mDisposables;
