@@ -17,6 +17,7 @@
 #include "model/account/user.h"
 #include "platform/platform.h"
 #include "ui/dialog.h"
+#include "ui/picture.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/account_edit_scene.h"
 #include "ui/screens/account_form.h"
@@ -32,7 +33,7 @@ std::string Text(const char* key) { return ViewState::LookupText(key); }
 
 ImageHandle IconOf(const Player& player) {
   const auto& icon = player.Icon.Value();
-  if (icon && icon->IsValid()) return ImageHandle::FromPixels(icon->width, icon->height, icon->pixels);
+  if (icon && icon->IsValid()) return PictureOf(icon);
   return ImageHandle::Shipped("DefaultPlayerIcon.png");
 }
 

@@ -13,6 +13,7 @@
 #include "services/checkin/check_in_service.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
+#include "ui/picture.h"
 #include "ui/resource_manager.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/dashboard_scene.h"
@@ -36,7 +37,7 @@ ImageHandle CurrentPlayerIcon() {
   auto user = CommonDataManager::SignedInUser();
   auto player = user ? user->CurrentPlayer() : nullptr;
   auto icon = player ? player->Icon.Value() : nullptr;
-  if (icon && icon->IsValid()) return ImageHandle::FromPixels(icon->width, icon->height, icon->pixels);
+  if (icon && icon->IsValid()) return PictureOf(icon);
   return ResourceManager::LoadDefaultPlayerIcon();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/screens/player/current_player_icon_view.h"
 
 #include "model/account/user.h"
+#include "ui/picture.h"
 #include "ui/screens/player/player_card_view.h"
 
 namespace torv::ui {
@@ -43,7 +44,7 @@ void CurrentPlayerIconView::Show(const std::shared_ptr<Player>& player) {
   }
   player->Icon.Subscribe([this](const platform::ImagePtr& icon) {
     const bool present = icon && icon->IsValid();
-    mIcon.Set(present ? PictureHandle(icon) : ImageHandle{});
+    mIcon.Set(present ? PictureOf(icon) : ImageHandle{});
     mLoading.Set(!present);
   }).AddTo(mPlayerBindings);
 }

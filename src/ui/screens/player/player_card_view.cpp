@@ -4,14 +4,10 @@
 #include "model/account/player_card.h"
 #include "model/playdata/statistics.h"
 #include "services/account/player_card_view_model.h"
+#include "ui/picture.h"
 #include "ui/resource_manager.h"
 
 namespace torv::ui {
-
-ImageHandle PictureHandle(const platform::ImagePtr& image) {
-  if (!image || !image->IsValid()) return {};
-  return ImageHandle::FromPixels(image->width, image->height, image->pixels);
-}
 
 PlayerCardView::PlayerCardView(ViewState& host) {
   mName = host.DeclareText("cardName");
@@ -55,7 +51,7 @@ ImageHandle PlayerCardView::HandleOf(const platform::ImagePtr& image) {
   if (it != mHandles.end() && it->second.first == image) return it->second.second;
   // Only the pictures of the present card are kept.
   if (mHandles.size() > 8) mHandles.clear();
-  ImageHandle handle = PictureHandle(image);
+  ImageHandle handle = PictureOf(image);
   mHandles[image.get()] = {image, handle};
   return handle;
 }

@@ -55,7 +55,5 @@ class PlayerCardView {
   rx::CompositeDisposable mBindings;
 };
 
-// The handle a shell draws a decoded picture through (a copy of its pixels).
-ImageHandle PictureHandle(const platform::ImagePtr& image);
 
 }  // namespace torv::ui

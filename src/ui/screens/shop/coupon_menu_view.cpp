@@ -10,7 +10,7 @@
 #include "ui/screens/dashboard_view.h"
 #include "ui/screens/footer_view.h"
 #include "ui/screens/header.h"
-#include "ui/screens/shop/picture.h"
+#include "ui/picture.h"
 #include "ui/ui_language.h"
 
 namespace torv::ui {

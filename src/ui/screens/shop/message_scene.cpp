@@ -8,7 +8,7 @@
 #include "ui/dialog.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/header.h"
-#include "ui/screens/shop/picture.h"
+#include "ui/picture.h"
 #include "ui/ui_language.h"
 
 namespace torv::ui {

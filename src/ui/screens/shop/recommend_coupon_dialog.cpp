@@ -5,7 +5,7 @@
 #include "runtime/runtime.h"
 #include "runtime/scene_object.h"
 #include "ui/screens/footer_view.h"
-#include "ui/screens/shop/picture.h"
+#include "ui/picture.h"
 
 namespace torv::ui {
 

@@ -6,7 +6,7 @@
 #include "runtime/scene_object.h"
 #include "services/social/friend_icon.h"
 #include "ui/resource_manager.h"
-#include "ui/screens/shop/picture.h"
+#include "ui/picture.h"
 #include "ui/screens/social/friend_row.h"
 
 namespace torv::ui {

@@ -9,7 +9,7 @@
 #include "ui/resource_manager.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/header.h"
-#include "ui/screens/shop/picture.h"
+#include "ui/picture.h"
 
 namespace torv::ui {
 

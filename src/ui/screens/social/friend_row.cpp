@@ -5,7 +5,7 @@
 #include "model/playdata/rank.h"
 #include "model/social/friend_factory.h"
 #include "ui/resource_manager.h"
-#include "ui/screens/shop/picture.h"
+#include "ui/picture.h"
 
 namespace torv::ui {
 

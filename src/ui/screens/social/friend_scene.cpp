@@ -17,7 +17,7 @@
 #include "ui/resource_manager.h"
 #include "ui/scene_transition_manager.h"
 #include "ui/screens/header.h"
-#include "ui/screens/shop/picture.h"
+#include "ui/picture.h"
 #include "ui/screens/social/accept_friend_request_dialog.h"
 #include "ui/screens/social/friend_row.h"
 #include "ui/ui_language.h"
@@ -274,10 +274,15 @@ void FriendScene::OpenFriend(int id) {
 void FriendScene::ShowDetail() {
   const auto& f = mDetail.Model();
   if (!f) return;
-  // A new card each time: the previous friend's card lets go of its player first.
-  mCard.Release();
-  mDetailCard = mDetail.GetCardViewModel();
-  mCard.InitializeView(mDetailCard.get());
+  // The same friend again keeps the card drawn (and its pictures' handles); another friend's
+  // card lets go of the previous player first.
+  if (mDetailCard && mDetailCard->Model == f) {
+    mDetailCard->UpdateData();
+  } else {
+    mCard.Release();
+    mDetailCard = mDetail.GetCardViewModel();
+    mCard.InitializeView(mDetailCard.get());
+  }
   mDetailStatusColor.Set(FriendStatusExtension::StatusColor(f->Status));
   mDetailStatusText.SetKey(FriendStatusExtension::StatusText(f->Status));
   mDetailBlocked.Set(f->BlockStatus == FriendBlockStatus::Block);

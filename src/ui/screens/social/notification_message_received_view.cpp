@@ -4,7 +4,7 @@
 #include "runtime/scene_object.h"
 #include "ui/resource_manager.h"
 #include "ui/scene_transition_manager.h"
-#include "ui/screens/shop/picture.h"
+#include "ui/picture.h"
 
 namespace torv::ui {
 
