@@ -21,17 +21,9 @@
 namespace torv::e2e {
 namespace {
 
-const QString kQrShopName = "Bullseye Bar Shibuya";
 
-class QrEntryTest : public AppTest {
+class QrEntryTest : public StoredSignInAppTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    if (HasFatalFailure()) return;
-    keyring = std::make_unique<KeyringSession>(folder.Path("session"));
-    ASSERT_TRUE(keyring->Started()) << keyring->Problem().toStdString();
-    StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
-  }
   // What the camera shows from its next start on.
   void Show(const std::string& text) {
     auto png = platform::EncodePng(platform::QRCodeGenerator::Generate(text));
@@ -83,16 +75,14 @@ class QrEntryTest : public AppTest {
     ASSERT_TRUE(WaitFor("EntranceScene", "loginEnabled", true, 15.0)) << app->Errors().toStdString();
   }
 
-  std::unique_ptr<KeyringSession> keyring;
   QString camera = folder.Path("camera.png");
 };
 
 TEST_F(QrEntryTest, ABlurredPictureAForeignCodeAndThenTheShopMachinesCode) {
   ASSERT_NO_FATAL_FAILURE(ShowFixture("blurred-unreadable.png"));
   qputenv("TORVCARD_CAMERA", camera.toUtf8());
-  StartApp(false, keyring.get());
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
   qunsetenv("TORVCARD_CAMERA");
-  ASSERT_TRUE(app->WaitFor("DashBoardScene", 20.0)) << app->Errors().toStdString();
   ASSERT_TRUE(WaitFor("DashboardView", "playerName", "Akira", 20.0));
   const QString playsBefore = Value("DashboardView", "onlinePlays").toString();
 
@@ -115,7 +105,7 @@ TEST_F(QrEntryTest, ABlurredPictureAForeignCodeAndThenTheShopMachinesCode) {
   ASSERT_NO_FATAL_FAILURE(Show("TVPRO-0001"));
   ASSERT_NO_FATAL_FAILURE(OpenReader());
   ASSERT_NO_FATAL_FAILURE(ExpectDoneMessage());
-  EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", kQrShopName, 10.0)) << app->Errors().toStdString();
+  EXPECT_TRUE(WaitFor("DashBoardScene", "shopName", kDemoShopName, 10.0)) << app->Errors().toStdString();
   // Back on the dashboard after a QR check-in, its machine panel opens by itself.
   EXPECT_TRUE(WaitFor("DashBoardScene", "entryOpen", true, 5.0));
   EXPECT_TRUE(app->WaitFor("MachineEntryView", 5.0));
@@ -148,16 +138,8 @@ TEST_F(QrEntryTest, ABlurredPictureAForeignCodeAndThenTheShopMachinesCode) {
 // the footer's entry tab lists the shop's machines, the player enters one, a game there
 // changes the numbers, the player leaves it and signs out.
 TEST_F(QrEntryTest, ByBeaconIntoAMachineOfThePanelAndOutAgain) {
-  const QString beacons = folder.Path("beacons.txt");
-  {
-    QFile file(beacons);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n");
-  }
-  qputenv("TORVCARD_BEACONS", beacons.toUtf8());
-  StartApp(false, keyring.get());
-  qunsetenv("TORVCARD_BEACONS");
-  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kQrShopName, 20.0)) << app->Errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn(kDemoShopBeacon));
+  ASSERT_TRUE(WaitFor("DashBoardScene", "shopName", kDemoShopName, 20.0)) << app->Errors().toStdString();
   // The shop's recommended coupon comes with the first check-in.
   if (WaitFor("Dialog", "visible", true, 5.0)) {
     ASSERT_TRUE(Tap("Dialog", "positive"));
