@@ -335,6 +335,9 @@ void UserMenuView::ShowPlayerSwitchMenu() {
     Log::w("the user menu opens for a signed-in account only");
     return;
   }
+  // Opened again while still sliding away: the closing stops here, or its end would take the
+  // menu off the screen under the person's finger (and run what was to follow the closing).
+  GetRuntime().GetTweens().KillTarget(Object());
   mOpen = true;
   mView.Publish();
   // The account may have changed since the menu was last open (a new mail address or

@@ -297,6 +297,18 @@ TEST_F(FrameTest, TheMenuSlidesInOverHalfASecondListsPlayersByIdAndLeavesWhenClo
   Run(0.2);
   EXPECT_FALSE(view.IsPublished());
   EXPECT_FALSE(menu->IsOpen());
+
+  // Opened again while it is still sliding away: the closing's end does not take it away.
+  ASSERT_TRUE(header.View().Invoke("menu"));
+  Run(0.6);
+  ASSERT_TRUE(view.Invoke("close"));
+  Run(0.2);
+  ASSERT_TRUE(header.View().Invoke("menu"));
+  Run(1.0);
+  EXPECT_TRUE(view.IsPublished());
+  EXPECT_TRUE(menu->IsOpen());
+  EXPECT_EQ(Number(view, "switchSlide"), 1.0);
+  EXPECT_DOUBLE_EQ(Number(view, "backgroundAlpha"), 0.5);
 }
 
 // "Member since" is the account's first sign-in on this device, kept across sign-ins and
