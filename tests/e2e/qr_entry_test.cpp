@@ -81,7 +81,8 @@ class QrEntryTest : public StoredSignInAppTest {
 TEST_F(QrEntryTest, ABlurredPictureAForeignCodeAndThenTheShopMachinesCode) {
   ASSERT_NO_FATAL_FAILURE(ShowFixture("blurred-unreadable.png"));
   qputenv("TORVCARD_CAMERA", camera.toUtf8());
-  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  // No beacon in range, as ranging reports it at every scan: the QR check-in must outlast that.
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn(QByteArray()));
   qunsetenv("TORVCARD_CAMERA");
   ASSERT_TRUE(WaitFor("DashboardView", "playerName", "Akira", 20.0));
   const QString playsBefore = Value("DashboardView", "onlinePlays").toString();

@@ -47,7 +47,10 @@ void BeaconCore::HandleReport(const std::string& msg) {
   BeaconReport report = BeaconReport::Parse(msg);
   if (report.empty) {
     if (changed) Log::i("detect beacons with empty.");
-    DetectBeacons.Clear();
+    // Ranging reports an empty result at every scan while nothing is in range. Only the first
+    // one clears anything: a reset for each would check out, a second after it was made, a
+    // check-in that came from a QR code, not from a beacon.
+    if (DetectBeacons.Count() > 0) DetectBeacons.Clear();
     return;
   }
   if (report.malformed) return;

@@ -116,9 +116,9 @@ TEST_F(BeaconCoreTest, AnEmptyReportClearsEverythingWithOneReset) {
   EXPECT_EQ(events, (std::vector<std::string>{"reset"}));
   EXPECT_FALSE(core->IsBeaconDetected());
   EXPECT_EQ(logs.Count(LogLevel::Info, "detect beacons with empty."), 1);
-  core->OnScanBeacon_Success("");  // still nothing in range: nothing new to log
+  core->OnScanBeacon_Success("");  // still nothing in range: nothing new to log or clear
   EXPECT_EQ(logs.Count(LogLevel::Info, "detect beacons with empty."), 1);
-  events = {"reset"};
+  EXPECT_EQ(events, (std::vector<std::string>{"reset"}));
   // Seen anew after the reset: added again, not still alive.
   core->OnScanBeacon_Success(kUuid + ",1,10");
   EXPECT_EQ(events, (std::vector<std::string>{"reset", "add 1000001"}));
