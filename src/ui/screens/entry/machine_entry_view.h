@@ -75,6 +75,10 @@ class MachineEntryView : public runtime::Component {
 
   void Awake() override;
   void Update() override;
+  // What Update follows (the dashboard's toggle, the check-in) changes only from taps,
+  // replies and timers, each of which is followed by a frame: it asks for none of its own, so
+  // the dashboard's main thread sleeps while nothing moves.
+  bool WantsFrames() const override { return false; }
   void OnDestroy() override;
   void OnApplicationFocus(bool focused) override;
 

@@ -62,6 +62,9 @@ class CouponMenuView : public runtime::Component {
  protected:
   void Awake() override;
   void FixedUpdate() override;
+  // A coupon's expiry comes with the clock, not with an event: the list on screen needs its
+  // fixed updates; closed, the menu asks for no frames.
+  bool WantsFrames() const override { return mLevel == Level::Coupons || mLevel == Level::Confirm; }
   void OnDestroy() override;
 
  private:

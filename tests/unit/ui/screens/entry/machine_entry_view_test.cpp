@@ -69,6 +69,9 @@ TEST_F(MachineEntryViewTest, AShopCheckInShowsItsMachinesOnceSettledAndACheckOut
   Run(0.4);
   EXPECT_TRUE(Names().empty());
   EXPECT_EQ(Content(), "none");
+  // Nothing moving: the dashboard with its panels asks for no frames, so the app can sleep.
+  Run(1.0);
+  EXPECT_GT(rt.NextFrameDue(), rt.NowMicros());
 }
 
 TEST_F(MachineEntryViewTest, ARefreshedListReplacesTheShopMachinesAndCapsTheEntryMarks) {

@@ -119,6 +119,8 @@ TEST_F(CouponMenuTest, AShopWithoutCouponsSaysSoAndACouponLeavesAtTheFixedUpdate
   menu->View().Invoke("openShop", {5.0});
   Run();
   EXPECT_EQ(CouponIds(), (std::vector<int>{3, 4}));
+  // Expiry comes with the clock alone: a list on screen keeps the frames coming for its sweep.
+  EXPECT_EQ(rt->NextFrameDue(), rt->NowMicros());
   menu->View().Invoke("openCoupon", {3.0});
   LocalClock::Set(LocalClock::Now() + seconds(1));
   rt->Advance(0.05);
