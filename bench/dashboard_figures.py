@@ -115,16 +115,10 @@ class Idle:
         self.threads = len(os.listdir(f"/proc/{pid}/task"))
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build")
-    parser.add_argument("--idle", type=float, default=60.0)
-    parser.add_argument("--gl", action="store_true", help="OpenGL on the X display in DISPLAY, not offscreen")
-    args = parser.parse_args()
-    app_bin = os.path.join(args.build, "app", "torvcard")
-    server_bin = os.path.join(args.build, "devserver", "torvcard-devserver")
-
-    folder = tempfile.mkdtemp(prefix="torv-figures-")
+def start_devserver(server_bin, folder):
+    """The devserver with the demo seed on ports it picks, its deployment settings (fresh key
+    and salt) in the folder; returns the process, the settings' path, the demo account's mail
+    and password, and the first demo player's id."""
     deployment = os.path.join(folder, "deployment.json")
     alphabet = string.ascii_letters + string.digits
     secrets = ("".join(random.choice(alphabet) for _ in range(53)), "".join(random.choice(alphabet) for _ in range(25)))
@@ -135,19 +129,33 @@ def main():
                                "127.0.0.1:0", "--seed", "demo"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     output = b""
     deadline = time.monotonic() + 20
-    port = mail = password = None
+    port = mail = password = player = None
     while time.monotonic() < deadline and not (port and mail):
         ready, _, _ = select.select([server.stdout], [], [], 0.2)
         if ready:
             output += os.read(server.stdout.fileno(), 65536)
         text = output.decode(errors="replace")
         found = re.search(r"^  http +127\.0\.0\.1:(\d+)", text, re.M)
-        demo = re.search(r"^demo account: (\S+) / (\S+)", text, re.M)
+        demo = re.search(r"^demo account: (\S+) / (\S+)  \(players: (\d+)", text, re.M)
         if found and demo:
-            port, mail, password = int(found.group(1)), demo.group(1), demo.group(2)
+            port, mail, password, player = int(found.group(1)), demo.group(1), demo.group(2), demo.group(3)
     if not port:
         sys.exit("devserver did not start")
     write_deployment(deployment, secrets, port)
+    return server, deployment, mail, password, player
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--idle", type=float, default=60.0)
+    parser.add_argument("--gl", action="store_true", help="OpenGL on the X display in DISPLAY, not offscreen")
+    args = parser.parse_args()
+    app_bin = os.path.join(args.build, "app", "torvcard")
+    server_bin = os.path.join(args.build, "devserver", "torvcard-devserver")
+
+    folder = tempfile.mkdtemp(prefix="torv-figures-")
+    server, deployment, mail, password, _ = start_devserver(server_bin, folder)
 
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software", LANG="en_US.UTF-8",
                LC_ALL="en_US.UTF-8", XDG_RUNTIME_DIR=os.path.join(folder, "xdg"))

@@ -33,33 +33,8 @@ import dashboard_figures as figures  # noqa: E402  (the app start and /proc read
 
 
 def start_server(build, folder):
-    import random
-    import select
-    import string
-    deployment = os.path.join(folder, "deployment.json")
-    alphabet = string.ascii_letters + string.digits
-    secrets = ("".join(random.choice(alphabet) for _ in range(53)), "".join(random.choice(alphabet) for _ in range(25)))
-    figures.write_deployment(deployment, secrets, 1)
-    os.makedirs(os.path.join(folder, "media"))
-    server = subprocess.Popen([os.path.join(build, "devserver", "torvcard-devserver"), "--config", deployment, "--db",
-                               os.path.join(folder, "devserver.sqlite"), "--media", os.path.join(folder, "media"),
-                               "--http", "127.0.0.1:0", "--socket", "127.0.0.1:0", "--seed", "demo"],
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    output = b""
-    deadline = time.monotonic() + 20
-    port = mail = password = None
-    while time.monotonic() < deadline and not (port and mail):
-        ready, _, _ = select.select([server.stdout], [], [], 0.2)
-        if ready:
-            output += os.read(server.stdout.fileno(), 65536)
-        text = output.decode(errors="replace")
-        found = re.search(r"^  http +127\.0\.0\.1:(\d+)", text, re.M)
-        demo = re.search(r"^demo account: (\S+) / (\S+)", text, re.M)
-        if found and demo:
-            port, mail, password = int(found.group(1)), demo.group(1), demo.group(2)
-    if not port:
-        sys.exit("devserver did not start")
-    figures.write_deployment(deployment, secrets, port)
+    server, deployment, mail, password, _ = figures.start_devserver(
+        os.path.join(build, "devserver", "torvcard-devserver"), folder)
     return server, deployment, mail, password
 
 

@@ -19,18 +19,14 @@ demo account, and measures:
 """
 import argparse
 import os
-import random
-import re
-import select
 import statistics
-import string
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dashboard_figures import App, rss_mb, write_deployment  # noqa: E402
+from dashboard_figures import App, rss_mb, start_devserver  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BAR_BEACON = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n"
@@ -84,30 +80,8 @@ def main():
     server_bin = os.path.join(args.build, "devserver", "torvcard-devserver")
 
     folder = tempfile.mkdtemp(prefix="torv-social-figures-")
-    deployment = os.path.join(folder, "deployment.json")
     db = os.path.join(folder, "devserver.sqlite")
-    alphabet = string.ascii_letters + string.digits
-    secrets = ("".join(random.choice(alphabet) for _ in range(53)), "".join(random.choice(alphabet) for _ in range(25)))
-    write_deployment(deployment, secrets, 1)
-    os.makedirs(os.path.join(folder, "media"))
-    server = subprocess.Popen([server_bin, "--config", deployment, "--db", db, "--media", os.path.join(folder, "media"),
-                               "--http", "127.0.0.1:0", "--socket", "127.0.0.1:0", "--seed", "demo"],
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    output = b""
-    deadline = time.monotonic() + 20
-    port = mail = password = players = None
-    while time.monotonic() < deadline and not (port and mail):
-        ready, _, _ = select.select([server.stdout], [], [], 0.2)
-        if ready:
-            output += os.read(server.stdout.fileno(), 65536)
-        text = output.decode(errors="replace")
-        found = re.search(r"^  http +127\.0\.0\.1:(\d+)", text, re.M)
-        demo = re.search(r"^demo account: (\S+) / (\S+)  \(players: (\d+)", text, re.M)
-        if found and demo:
-            port, mail, password, players = int(found.group(1)), demo.group(1), demo.group(2), demo.group(3)
-    if not port:
-        sys.exit("devserver did not start")
-    write_deployment(deployment, secrets, port)
+    server, deployment, mail, password, players = start_devserver(server_bin, folder)
 
     beacons = os.path.join(folder, "beacons.txt")
     with open(beacons, "w") as out:
