@@ -82,6 +82,9 @@ class FriendScene : public runtime::Component {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  // What Update brings to the rows changes only with replies, pushes and taps, each followed
+  // by a frame; the notice and the balloon move by tweens. An open friend list lets the app sleep.
+  bool WantsFrames() const override { return false; }
   void OnDisable() override;
   void OnDestroy() override;
 

@@ -94,6 +94,9 @@ TEST_F(FriendScreensTest, AnEmptyListSaysSo) {
   Answer("friend.list", {{"friendList", Json::array()}, {"hasNext", 0}});
   OpenFriends();
   EXPECT_TRUE(Bool("noFriendsVisible"));
+  // And with nothing moving the screen asks for no frames: the app sleeps on it.
+  Run(1.0);
+  EXPECT_GT(rt->NextFrameDue(), rt->NowMicros());
 }
 
 TEST_F(FriendScreensTest, RemovingAsksThenTellsAndTheRowGoesOnceTheServerAgreed) {
