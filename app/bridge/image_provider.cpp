@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMutexLocker>
+#include <QPromise>
 
 #include "base/log.h"
 #include "platform/platform.h"
@@ -12,7 +13,11 @@ namespace {
 const QString kPrefix = QStringLiteral("image://torv/");
 }
 
-ImageProvider::ImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+ImageProvider::ImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {
+  mDecoders.setMaxThreadCount(2);
+}
+
+ImageProvider::~ImageProvider() { mDecoders.waitForDone(); }
 
 QString ImageProvider::Acquire(const ui::ImageHandle& image) {
   if (image.Empty()) return QString();
@@ -38,7 +43,61 @@ int ImageProvider::EntryCount() const {
   return static_cast<int>(mEntries.size());
 }
 
-QImage ImageProvider::Decode(const ui::ImageHandle& image) const {
+void ImageProvider::DecodeAhead(const ui::ImageHandle& image) {
+  if (image.Empty()) return;
+  const QString id = QString::fromStdString(image.Id());
+  QMutexLocker lock(&mMutex);
+  auto held = mDecoded.find(id);
+  if (held != mDecoded.end()) {
+    // Decoded for a request in this turn: kept now until it is asked for again.
+    held->asked = false;
+    return;
+  }
+  auto promise = std::make_shared<QPromise<QImage>>();
+  // Started here, so a request that comes before the thread does waits for the result.
+  promise->start();
+  mDecoded.insert(id, Decoded{{}, promise->future(), true, false});
+  mDecoders.start([this, promise, image] {
+    promise->addResult(Decode(image));
+    promise->finish();
+  });
+}
+
+int ImageProvider::AheadCount() const {
+  QMutexLocker lock(&mMutex);
+  int count = 0;
+  for (const auto& decoded : mDecoded) count += decoded.asked ? 0 : 1;
+  return count;
+}
+
+int ImageProvider::DecodedCount() const {
+  QMutexLocker lock(&mMutex);
+  return static_cast<int>(mDecoded.size());
+}
+
+void ImageProvider::ForgetAskedSoon() {
+  if (mSweepPosted) return;
+  mSweepPosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        QMutexLocker lock(&mMutex);
+        mSweepPosted = false;
+        mDecoded.removeIf([](const auto& entry) { return entry.value().asked; });
+      },
+      Qt::QueuedConnection);
+}
+
+int ImageProvider::DecodeCount(const QString& id) const {
+  QMutexLocker lock(&mMutex);
+  return mDecodes.value(id);
+}
+
+QImage ImageProvider::Decode(const ui::ImageHandle& image) {
+  {
+    QMutexLocker lock(&mMutex);
+    ++mDecodes[QString::fromStdString(image.Id())];
+  }
   if (image.IsShipped()) {
     if (!platform::Platform::IsInstalled()) return {};
     const auto& files = platform::Platform::Files();
@@ -57,12 +116,33 @@ QImage ImageProvider::Decode(const ui::ImageHandle& image) const {
 
 QImage ImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
   ui::ImageHandle image;
+  QFuture<QImage> pending;
+  QImage result;
+  bool held = false, ahead = false;
   {
     QMutexLocker lock(&mMutex);
     auto it = mEntries.find(id);
     if (it != mEntries.end()) image = it->image;
+    auto decoded = mDecoded.find(id);
+    if (decoded != mDecoded.end()) {
+      held = true;
+      ahead = decoded->ahead;
+      pending = decoded->pending;
+      result = decoded->ready;
+      if (!decoded->asked) {
+        decoded->asked = true;
+        ForgetAskedSoon();
+      }
+    }
   }
-  QImage result = image.Empty() ? QImage() : Decode(image);
+  if (ahead) {
+    result = pending.result();  // waits for the decoding thread if need be
+  } else if (!held && !image.Empty()) {
+    result = Decode(image);
+    QMutexLocker lock(&mMutex);
+    mDecoded.insert(id, Decoded{result, {}, false, true});
+    ForgetAskedSoon();
+  }
   if (result.isNull()) {
     Log::w("image not available: " + id.toStdString());
     result = QImage(1, 1, QImage::Format_RGBA8888);

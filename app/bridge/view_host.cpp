@@ -108,6 +108,10 @@ void ViewHost::Add(ui::ViewState& state) {
   }
   component->setInitialProperties(item, {{QStringLiteral("view"), QVariant::fromValue<QObject*>(mirror)}});
   item->setParentItem(&mStage);
+  // The stage's size before the bindings run: a screen that fills its parent would otherwise
+  // lay itself out at size zero first, and ask for each picture it draws at a size of its own
+  // once for every step of the layout. A size the screen gives itself still wins.
+  if (item->width() <= 0 && item->height() <= 0) item->setSize(mStage.size());
   component->completeCreate();
   mirror->setParent(item);
   mShown.push_back({&state, mirror, item});

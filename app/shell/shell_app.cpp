@@ -32,6 +32,7 @@
 #include "net/transport/bridge_socket.h"
 #include "scenes/api_reactions_ui.h"
 #include "scenes/app_scenes.h"
+#include "ui/picture_ahead.h"
 #include "ui/ui_language.h"
 #include "ui/view_state.h"
 
@@ -75,6 +76,7 @@ ShellApp::~ShellApp() {
   // Screens withdraw their states as the runtime goes; the host must not be told after it
   // is gone, and the window goes with the engine.
   mHost.reset();
+  ui::PictureAhead::Install(nullptr);
   device::PhotoGalleries::Uninstall(mGallery.get());
   mGallery.reset();
   mBeacons.reset();
@@ -178,6 +180,7 @@ bool ShellApp::Start() {
   mEngine->addImportPath(QStringLiteral("qrc:/"));
   mImages = new ImageProvider;
   mEngine->addImageProvider(QLatin1String(ImageProvider::kName), mImages);
+  ui::PictureAhead::Install([images = mImages](const ui::ImageHandle& picture) { images->DecodeAhead(picture); });
   mEngine->load(QUrl(QStringLiteral("qrc:/TorvCard/Main/Main.qml")));
   if (mEngine->rootObjects().isEmpty()) {
     Log::e("the main window could not be loaded");

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
-#include <iterator>
 
 #include "base/log.h"
 #include "platform/atomic_file.h"
@@ -16,9 +15,18 @@ namespace {
 std::optional<std::vector<std::uint8_t>> ReadWhole(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The size first and one read of it: going through the file a character at a time cost the
+  // entrance's pictures about 15 ms at start.
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  // A file that changed size since it was opened is read to its end all the same.
+  char chunk[4096];
+  while (in && in.read(chunk, sizeof chunk).gcount() > 0) bytes.insert(bytes.end(), chunk, chunk + in.gcount());
   if (in.bad()) return std::nullopt;
   return bytes;
 }

@@ -5,6 +5,7 @@
 // schema of the state it was drawn for, which catches what QML would only notice when the
 // line runs (a tap's action, a field read in a branch not taken, a delegate role).
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QDir>
@@ -685,6 +686,64 @@ TEST_F(QmlScreensTest, ImagesReachQmlThroughTheProviderAndLeaveWithTheirScreen) 
   RunUntil([&] { return Drawn("LoginScene"); });
   // The entrance is gone, and so is its hold on the logo.
   EXPECT_EQ(shell->Images()->EntryCount(), 0);
+}
+
+// The entrance opens right after the start screen's fade: its pictures are decoded during the
+// fade, off the main thread, and each once, although the screen asks for some of them at
+// several sizes while it lays itself out.
+TEST_F(QmlScreensTest, TheEntrancesPicturesAreDecodedDuringTheFadeOnceEach) {
+  ASSERT_TRUE(shell->Start());
+  RunUntil([&] { return shell->Images()->AheadCount() > 0; }, 0.2);
+  EXPECT_TRUE(Drawn("SplashScene"));
+  EXPECT_EQ(shell->Images()->AheadCount(), 5);
+
+  RunUntil([&] { return Drawn("EntranceScene"); });
+  ASSERT_TRUE(Drawn("EntranceScene"));
+  Run(0.2);
+  const StateObject* entrance = Mirror("EntranceScene");
+  QStringList urls{entrance->value("avatar").toString()};
+  auto* showcase = entrance->value("showcase").value<QAbstractItemModel*>();
+  ASSERT_NE(showcase, nullptr);
+  ASSERT_EQ(showcase->rowCount(), 3);
+  const int background = showcase->roleNames().key("background");
+  for (int row = 0; row < 3; ++row) urls << showcase->data(showcase->index(row, 0), background).toString();
+  for (const QString& url : urls) {
+    ASSERT_TRUE(url.startsWith(QStringLiteral("image://torv/"))) << url.toStdString();
+    EXPECT_EQ(shell->Images()->DecodeCount(url.mid(QStringLiteral("image://torv/").size())), 1) << url.toStdString();
+  }
+  // Nothing decoded is held any more: the drawn sizes are Qt Quick's own.
+  EXPECT_EQ(shell->Images()->AheadCount(), 0);
+  EXPECT_EQ(shell->Images()->DecodedCount(), 0);
+}
+
+// One picture at several sizes in one turn is decoded once; the next turn decodes it anew, so
+// nothing full-sized stays behind.
+TEST_F(QmlScreensTest, APictureAskedAtSeveralSizesInOneTurnIsDecodedOnce) {
+  ASSERT_TRUE(shell->Start());  // for the shipped files
+  ImageProvider images;
+  const QString id =
+      images.Acquire(ui::ImageHandle::Shipped("CardBackground/Photo2.png")).mid(QStringLiteral("image://torv/").size());
+  QSize size;
+  EXPECT_EQ(images.requestImage(id, &size, QSize(-68, 0)).size(), QSize(1000, 630));
+  EXPECT_EQ(images.requestImage(id, &size, QSize(406, 0)).size(), QSize(406, 256));
+  EXPECT_EQ(images.requestImage(id, &size, QSize(100, 100)).size(), QSize(100, 63));
+  EXPECT_EQ(size, QSize(1000, 630));
+  EXPECT_EQ(images.DecodeCount(id), 1);
+  EXPECT_EQ(images.DecodedCount(), 1);
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(images.DecodedCount(), 0);
+  EXPECT_EQ(images.requestImage(id, &size, QSize(406, 0)).size(), QSize(406, 256));
+  EXPECT_EQ(images.DecodeCount(id), 2);
+
+  // Asked for ahead: decoded on another thread and handed over, not decoded again.
+  QCoreApplication::processEvents();
+  images.DecodeAhead(ui::ImageHandle::Shipped("CardBackground/Photo2.png"));
+  EXPECT_EQ(images.AheadCount(), 1);
+  EXPECT_EQ(images.DecodedCount(), 1);
+  EXPECT_EQ(images.requestImage(id, &size, QSize(406, 0)).size(), QSize(406, 256));
+  EXPECT_EQ(images.DecodeCount(id), 3);
+  EXPECT_EQ(images.AheadCount(), 0);
 }
 
 }  // namespace

@@ -9,14 +9,28 @@
 
 namespace torv::ui {
 
+namespace {
+ImageHandle Logo() { return ImageHandle::Shipped("LogoLight.png"); }
+ImageHandle Avatar() { return ImageHandle::Shipped("DefaultPlayerIcon.png"); }
+// A few of the card backgrounds a player can choose, as a taste of the card to come.
+std::vector<ImageHandle> Showcase() {
+  return {ImageHandle::Shipped("CardBackground/Photo5.png"), ImageHandle::Shipped("CardBackground/Photo2.png"),
+          ImageHandle::Shipped("CardBackground/Photo3.png")};
+}
+}  // namespace
+
+std::vector<ImageHandle> EntranceScene::Pictures() {
+  auto pictures = Showcase();
+  pictures.push_back(Logo());
+  pictures.push_back(Avatar());
+  return pictures;
+}
+
 EntranceScene::EntranceScene() {
-  mLogo = mView.DeclareImage("logo", ImageHandle::Shipped("LogoLight.png"));
-  mAvatar = mView.DeclareImage("avatar", ImageHandle::Shipped("DefaultPlayerIcon.png"));
-  // A few of the card backgrounds a player can choose, as a taste of the card to come.
+  mLogo = mView.DeclareImage("logo", Logo());
+  mAvatar = mView.DeclareImage("avatar", Avatar());
   auto& showcase = mView.DeclareList("showcase", {{"background", FieldKind::Image}});
-  for (const char* photo : {"CardBackground/Photo5.png", "CardBackground/Photo2.png", "CardBackground/Photo3.png"}) {
-    showcase.Append(Row{{"background", ImageHandle::Shipped(photo)}});
-  }
+  for (auto& photo : Showcase()) showcase.Append(Row{{"background", std::move(photo)}});
   mLead = mView.DeclareLocalized("lead", "EntranceLead");
   mCreateAccountText = mView.DeclareLocalized("createAccountText", "SignUp");
   mLoginText = mView.DeclareLocalized("loginText", "Login");

@@ -18,6 +18,8 @@
 //   privacyPolicyEnabled  bool   always true
 // Actions: "createAccount", "login", "privacyPolicy".
 
+#include <vector>
+
 #include "runtime/component.h"
 #include "ui/view_state.h"
 
@@ -26,6 +28,9 @@ namespace torv::ui {
 class EntranceScene : public runtime::Component {
  public:
   EntranceScene();
+
+  // Every picture the screen draws, for the start screen to have them decoded ahead.
+  static std::vector<ImageHandle> Pictures();
 
   ViewState& View() { return mView; }
 

@@ -10,7 +10,9 @@
 #include "model/playdata/cached_data_service.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "ui/picture_ahead.h"
 #include "ui/scene_transition_manager.h"
+#include "ui/screens/entrance_scene.h"
 #include "ui/ui_language.h"
 
 namespace torv::ui {
@@ -75,6 +77,9 @@ void SplashScene::OnEnable() { mView.Publish(); }
 void SplashScene::OnDisable() { mView.Withdraw(); }
 
 void SplashScene::Start() {
+  // The fade leaves the main thread idle for half a second: the entrance's pictures are
+  // decoded meanwhile, so that its first frame does not wait for them after the fade.
+  if (!mViewModel->IsNeedAutoLogin()) PictureAhead::Decode(EntranceScene::Pictures());
   mFade = GetRuntime()
               .GetTweens()
               .To<float>([this] { return _logoAlpha; },

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "support/test_deployment.h"
 #include "ui/dialog.h"
 #include "ui/dialog_manager.h"
+#include "ui/picture_ahead.h"
 #include "ui/scene_transition_manager.h"
 #include "scenes/app_scenes.h"
 #include "ui/screens/entrance_scene.h"
@@ -200,10 +202,26 @@ TEST_P(StoredSignInTest, OnlyAMailAndAPasswordThatAreNotBlankSignIn) {
   StoreSignIn(c.mail, c.password);
   secrets.available = c.keychain;
   int autoLogins = 0;
+  // The shell's decoder: what the start screen has decoded during its fade.
+  std::set<std::string> ahead;
+  PictureAhead::Install([&](const ImageHandle& picture) { ahead.insert(picture.Id()); });
   Launch({.endCheckIns = {}, .isExistLoginInfo = {}, .autoLogin = [&] { ++autoLogins; }});
   Run(1.0);
+  PictureAhead::Install(nullptr);
   EXPECT_EQ(rt.ActiveScene(), c.signsIn ? "SplashScene" : "EntranceScene");
   EXPECT_EQ(autoLogins, c.signsIn ? 1 : 0);
+
+  // Ahead of the entrance, exactly the pictures it draws; ahead of a sign-in, none.
+  std::set<std::string> drawn;
+  if (auto* entrance = rt.FindObjectOfType<EntranceScene>()) {
+    const ViewState& view = entrance->View();
+    for (const char* field : {"logo", "avatar"}) drawn.insert(std::get<ImageHandle>(view.Get(field)).Id());
+    const ItemList* showcase = view.List("showcase");
+    ASSERT_NE(showcase, nullptr);
+    for (int row = 0; row < showcase->Size(); ++row) drawn.insert(std::get<ImageHandle>(showcase->Get(row, "background")).Id());
+    EXPECT_EQ(drawn.size(), 5u);
+  }
+  EXPECT_EQ(ahead, drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
