@@ -14,6 +14,12 @@
 
 namespace PavoFramework {
 namespace {
+// The texts in memory (shared by every instance, like the table) are the shipped file's:
+// loading that file again would change nothing.
+bool& NativeTextsLoaded() {
+  static bool loaded = false;
+  return loaded;
+}
 
 using torv::platform::Platform;
 // Key order matters inside an entry ("FontIndex" after "FontName" wins), so the body is read
@@ -152,6 +158,12 @@ void DBManager_Language::LoadLanguagesFromDownload() {
     // An unreadable copy must not leave the app without texts.
     Log::e("language file can not be read: " + path);
   }
+  // Start-up looks a text up before the start screen loads the texts: the shipped file is
+  // then in memory already, and reading it again would only hold up the first frame.
+  if (NativeTextsLoaded() && Entities().size() > 1 && !mLanguageTxt.empty()) {
+    Log::i("language from native already loaded");
+    return;
+  }
   LoadLanguagesFromNative();
 }
 
@@ -167,6 +179,7 @@ void DBManager_Language::LoadLanguagesFromNative() {
   auto text = Platform::Files().ReadShippedText(GetLanguageFilePath(true));
   if (text) {
     LoadLanguagesFile(*text);
+    NativeTextsLoaded() = true;
   } else {
     Log::e("shipped language file not found: " + GetLanguageFilePath(true));
   }
@@ -198,6 +211,7 @@ void DBManager_Language::LoadLanguagesFile(const std::string& info) {
 }
 
 void DBManager_Language::LoadLanguageFromText(const std::string& txt) {
+  NativeTextsLoaded() = false;
   Json json;
   try {
     json = Json::parse(txt);

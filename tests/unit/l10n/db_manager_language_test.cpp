@@ -247,6 +247,26 @@ TEST_F(DBManagerLanguageTest, WithoutPersistentCopyTheShippedFileLoads) {
   EXPECT_FALSE(log.Has(LogLevel::Info, "load language from download finished"));
 }
 
+// Start-up looks up a text before the start screen loads the texts: the shipped file is read
+// once, and a copy downloaded later still wins.
+TEST_F(DBManagerLanguageTest, TheShippedFileALookupLoadedIsNotReadAgainButADownloadedCopyIs) {
+  platform->files.mShipped["Language.txt"] = File(kTwoKeys);
+  lan.SetLanguage("English");
+  EXPECT_EQ(lan.CheckLanguageData("Yes"), "Yes");
+  lan.LoadLanguagesFromDownload();
+  EXPECT_EQ(platform->files.mShippedReads, 1);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Yes", "OnlyEnglish"}));
+
+  platform->files.mFiles["/data/Language.txt"] = File("[" + Entity("Downloaded", {{"English", "d"}}) + "]");
+  lan.LoadLanguagesFromDownload();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Downloaded"}));
+  // The downloaded copy gone again: the shipped texts come back.
+  platform->files.mFiles.erase("/data/Language.txt");
+  lan.LoadLanguagesFromDownload();
+  EXPECT_EQ(platform->files.mShippedReads, 2);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Yes", "OnlyEnglish"}));
+}
+
 TEST_F(DBManagerLanguageTest, UnreadablePersistentCopyFallsBackToShippedFile) {
   platform->files.mShipped["Language.txt"] = File(kTwoKeys);
   platform->files.mUnreadable["/data/Language.txt"] = true;
