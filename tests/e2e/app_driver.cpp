@@ -304,6 +304,10 @@ QJsonObject AppProcess::Get(const QString& view, const QString& field) {
   return Send({{"op", "get"}, {"view", view}, {"field", field}});
 }
 
+std::string AppProcess::Shown() {
+  return QJsonDocument(Send({{"op", "shown"}})).toJson(QJsonDocument::Compact).toStdString();
+}
+
 int AppProcess::Quit() {
   Send({{"op", "quit"}});
   if (!mProcess.waitForFinished(15000)) return -1;
@@ -317,7 +321,7 @@ bool AppProcess::Drawn(const QString& view) {
 
 void AppTest::SetUp() {
   ASSERT_TRUE(folder.dir.isValid());
-  server = std::make_unique<DevServerProcess>(folder.dir.path());
+  server = std::make_unique<DevServerProcess>(folder.dir.path(), ServerStart());
   ASSERT_TRUE(server->Started()) << server->Output().toStdString();
   ASSERT_FALSE(server->DemoPassword().isEmpty());
 }
@@ -328,6 +332,21 @@ void StoredSignInAppTest::SetUp() {
   keyring = std::make_unique<KeyringSession>(folder.Path("session"));
   ASSERT_TRUE(keyring->Started()) << keyring->Problem().toStdString();
   StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
+}
+
+void ServerOutageAppTest::StopServer() {
+  mSettings = server->Settings();
+  server.reset();
+}
+
+void ServerOutageAppTest::StartServerAgain() {
+  ASSERT_TRUE(mSettings) << "the server was not stopped";
+  ASSERT_GT(ports.httpPort, 0);
+  ASSERT_NE(ports.httpPort, ports.socketPort);
+  server = std::make_unique<DevServerProcess>(
+      folder.dir.path(),
+      DevServerStart{.httpPort = ports.httpPort, .socketPort = ports.socketPort, .seedDemo = false, .settings = mSettings});
+  ASSERT_TRUE(server->Started()) << server->Output().toStdString();
 }
 
 void AppTest::SignInFromEntrance(const QString& mail, const QString& password, bool submit) {

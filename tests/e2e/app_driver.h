@@ -123,6 +123,8 @@ class AppProcess {
   QJsonObject Get(const QString& view, const QString& field);
 
   // Asks the app to quit and waits for it; the exit code, or -1 when it did not end in time.
+  // What the app shows now, as one line for a failure's message.
+  std::string Shown();
   int Quit();
   // Waits (bounded) for the app to end by itself; its exit code, or -1 when it is still
   // running or crashed.
@@ -154,6 +156,8 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // How SetUp starts the devserver.
+  virtual DevServerStart ServerStart() const { return {}; }
 
   // Starts the app (with the keyring as its keychain, if given); with `untilEntrance`, until
   // the entrance screen is drawn, as a fresh install starts.
@@ -198,6 +202,20 @@ class StoredSignInAppTest : public AppTest {
 
   std::unique_ptr<KeyringSession> keyring;
   QString beacons = folder.Path("beacons.txt");
+};
+
+// A stored sign-in against a devserver that can go away and come back: on ports fixed for
+// the test, with the same database, key and demo password when it is started again.
+class ServerOutageAppTest : public StoredSignInAppTest {
+ protected:
+  DevServerStart ServerStart() const override { return ports; }
+  void StopServer();
+  void StartServerAgain();
+
+  const DevServerStart ports{.httpPort = FreeLoopbackPort(), .socketPort = FreeLoopbackPort(), .seedDemo = true, .settings = {}};
+
+ private:
+  std::optional<DeploymentSettings> mSettings;
 };
 
 }  // namespace torv::e2e

@@ -7,17 +7,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QThread>
 
 #include "e2e/app_driver.h"
 
 namespace torv::e2e {
 namespace {
-
-std::string Shown(AppProcess& app) {
-  return QJsonDocument(app.Send({{"op", "shown"}})).toJson(QJsonDocument::Compact).toStdString();
-}
 
 // The database of a stopped server, for another one to carry on with the same accounts.
 bool CopyDatabase(const QString& from, const QString& toFolder) {
@@ -56,7 +51,7 @@ TEST(ReconnectTest, ASecondStartAgainstADevserverOnNewPortsSignsIn) {
   {
     AppProcess app(folder.dir.path(), first->DeploymentPath(), &keyring);
     ASSERT_TRUE(app.Running());
-    EXPECT_TRUE(app.WaitFor("DashBoardScene", 20.0)) << Shown(app) << "\n" << app.Errors().toStdString();
+    EXPECT_TRUE(app.WaitFor("DashBoardScene", 20.0)) << app.Shown() << "\n" << app.Errors().toStdString();
     EXPECT_EQ(app.Quit(), 0);
   }
   const QString firstDatabase = first->DatabasePath();
@@ -69,29 +64,18 @@ TEST(ReconnectTest, ASecondStartAgainstADevserverOnNewPortsSignsIn) {
   ASSERT_NE(second.SocketPort(), firstSocket);
   AppProcess app(folder.dir.path(), second.DeploymentPath(), &keyring);
   ASSERT_TRUE(app.Running());
-  EXPECT_TRUE(app.WaitFor("DashBoardScene", 30.0)) << Shown(app) << "\n" << app.Errors().toStdString();
+  EXPECT_TRUE(app.WaitFor("DashBoardScene", 30.0)) << app.Shown() << "\n" << app.Errors().toStdString();
   EXPECT_EQ(app.Quit(), 0);
 }
 
-TEST(ReconnectTest, AServerBackOnTheSamePortsFindsTheAppSignedInAgainAndItsPushesArrive) {
-  RunFolder folder;
-  ASSERT_TRUE(folder.dir.isValid());
-  KeyringSession keyring(folder.Path("session"));
-  ASSERT_TRUE(keyring.Started()) << keyring.Problem().toStdString();
-  const DevServerStart ports{
-      .httpPort = FreeLoopbackPort(), .socketPort = FreeLoopbackPort(), .seedDemo = true, .settings = std::nullopt};
-  ASSERT_GT(ports.httpPort, 0);
-  ASSERT_NE(ports.httpPort, ports.socketPort);
-  const QString serverFolder = folder.Path("server");
-  auto server = std::make_unique<DevServerProcess>(serverFolder, ports);
-  ASSERT_TRUE(server->Started()) << server->Output().toStdString();
+class ServerBackTest : public ServerOutageAppTest {};
+
+TEST_F(ServerBackTest, AServerBackOnTheSamePortsFindsTheAppSignedInAgainAndItsPushesArrive) {
   ASSERT_FALSE(server->DemoPlayerIds().isEmpty());
   const QString player = server->DemoPlayerIds().front();
-  StoreSignInAsEarlierInstall(folder.Path("app"), server->DemoMail(), server->DemoPassword());
-
-  AppProcess app(folder.dir.path(), server->DeploymentPath(), &keyring);
-  ASSERT_TRUE(app.Running());
-  ASSERT_TRUE(app.WaitFor("DashboardView", 20.0)) << Shown(app) << "\n" << app.Errors().toStdString();
+  ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+  AppProcess& app = *this->app;
+  ASSERT_TRUE(app.WaitFor("DashboardView", 20.0)) << app.Shown() << "\n" << app.Errors().toStdString();
   ASSERT_TRUE(app.WaitFor("DashboardView", "playerName", "Akira"));
 
   // The demo player has played online before: a count above zero is the loaded one.
@@ -99,16 +83,12 @@ TEST(ReconnectTest, AServerBackOnTheSamePortsFindsTheAppSignedInAgainAndItsPushe
   for (QDeadlineTimer loaded(15000); playsBefore == 0 && !loaded.hasExpired(); QThread::msleep(200)) {
     playsBefore = app.Value("DashboardView", "onlinePlays").toString().toInt();
   }
-  ASSERT_GT(playsBefore, 0) << Shown(app);
+  ASSERT_GT(playsBefore, 0) << app.Shown();
 
   // The outage: the app loses its connection and starts reconnecting. The server comes back
   // with the same database, key and ports, and without a new demo password.
-  const DeploymentSettings settings = server->Settings();
-  server.reset();
-  server = std::make_unique<DevServerProcess>(
-      serverFolder, DevServerStart{.httpPort = ports.httpPort, .socketPort = ports.socketPort, .seedDemo = false,
-                                   .settings = settings});
-  ASSERT_TRUE(server->Started()) << server->Output().toStdString();
+  StopServer();
+  ASSERT_NO_FATAL_FAILURE(StartServerAgain());
 
   // The server tells the app's connection of a new game only once it knows whom it serves.
   const QString pushed = AdminUntil(*server, {"play", player}, QStringLiteral("\"pushed\":1"), 45.0);
@@ -121,7 +101,7 @@ TEST(ReconnectTest, AServerBackOnTheSamePortsFindsTheAppSignedInAgainAndItsPushe
     QThread::msleep(200);
     plays = app.Value("DashboardView", "onlinePlays").toString().toInt();
   }
-  EXPECT_GT(plays, playsBefore) << Shown(app) << "\n" << app.Errors().toStdString();
+  EXPECT_GT(plays, playsBefore) << app.Shown() << "\n" << app.Errors().toStdString();
   EXPECT_TRUE(app.WaitFor("DashboardView", "playerName", "Akira"));
   EXPECT_EQ(app.Quit(), 0);
 }

@@ -5,77 +5,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "app_screens_fixture.h"
 #include "api/api_caller.h"
 #include "services/account/account_service.h"
-#include "platform/local_file_system.h"
-#include "scenes/app_scenes.h"
-#include "session_fixture.h"
-#include "support/memory_secure_store.h"
 #include "ui/dialog.h"
 #include "ui/screens/account_edit_scene.h"
 #include "ui/screens/header.h"
 #include "ui/screens/login_scene.h"
 #include "ui/screens/user_menu_view.h"
-#include "ui/ui_language.h"
 #include "ui/view_state.h"
 
 namespace torv::integration {
 namespace {
 
-class AccountScreensTest : public SessionFixture {
+class AccountScreensTest : public AppScreensFixture {
  protected:
-  void SetUp() override {
-    SessionFixture::SetUp();
-    static int counter = 0;
-    mData = std::filesystem::temp_directory_path() /
-            ("torv-accscreens-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(mData);
-    mFiles = std::make_unique<platform::LocalFileSystem>(mData.string(), std::string(TORV_SOURCE_DIR) + "/assets");
-    platform::Platform::Install(&prefs, mFiles.get(), &device);
-    platform::Platform::InstallSecureStore(&secrets);
-    ui::ViewState::SetTextLookup(ui::UiLanguage().TextLookup());
-    demo = server->SeedDemo();
-
-    ui::RegisterAppScenes(*rt);
-    rt->LoadScene(ui::kFirstSceneName);
-    ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "EntranceScene"; }));
-  }
-  void TearDown() override {
-    SessionFixture::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(mData, ignored);
-  }
-
-  // The published state drawn by this component, or null.
-  ui::ViewState* Shown(const std::string& component) {
-    for (auto* state : ui::ViewDirectory::Published()) {
-      if (state->Component() == component) return state;
-    }
-    return nullptr;
-  }
-  ui::ViewState& View(const std::string& component) {
-    ui::ViewState* state = Shown(component);
-    if (!state) throw std::runtime_error(component + " is not shown");
-    return *state;
-  }
-  bool Flag(const std::string& component, const char* field) {
-    ui::ViewState* state = Shown(component);
-    return state && std::get<bool>(state->Get(field));
-  }
-  std::string TextOf(const std::string& component, const char* field) {
-    return std::get<std::string>(View(component).Get(field));
-  }
-  bool Tap(const std::string& component, const char* action, ui::Args args = {}) {
-    return View(component).Invoke(action, args);
-  }
-  bool DialogShown() { return Flag("Dialog", "visible") && !TextOf("Dialog", "message").empty(); }
   // Waits for the dialog, checks its message and confirms it.
   void ExpectDialogAndConfirm(const std::string& key) {
     ASSERT_TRUE(PumpUntil([&] { return DialogShown(); })) << "no dialog for " << key;
@@ -93,12 +41,6 @@ class AccountScreensTest : public SessionFixture {
     return shown;
   }
 
-  void OpenLoginAndType(const std::string& mail, const std::string& password) {
-    ASSERT_TRUE(Tap("EntranceScene", "login"));
-    ASSERT_TRUE(PumpUntil([&] { return Shown("LoginScene") != nullptr; }));
-    ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {mail}));
-    ASSERT_TRUE(Tap("LoginScene", "editPassword", {password}));
-  }
   void SignInAsDemo() {
     OpenLoginAndType(demo.mail, demo.password);
     ASSERT_TRUE(Tap("LoginScene", "login"));
@@ -114,13 +56,6 @@ class AccountScreensTest : public SessionFixture {
     return count;
   }
   std::shared_ptr<::User> SignedIn() { return common->User(); }
-
-  devserver::DemoAccount demo;
-  test::MemorySecureStore secrets;
-
- private:
-  std::filesystem::path mData;
-  std::unique_ptr<platform::LocalFileSystem> mFiles;
 };
 
 TEST_F(AccountScreensTest, DemoSignInOpensTheDashboardAndTheMenuSwitchesPlayersAndSignsOut) {

@@ -9,17 +9,12 @@
 #include <string>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
+#include "app_screens_fixture.h"
 #include "model/account/user.h"
-#include "platform/local_file_system.h"
-#include "scenes/app_scenes.h"
-#include "session_fixture.h"
-#include "support/memory_secure_store.h"
 #include "ui/dialog.h"
 #include "ui/screens/header.h"
 #include "ui/screens/player/player_operation_view.h"
-#include "ui/ui_language.h"
 #include "ui/view_state.h"
 
 namespace torv::integration {
@@ -30,59 +25,15 @@ struct Row {
   int backgroundType = 0, color = 0;
 };
 
-class PlayerEditorTest : public SessionFixture {
+class PlayerEditorTest : public AppScreensFixture {
  protected:
   void SetUp() override {
-    SessionFixture::SetUp();
-    static int counter = 0;
-    mData = std::filesystem::temp_directory_path() /
-            ("torv-editor-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(mData);
-    mFiles = std::make_unique<platform::LocalFileSystem>(mData.string(), std::string(TORV_SOURCE_DIR) + "/assets");
-    platform::Platform::Install(&prefs, mFiles.get(), &device);
-    platform::Platform::InstallSecureStore(&secrets);
-    ui::ViewState::SetTextLookup(ui::UiLanguage().TextLookup());
-    demo = server->SeedDemo();
-    ui::RegisterAppScenes(*rt);
-    rt->LoadScene(ui::kFirstSceneName);
-    ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "EntranceScene"; }));
-    ASSERT_TRUE(Tap("EntranceScene", "login"));
-    ASSERT_TRUE(PumpUntil([&] { return Shown("LoginScene") != nullptr; }));
-    ASSERT_TRUE(Tap("LoginScene", "editMailAddress", {demo.mail}));
-    ASSERT_TRUE(Tap("LoginScene", "editPassword", {demo.password}));
+    AppScreensFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(OpenLoginAndType(demo.mail, demo.password));
     ASSERT_TRUE(Tap("LoginScene", "login"));
     ASSERT_TRUE(PumpUntil([&] { return rt->ActiveScene() == "DashBoardScene" && Flag("Header", "menuVisible"); }));
   }
-  void TearDown() override {
-    SessionFixture::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(mData, ignored);
-  }
-
-  ui::ViewState* Shown(const std::string& component) {
-    for (auto* state : ui::ViewDirectory::Published()) {
-      if (state->Component() == component) return state;
-    }
-    return nullptr;
-  }
-  ui::ViewState& View(const std::string& component) {
-    ui::ViewState* state = Shown(component);
-    if (!state) throw std::runtime_error(component + " is not shown");
-    return *state;
-  }
-  bool Flag(const std::string& component, const char* field) {
-    ui::ViewState* state = Shown(component);
-    return state && std::get<bool>(state->Get(field));
-  }
-  std::string TextOf(const std::string& component, const char* field) {
-    return std::get<std::string>(View(component).Get(field));
-  }
-  bool Tap(const std::string& component, const char* action, ui::Args args = {}) {
-    ui::ViewState* state = Shown(component);
-    return state && state->Invoke(action, args);
-  }
-  double Number(const std::string& component, const char* field) { return std::get<double>(View(component).Get(field)); }
-  bool DialogShown() { return Flag("Dialog", "visible") && !TextOf("Dialog", "message").empty(); }
   // The shown dialog's message, answered with `button`.
   std::string Answer(const char* button) {
     if (!PumpUntil([&] { return DialogShown(); })) return "(no dialog)";
@@ -119,13 +70,6 @@ class PlayerEditorTest : public SessionFixture {
     return row;
   }
   std::shared_ptr<::User> SignedIn() { return common->User(); }
-
-  devserver::DemoAccount demo;
-  test::MemorySecureStore secrets;
-
- private:
-  std::filesystem::path mData;
-  std::unique_ptr<platform::LocalFileSystem> mFiles;
 };
 
 TEST_F(PlayerEditorTest, ANewPlayerIsCheckedSavedOnTheServerAndBecomesCurrent) {

@@ -4,46 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "app_screens_fixture.h"
 #include "services/account/account_service.h"
 #include "services/checkin/check_in_service.h"
-#include "platform/local_file_system.h"
 #include "scenes/app_scenes.h"
-#include "session_fixture.h"
-#include "support/memory_secure_store.h"
 #include "ui/dialog.h"
 #include "ui/scene_name.h"
 #include "ui/screens/splash_scene.h"
-#include "ui/ui_language.h"
 #include "ui/view_state.h"
 
 namespace torv::integration {
 namespace {
 
-class StartFlowTest : public SessionFixture {
+class StartFlowTest : public AppFilesFixture {
  protected:
-  void SetUp() override {
-    SessionFixture::SetUp();
-    static int counter = 0;
-    mData = std::filesystem::temp_directory_path() /
-            ("torv-startflow-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(mData);
-    mFiles = std::make_unique<platform::LocalFileSystem>(mData.string(), std::string(TORV_SOURCE_DIR) + "/assets");
-    platform::Platform::Install(&prefs, mFiles.get(), &device);
-    platform::Platform::InstallSecureStore(&secrets);
-    ui::ViewState::SetTextLookup(ui::UiLanguage().TextLookup());
-  }
-  void TearDown() override {
-    SessionFixture::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(mData, ignored);
-  }
-
   void StoreSignIn(const std::string& mail, const std::string& password) {
     prefs.SetString("mailAddress", mail);
     secrets.Write("password", password);
@@ -72,12 +49,6 @@ class StartFlowTest : public SessionFixture {
     if (!dialog || !dialog->IsShowing()) return {};
     return std::get<std::string>(dialog->View().Get("message"));
   }
-
-  test::MemorySecureStore secrets;
-
- private:
-  std::filesystem::path mData;
-  std::unique_ptr<platform::LocalFileSystem> mFiles;
 };
 
 TEST_F(StartFlowTest, AStoredSignInConnectsSignsInAndOpensTheDashboard) {

@@ -6,12 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "api/api_caller.h"
 #include "base/deployment_settings.h"
@@ -23,12 +20,12 @@
 #include "model/account/user.h"
 #include "model/playdata/player_data_changed_observer.h"
 #include "net/session/native_net_manager.h"
-#include "platform/local_file_system.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "scenes/api_reactions_ui.h"
 #include "scenes/app_scenes.h"
+#include "support/app_files.h"
 #include "support/app_world.h"
 #include "support/dashboard_services_stub.h"
 #include "support/fake_socket_worker.h"
@@ -73,12 +70,7 @@ class DashboardTest : public test::AppWorldTest {
   static constexpr int kMika = 200002;
 
   DashboardTest() {
-    static int counter = 0;
-    mData = std::filesystem::temp_directory_path() /
-            ("torv-dashboard-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(mData);
-    mFiles = std::make_unique<platform::LocalFileSystem>(mData.string(), std::string(TORV_SOURCE_DIR) + "/assets");
-    platform::Platform::Install(&prefs, mFiles.get(), &device);
+    platform::Platform::Install(&prefs, &mFiles.Files(), &device);
     settings = test::InstallTestDeployment();
     ViewState::SetTextLookup(UiLanguage().TextLookup());
     UiLanguage().SetLanguage("English");
@@ -87,8 +79,6 @@ class DashboardTest : public test::AppWorldTest {
   ~DashboardTest() override {
     world.End();
     DeploymentSettings::Uninstall();
-    std::error_code ignored;
-    std::filesystem::remove_all(mData, ignored);
   }
 
   void SetUp() override {
@@ -219,8 +209,7 @@ class DashboardTest : public test::AppWorldTest {
   rx::Subject<rx::Unit> loggedOut;
 
  private:
-  std::filesystem::path mData;
-  std::unique_ptr<platform::LocalFileSystem> mFiles;
+  test::AppFiles mFiles;
 };
 
 }  // namespace torv::ui::testing

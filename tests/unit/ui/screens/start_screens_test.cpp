@@ -6,21 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "root/gm.h"
 #include "base/deployment_settings.h"
 #include "platform/curl_http_client.h"
-#include "platform/local_file_system.h"
 #include "platform/memory_preferences.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "support/app_files.h"
 #include "support/app_world.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
@@ -76,12 +73,7 @@ class RecordingDevice : public platform::IDeviceInfo {
 class StartScreensTest : public test::AppWorldTest {
  protected:
   StartScreensTest() {
-    static int counter = 0;
-    mData = std::filesystem::temp_directory_path() /
-            ("torv-start-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(mData);
-    mFiles = std::make_unique<platform::LocalFileSystem>(mData.string(), std::string(TORV_SOURCE_DIR) + "/assets");
-    platform::Platform::Install(&prefs, mFiles.get(), &device);
+    platform::Platform::Install(&prefs, &mFiles.Files(), &device);
     platform::Platform::InstallSecureStore(&secrets);
     platform::Platform::InstallHttp(&http);
 
@@ -94,8 +86,6 @@ class StartScreensTest : public test::AppWorldTest {
   }
   ~StartScreensTest() override {
     DeploymentSettings::Uninstall();
-    std::error_code ignored;
-    std::filesystem::remove_all(mData, ignored);
   }
 
   void Launch(SplashScene::Startup startup = {}) {
@@ -133,8 +123,7 @@ class StartScreensTest : public test::AppWorldTest {
   runtime::Runtime& rt = world.runtime;
 
  private:
-  std::filesystem::path mData;
-  std::unique_ptr<platform::LocalFileSystem> mFiles;
+  test::AppFiles mFiles;
 };
 
 TEST_F(StartScreensTest, WithoutAStoredSignInTheEntranceFollowsTheHalfSecondFadeWithoutNetwork) {
