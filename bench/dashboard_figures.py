@@ -115,6 +115,21 @@ class Idle:
         self.threads = len(os.listdir(f"/proc/{pid}/task"))
 
 
+def quit_app(app, proc):
+    """Asks the app to quit and waits for it; an app that no longer answers is waited for all
+    the same."""
+    try:
+        app.send({"op": "quit"}, timeout=5)
+    except Exception:
+        pass
+    proc.wait(timeout=10)
+
+
+def stop_process(process):
+    process.terminate()
+    process.wait(timeout=10)
+
+
 def start_devserver(server_bin, folder):
     """The devserver with the demo seed on ports it picks, its deployment settings (fresh key
     and salt) in the folder; returns the process, the settings' path, the demo account's mail
@@ -185,13 +200,8 @@ def main():
         dashboard_rss = rss_mb(proc.pid)
         dashboard = Idle(proc.pid, args.idle)
     finally:
-        try:
-            app.send({"op": "quit"}, timeout=5)
-        except Exception:
-            pass
-        proc.wait(timeout=10)
-        server.terminate()
-        server.wait(timeout=10)
+        quit_app(app, proc)
+        stop_process(server)
 
     print(f"resident memory, entrance (baseline): {entrance_rss:.1f} MB")
     print(f"resident memory, dashboard:           {dashboard_rss:.1f} MB  ({dashboard_rss / entrance_rss:.2f}x baseline)")

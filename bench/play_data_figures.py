@@ -142,11 +142,7 @@ def main():
                 visit_every_page()
             after = figures.rss_mb(proc.pid)
         finally:
-            try:
-                app.send({"op": "quit"}, timeout=5)
-            except Exception:
-                pass
-            proc.wait(timeout=10)
+            figures.quit_app(app, proc)
 
         launches = []
         for _ in range(args.launches):
@@ -165,14 +161,9 @@ def main():
             try:
                 gl = measure_slides(gapp)
             finally:
-                try:
-                    gapp.send({"op": "quit"}, timeout=5)
-                except Exception:
-                    pass
-                gproc.wait(timeout=10)
+                figures.quit_app(gapp, gproc)
     finally:
-        server.terminate()
-        server.wait(timeout=10)
+        figures.stop_process(server)
         for p in keyring:
             p.terminate()
 

@@ -26,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dashboard_figures import App, rss_mb, start_devserver  # noqa: E402
+from dashboard_figures import App, quit_app, rss_mb, start_devserver, stop_process  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BAR_BEACON = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70 101 10\n"
@@ -218,13 +218,8 @@ def main():
         time.sleep(1)
         last = rss_mb(proc.pid)
     finally:
-        try:
-            app.send({"op": "quit"}, timeout=5)
-        except Exception:
-            pass
-        proc.wait(timeout=10)
-        server.terminate()
-        server.wait(timeout=10)
+        quit_app(app, proc)
+        stop_process(server)
 
     median = statistics.median(latencies)
     print(f"chat line sent -> bot's answer drawn, minus the bot's 2 s: median {median * 1000:.0f} ms over "
