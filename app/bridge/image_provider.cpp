@@ -35,7 +35,10 @@ void ImageProvider::Release(const QString& url) {
   QMutexLocker lock(&mMutex);
   auto it = mEntries.find(id);
   if (it == mEntries.end()) return;
-  if (--it->users <= 0) mEntries.erase(it);
+  if (--it->users <= 0) {
+    mEntries.erase(it);
+    mDecodes.remove(id);
+  }
 }
 
 int ImageProvider::EntryCount() const {

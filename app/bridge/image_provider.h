@@ -38,7 +38,8 @@ class ImageProvider : public QQuickImageProvider {
   int AheadCount() const;
   // Decoded pictures held: ahead of their first request, or since one in this turn.
   int DecodedCount() const;
-  // How often this picture (by the id in its URL) has been decoded, ahead or for a request.
+  // How often this picture (by the id in its URL) has been decoded, ahead or for a request,
+  // since a field first showed it.
   int DecodeCount(const QString& id) const;
 
   QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
