@@ -101,13 +101,13 @@ std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, 
   return packet.convert();
 }
 
-std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::vector<std::uint8_t>& body, std::size_t maxBlockBytes) {
+std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::uint8_t* body, std::size_t size, std::size_t maxBlockBytes) {
   using TBNetCore::ProtocolData;
-  if (body.size() < 5) return std::nullopt;
+  if (size < 5) return std::nullopt;
   const std::uint8_t kind = body[0];
-  const std::int32_t c = TBNetCore::ByteUtil::convertInt(body.data(), 1);
-  if (c <= 0 || static_cast<std::size_t>(c) > body.size() - 5) return std::nullopt;
-  std::uint8_t* packed = body.data() + 5;
+  const std::int32_t c = TBNetCore::ByteUtil::convertInt(body, 1);
+  if (c <= 0 || static_cast<std::size_t>(c) > size - 5) return std::nullopt;
+  std::uint8_t* packed = body + 5;
   if (kind != ProtocolData::kKindGzip && kind != ProtocolData::kKindGzipMasked) {
     if (static_cast<std::size_t>(c) > maxBlockBytes) return std::nullopt;
     return ProtocolData::FromBlock(packed, static_cast<std::size_t>(c));

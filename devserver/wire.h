@@ -29,7 +29,10 @@ std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, 
 // The packet of a received client frame (given without its length field) whose instruction
 // block may inflate to at most maxBlockBytes; nothing for a larger, damaged or bad frame.
 // A masked body is unmasked where it lies, so the bytes are changed.
-std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::vector<std::uint8_t>& body, std::size_t maxBlockBytes);
+std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::uint8_t* body, std::size_t size, std::size_t maxBlockBytes);
+inline std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::vector<std::uint8_t>& body, std::size_t maxBlockBytes) {
+  return DecodeClientBody(body.data(), body.size(), maxBlockBytes);
+}
 
 // The message of a reply or push: {"ret": 1, "data": ...}.
 nlohmann::ordered_json OkMessage(nlohmann::ordered_json data = nlohmann::ordered_json::object());
