@@ -121,7 +121,9 @@ ActionResult ActionHandler::Handle(SessionState& state, const std::string& name,
     if (state.accountId == 0) return ActionResult::Reject(kNotSignedIn);
     // 0 stands for the session's own current player.
     if (playerId == 0) playerId = state.currentPlayerId;
-    if (!OwnPlayer(state, playerId)) return ActionResult::Reject(kForeignPlayer);
+    if (state.accountId == 0 || playerId <= 0 || mStore.PlayerOwner(playerId) != state.accountId) {
+      return ActionResult::Reject(kForeignPlayer);
+    }
   }
   try {
     return (this->*handler)(state, playerId, data);
@@ -490,10 +492,26 @@ ActionResult ActionHandler::MasterCard(SessionState& state, std::int64_t, const 
 }
 
 ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, const nlohmann::json&) {
-  const auto playDataRef = PlayDataOf(playerId);
-  const auto& playData = *playDataRef;
-  return ActionResult::Ok(PlayData::AllReply(playData, mStore.FriendCount(playerId),
-                                             static_cast<int>(mStore.FriendRequestsTo(playerId).size())));
+  const auto head = AllReplyHead(playerId, PlayDataOf(playerId));
+  ActionResult r = ActionResult::Ok(ordered_json::object());
+  r.dataText = PlayData::AllReplyText(*head, mStore.FriendCount(playerId),
+                                      static_cast<int>(mStore.FriendRequestsTo(playerId).size()));
+  return r;
+}
+
+std::shared_ptr<const std::string> ActionHandler::AllReplyHead(std::int64_t playerId,
+                                                               const std::shared_ptr<const nlohmann::json>& data) {
+  {
+    std::lock_guard lock(mHeadsMutex);
+    auto it = mHeads.find(playerId);
+    if (it != mHeads.end() && it->second.source == data) return it->second.head;
+  }
+  auto head = std::make_shared<const std::string>(PlayData::AllReplyHead(*data));
+  std::lock_guard lock(mHeadsMutex);
+  // A bound on what is kept; the players asked for again are made again.
+  if (mHeads.size() >= 50000) mHeads.clear();
+  mHeads[playerId] = ReplyHead{data, head};
+  return head;
 }
 
 ActionResult ActionHandler::ScoreHistory(SessionState&, std::int64_t playerId, const nlohmann::json& data) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,9 @@ struct ActionResult {
   bool ok = false;
   int ret = 1;              // the reply envelope's "ret" when ok
   ordered_json data;        // the reply payload when ok
+  // Or the payload already as JSON text (then `data` is not used); such a payload carries no
+  // top-level "msg" to be put in the app's language.
+  std::string dataText;
   std::string message;      // the rejection text otherwise
   bool signedIn = false;    // the session has just signed in to state.accountId
   bool signedOut = false;   // the session's account is gone
@@ -191,6 +195,11 @@ class ActionHandler {
   WorldEvents* Events() { return mEvents.load(); }
   // The player's play data as kept by the store (no copy), or empty play data.
   std::shared_ptr<const nlohmann::json> PlayDataOf(std::int64_t playerId);
+  // The play-data part of a player's "playerdata.all" text. It follows from the play data
+  // alone, and the store hands out a new object whenever a player's play data changes, so a
+  // text made from the very object `data` is still right; it is made again otherwise.
+  std::shared_ptr<const std::string> AllReplyHead(std::int64_t playerId,
+                                                  const std::shared_ptr<const nlohmann::json>& data);
 
   Store& mStore;
   mutable std::mutex mMutex;  // guards mSettings and mRandom
@@ -200,6 +209,12 @@ class ActionHandler {
   // costs the same either way and its time does not tell who has an account.
   std::string mNobodysHash;
   std::atomic<WorldEvents*> mEvents{nullptr};
+  struct ReplyHead {
+    std::shared_ptr<const nlohmann::json> source;  // kept, so its address names only it
+    std::shared_ptr<const std::string> head;
+  };
+  std::mutex mHeadsMutex;
+  std::unordered_map<std::int64_t, ReplyHead> mHeads;
 };
 
 }  // namespace torv::devserver

@@ -60,7 +60,14 @@ void SocketSession::Start() {
 
 // Thread-safe: queues one instruction for writing.
 void SocketSession::Send(const std::string& action, const ordered_json& message) {
-  auto frame = ServerFrame(action, message);
+  Queue(ServerFrame(action, message));
+}
+
+void SocketSession::Send(const std::string& action, std::string message) {
+  Queue(ServerFrame(action, std::move(message)));
+}
+
+void SocketSession::Queue(std::optional<std::vector<std::uint8_t>> frame) {
   if (!frame) return;
   asio::dispatch(mLoop, [self = shared_from_this(), bytes = std::move(*frame)]() mutable {
     if (self->mClosed) return;
@@ -252,7 +259,10 @@ void SocketSession::OnInstruction(const TBNetCore::InstructData& instruction) {
     mHeld.push_back(instruction);
     return;
   }
-  if (instruction.action == "heart") return Send("heart.back", Ok(ordered_json{{"t", mServer.Now()}}));
+  if (instruction.action == "heart") {
+    // A quarter of all replies: written as the text the reply's dump would be.
+    return Send("heart.back", "{\"ret\":1,\"data\":{\"t\":" + std::to_string(mServer.Now()) + "}}");
+  }
   if (instruction.action == "alive" || instruction.action == "sync") return;
   if (instruction.action == "zentra.app.action") return OnEnvelope(instruction);
   Send("notify", RejectionMessage(instruction.action, "Unknown action."));
@@ -428,7 +438,18 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
     if (result.data.is_object() && result.data.contains("msg") && result.data["msg"].is_string()) {
       result.data["msg"] = Localized(result.data["msg"].get<std::string>(), state.language);
     }
-    Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
+    if (!result.dataText.empty()) {
+      std::string text;
+      text.reserve(result.dataText.size() + 24);
+      text += "{\"ret\":";
+      text += std::to_string(result.ret);
+      text += ",\"data\":";
+      text += result.dataText;
+      text += '}';
+      Send(name + ".back", std::move(text));
+    } else {
+      Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
+    }
   } else {
     Refuse(name, result.message);
   }

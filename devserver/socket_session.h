@@ -43,6 +43,8 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   // Thread-safe: queues one instruction for writing.
   void Send(const std::string& action, const ordered_json& message);
+  // The same with the message already as JSON text.
+  void Send(const std::string& action, std::string message);
 
   // Thread-safe: closes once everything queued so far has been written.
   void CloseAfterFlush();
@@ -101,6 +103,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   void Refuse(const std::string& name, const std::string& message);
   // A sign-in names the app's language; from then on its texts are written in it.
   void TakeLanguage(const std::string& name, const nlohmann::json& data, SessionState& state);
+  void Queue(std::optional<std::vector<std::uint8_t>> frame);
   void WriteNext();
   void Close(const char* reason);
 

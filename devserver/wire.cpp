@@ -71,10 +71,19 @@ class FrameDeflater {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, const nlohmann::ordered_json& message) {
+  return ServerFrame(action, message.dump());
+}
+
+std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, std::string message) {
   // The same frame as the codec's server packing (length field = body + 9, kind, body
   // length, masked gzip of the instruction block), with the thread's gzip stream.
+  TBNetCore::InstructData instruction;
+  instruction.action = action;
+  instruction.version = 1;
+  instruction.message = std::move(message);
+  instruction.genKey();
   TBNetCore::ProtocolData packet;
-  packet.addInstructs(MakeInstruction(action, message.dump()));
+  packet.addInstructs(std::move(instruction));
   std::vector<std::uint8_t> block;
   if (!packet.write(block)) return std::nullopt;
   constexpr std::size_t kHeader = 9;

@@ -22,6 +22,8 @@ TBNetCore::InstructData MakeInstruction(const std::string& action, const std::st
 
 // A server-to-client frame holding the one instruction.
 std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, const nlohmann::ordered_json& message);
+// The same with the message already as JSON text.
+std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, std::string message);
 // A client-to-server frame, as the app's send thread makes it.
 std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, const std::string& message,
                                                      const std::string& token);

@@ -237,5 +237,25 @@ TEST(PlayDataTest, HatTrickSuccessesNeverExceedTheTries) {
   }
 }
 
+// "playerdata.all" is sent as text made from two parts: the play-data part kept per player and
+// the two counts. The app must read exactly what the whole reply's dump would have been.
+TEST(PlayDataTest, AllReplyTextIsTheReplysDumpByteForByte) {
+  std::mt19937 random(5);
+  std::vector<nlohmann::json> cases = {PlayData::Empty()};
+  for (const double skill : {0.0, 0.4, 1.0}) {
+    auto data = PlayData::Generate(static_cast<std::uint32_t>(skill * 10) + 1, skill);
+    cases.push_back(data);
+    for (int game = 0; game < 40; ++game) PlayData::RecordGame(data, static_cast<SimulatedGame>(game % 3), random);
+    cases.push_back(data);
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string head = PlayData::AllReplyHead(cases[i]);
+    for (const auto& [friends, invites] : {std::pair{0, 0}, std::pair{3, 1}, std::pair{1200, 45}, std::pair{-1, 7}}) {
+      SCOPED_TRACE(testing::Message() << "case " << i << ", counts " << friends << "/" << invites);
+      EXPECT_EQ(PlayData::AllReplyText(head, friends, invites), PlayData::AllReply(cases[i], friends, invites).dump());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torv::devserver
