@@ -9,6 +9,7 @@
 
 #include "devserver/request_fields.h"
 #include "devserver/secrets.h"
+#include "devserver/wire.h"
 
 namespace torv::devserver {
 namespace {
@@ -492,26 +493,37 @@ ActionResult ActionHandler::MasterCard(SessionState& state, std::int64_t, const 
 }
 
 ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, const nlohmann::json&) {
-  const auto head = AllReplyHead(playerId, PlayDataOf(playerId));
+  const auto playData = PlayDataOf(playerId);
+  const int friends = mStore.FriendCount(playerId);
+  const int invites = static_cast<int>(mStore.FriendRequestsTo(playerId).size());
   ActionResult r = ActionResult::Ok(ordered_json::object());
-  r.dataText = PlayData::AllReplyText(*head, mStore.FriendCount(playerId),
-                                      static_cast<int>(mStore.FriendRequestsTo(playerId).size()));
+  r.frame = AllReplyFrame(playerId, playData, friends, invites);
+  if (!r.frame) r.data = PlayData::AllReply(*playData, friends, invites);
   return r;
 }
 
-std::shared_ptr<const std::string> ActionHandler::AllReplyHead(std::int64_t playerId,
-                                                               const std::shared_ptr<const nlohmann::json>& data) {
+std::shared_ptr<const std::vector<std::uint8_t>> ActionHandler::AllReplyFrame(
+    std::int64_t playerId, const std::shared_ptr<const nlohmann::json>& data, int friendCount, int inviteCount) {
+  std::shared_ptr<const std::string> head;
   {
-    std::lock_guard lock(mHeadsMutex);
-    auto it = mHeads.find(playerId);
-    if (it != mHeads.end() && it->second.source == data) return it->second.head;
+    std::lock_guard lock(mKeptRepliesMutex);
+    auto it = mKeptReplies.find(playerId);
+    if (it != mKeptReplies.end() && it->second.source == data) {
+      const auto& kept = it->second;
+      if (kept.friendCount == friendCount && kept.inviteCount == inviteCount) return kept.frame;
+      head = kept.head;
+    }
   }
-  auto head = std::make_shared<const std::string>(PlayData::AllReplyHead(*data));
-  std::lock_guard lock(mHeadsMutex);
+  if (!head) head = std::make_shared<const std::string>(PlayData::AllReplyHead(*data));
+  auto frame = ServerFrame("playerdata.all.back",
+                           "{\"ret\":1,\"data\":" + PlayData::AllReplyText(*head, friendCount, inviteCount) + "}");
+  if (!frame) return nullptr;
+  auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame));
+  std::lock_guard lock(mKeptRepliesMutex);
   // A bound on what is kept; the players asked for again are made again.
-  if (mHeads.size() >= 50000) mHeads.clear();
-  mHeads[playerId] = ReplyHead{data, head};
-  return head;
+  if (mKeptReplies.size() >= 50000) mKeptReplies.clear();
+  mKeptReplies[playerId] = KeptReply{data, head, friendCount, inviteCount, kept};
+  return kept;
 }
 
 ActionResult ActionHandler::ScoreHistory(SessionState&, std::int64_t playerId, const nlohmann::json& data) {

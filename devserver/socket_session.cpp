@@ -438,15 +438,8 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
     if (result.data.is_object() && result.data.contains("msg") && result.data["msg"].is_string()) {
       result.data["msg"] = Localized(result.data["msg"].get<std::string>(), state.language);
     }
-    if (!result.dataText.empty()) {
-      std::string text;
-      text.reserve(result.dataText.size() + 24);
-      text += "{\"ret\":";
-      text += std::to_string(result.ret);
-      text += ",\"data\":";
-      text += result.dataText;
-      text += '}';
-      Send(name + ".back", std::move(text));
+    if (result.frame) {
+      Queue(*result.frame);
     } else {
       Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
     }

@@ -25,18 +25,22 @@ namespace {
 
 // Replies are small JSON texts, most under a few kilobytes. The fastest level packs them
 // nearly as tight as the default one at a fraction of the work (deflate was the largest
-// single cost of a reply), and a smaller hash table is less to clear on every reset. Any
-// level and table size inflate the same on the app's side.
+// single cost of a reply). A small window and hash table are plenty for texts this size and
+// keep the stream's state small: every reply resets it and runs through it, and a busy server
+// finds little of a large state in its caches. Any level, window and table inflate the same
+// on the app's side (its inflater takes the largest window).
 constexpr int kReplyGzipLevel = 1;
-constexpr int kReplyGzipMemLevel = 6;
+constexpr int kReplyWindowBits = 12;
+constexpr int kReplyGzipMemLevel = 4;
+// Below this many bytes a block is stored rather than compressed: building the Huffman trees
+// costs more than the few bytes it saves on a heartbeat's reply or a short answer.
+constexpr std::size_t kStoredBelow = 160;
 
-// A gzip stream per thread, reset for each frame: setting one up allocates and clears a few
-// hundred kilobytes, which for the small frames of a busy server costs more than the
-// compressing itself.
 class FrameDeflater {
  public:
-  FrameDeflater() {
-    mReady = deflateInit2(&mStream, kReplyGzipLevel, Z_DEFLATED, 15 + 16, kReplyGzipMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+  explicit FrameDeflater(int level) {
+    mReady = deflateInit2(&mStream, level, Z_DEFLATED, kReplyWindowBits + 16, kReplyGzipMemLevel, Z_DEFAULT_STRATEGY) ==
+             Z_OK;
   }
   ~FrameDeflater() {
     if (mReady) deflateEnd(&mStream);
@@ -88,7 +92,9 @@ std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, 
   if (!packet.write(block)) return std::nullopt;
   constexpr std::size_t kHeader = 9;
   std::vector<std::uint8_t> frame(kHeader);
-  thread_local FrameDeflater deflater;
+  thread_local FrameDeflater packing(kReplyGzipLevel);
+  thread_local FrameDeflater storing(0);
+  FrameDeflater& deflater = block.size() < kStoredBelow ? storing : packing;
   if (!deflater.Append(block.data(), block.size(), frame)) {
     return TBNetCore::PackServerFrame(std::vector<TBNetCore::InstructData>{packet.instructs.front()});
   }
