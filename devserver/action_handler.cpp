@@ -376,14 +376,25 @@ ActionResult ActionHandler::CleanAccount(SessionState& state, std::int64_t, cons
 
 ActionResult ActionHandler::PlayerCard(SessionState&, std::int64_t, const nlohmann::json& data) {
   const auto id = IntField(data, "playerId");
-  auto player = id ? mStore.GetPlayer(*id) : std::nullopt;
+  std::optional<PlayerRecord> player;
+  std::optional<AccountRecord> account;
+  int friendCount = 0;
+  if (id) {
+    const auto reads = mStore.ReadTogether();
+    player = mStore.GetPlayer(*id);
+    if (player) {
+      account = mStore.GetAccount(player->accountId);
+      friendCount = mStore.FriendCount(player->id);
+    }
+  }
   if (!player) return ActionResult::Reject("The player was not found.");
-  auto account = mStore.GetAccount(player->accountId);
+  // Outside the batch: play data read from the database is kept, and what is kept must not
+  // come from a transaction begun before a change it was told of.
   const auto playDataRef = PlayDataOf(player->id);
   const auto& playData = *playDataRef;
   const Rating rating = PlayData::RatingOf(playData);
   ordered_json card;
-  card["friendCount"] = mStore.FriendCount(player->id);
+  card["friendCount"] = friendCount;
   card["playerId"] = player->id;
   card["imagePass"] = player->imagePass;
   card["nickname"] = player->nickname;
@@ -401,9 +412,15 @@ ActionResult ActionHandler::PlayerCard(SessionState&, std::int64_t, const nlohma
 }
 
 ActionResult ActionHandler::PlayerList(SessionState& state, std::int64_t, const nlohmann::json&) {
-  auto account = mStore.GetAccount(state.accountId);
+  std::optional<AccountRecord> account;
+  std::vector<PlayerRecord> rows;
+  {
+    const auto reads = mStore.ReadTogether();
+    account = mStore.GetAccount(state.accountId);
+    rows = mStore.Players(state.accountId);
+  }
   ordered_json players = ordered_json::array();
-  for (const auto& p : mStore.Players(state.accountId)) {
+  for (const auto& p : rows) {
     const Rating rating = PlayData::RatingOf(*PlayDataOf(p.id));
     players.push_back(ordered_json{{"playerId", p.id},
                                    {"imagePass", p.imagePass},
@@ -494,8 +511,12 @@ ActionResult ActionHandler::MasterCard(SessionState& state, std::int64_t, const 
 
 ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, const nlohmann::json&) {
   const auto playData = PlayDataOf(playerId);
-  const int friends = mStore.FriendCount(playerId);
-  const int invites = static_cast<int>(mStore.FriendRequestsTo(playerId).size());
+  int friends = 0, invites = 0;
+  {
+    const auto reads = mStore.ReadTogether();
+    friends = mStore.FriendCount(playerId);
+    invites = static_cast<int>(mStore.FriendRequestsTo(playerId).size());
+  }
   ActionResult r = ActionResult::Ok(ordered_json::object());
   r.frame = AllReplyFrame(playerId, playData, friends, invites);
   if (!r.frame) r.data = PlayData::AllReply(*playData, friends, invites);
