@@ -525,25 +525,24 @@ ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, co
 
 std::shared_ptr<const std::vector<std::uint8_t>> ActionHandler::AllReplyFrame(
     std::int64_t playerId, const std::shared_ptr<const nlohmann::json>& data, int friendCount, int inviteCount) {
-  std::shared_ptr<const std::string> head;
   {
     std::lock_guard lock(mKeptRepliesMutex);
     auto it = mKeptReplies.find(playerId);
-    if (it != mKeptReplies.end() && it->second.source == data) {
-      const auto& kept = it->second;
-      if (kept.friendCount == friendCount && kept.inviteCount == inviteCount) return kept.frame;
-      head = kept.head;
+    if (it != mKeptReplies.end() && it->second.source == data && it->second.friendCount == friendCount &&
+        it->second.inviteCount == inviteCount) {
+      return it->second.frame;
     }
   }
-  if (!head) head = std::make_shared<const std::string>(PlayData::AllReplyHead(*data));
-  auto frame = ServerFrame("playerdata.all.back",
-                           "{\"ret\":1,\"data\":" + PlayData::AllReplyText(*head, friendCount, inviteCount) + "}");
+  auto frame = ServerFrame("playerdata.all.back", "{\"ret\":1,\"data\":" +
+                                                      PlayData::AllReplyText(PlayData::AllReplyHead(*data), friendCount,
+                                                                             inviteCount) +
+                                                      "}");
   if (!frame) return nullptr;
   auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame));
   std::lock_guard lock(mKeptRepliesMutex);
   // A bound on what is kept; the players asked for again are made again.
   if (mKeptReplies.size() >= 50000) mKeptReplies.clear();
-  mKeptReplies[playerId] = KeptReply{data, head, friendCount, inviteCount, kept};
+  mKeptReplies[playerId] = KeptReply{data, friendCount, inviteCount, kept};
   return kept;
 }
 

@@ -199,7 +199,7 @@ class ActionHandler {
   // A player's "playerdata.all" reply, framed. It follows from the play data and the two
   // counts alone, and the store hands out a new object whenever a player's play data changes,
   // so a reply made from the very object `data` and the same counts is still right; it is
-  // made again otherwise (the play-data part of its text only when the data changed).
+  // made again otherwise.
   std::shared_ptr<const std::vector<std::uint8_t>> AllReplyFrame(std::int64_t playerId,
                                                                  const std::shared_ptr<const nlohmann::json>& data,
                                                                  int friendCount, int inviteCount);
@@ -214,7 +214,6 @@ class ActionHandler {
   std::atomic<WorldEvents*> mEvents{nullptr};
   struct KeptReply {
     std::shared_ptr<const nlohmann::json> source;  // kept, so its address names only it
-    std::shared_ptr<const std::string> head;
     int friendCount = 0, inviteCount = 0;
     std::shared_ptr<const std::vector<std::uint8_t>> frame;
   };

@@ -28,7 +28,7 @@ constexpr std::size_t kEarlyFrameSlack = 1024;
 
 // Room for one receive: a request and a heartbeat that arrive together fit in it. A buffer
 // grown past kKeptReadBytes for a long frame is let go once the frame is handled.
-constexpr std::size_t kReadRoom = 1024;
+constexpr std::size_t kReadRoom = 512;
 constexpr std::size_t kKeptReadBytes = 16 * 1024;
 
 }  // namespace
