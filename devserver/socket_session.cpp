@@ -299,13 +299,14 @@ void SocketSession::OnSyncAnswer(const TBNetCore::InstructData& instruction) {
 }
 
 void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
-  const std::string text = instruction.message.value_or("");
+  static const std::string kNoMessage;
+  const std::string& text = instruction.message ? *instruction.message : kNoMessage;
   auto envelope = ParseBounded(text);
   std::string name = "zentra.app.action";
   if (envelope.is_object() && envelope.contains("name") && envelope["name"].is_string()) {
     name = envelope["name"].get<std::string>();
   }
-  if (!ConstantTimeEquals(instruction.md5, TBNetCore::HexDigest(text + mServer.Options().messageSalt))) {
+  if (!ConstantTimeEquals(instruction.md5, TBNetCore::HexDigest(text, mServer.Options().messageSalt))) {
     return Refuse(name, "The request was damaged on the way.");
   }
   bool tokenValid = true;

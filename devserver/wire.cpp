@@ -33,8 +33,10 @@ constexpr int kReplyGzipLevel = 1;
 constexpr int kReplyWindowBits = 12;
 constexpr int kReplyGzipMemLevel = 4;
 // Below this many bytes a block is stored rather than compressed: building the Huffman trees
-// costs more than the few bytes it saves on a heartbeat's reply or a short answer.
-constexpr std::size_t kStoredBelow = 160;
+// and searching for matches cost more than the bytes they save on a heartbeat's reply, a
+// card or a short list; to a development server's apps, on loopback or the local network,
+// a few hundred bytes more cost less than that work.
+constexpr std::size_t kStoredBelow = 384;
 
 class FrameDeflater {
  public:
