@@ -111,6 +111,13 @@ StoreResult AccountStore::UpdateCredentials(std::int64_t accountId, const std::s
 
 StoreResult AccountStore::DeleteAccount(std::int64_t accountId) {
   ForgetPlayData(0);
+  // Its players go with it; forgotten after the write as well, so that a reader between the
+  // two cannot keep an owner that is gone.
+  ForgetOwner(0);
+  struct After {
+    AccountStore* store;
+    ~After() { store->ForgetOwner(0); }
+  } after{this};
   std::lock_guard lock(mMutex);
   mDb->Prepare("DELETE FROM accounts WHERE id = ?").Bind(1, accountId).Run();
   return mDb->Changes() > 0 ? StoreResult::Ok : StoreResult::NotFound;
@@ -187,6 +194,12 @@ StoreResult AccountStore::UpdatePlayer(std::int64_t playerId, const std::string&
 }
 
 StoreResult AccountStore::DeletePlayer(std::int64_t playerId, std::int64_t successor) {
+  ForgetOwner(playerId);
+  struct After {
+    AccountStore* store;
+    std::int64_t id;
+    ~After() { store->ForgetOwner(id); }
+  } after{this, playerId};
   std::lock_guard lock(mMutex);
   Transaction tx(*mDb);
   auto player = GetPlayerLocked(playerId);
@@ -249,6 +262,39 @@ std::optional<nlohmann::json> AccountStore::GetPlayData(std::int64_t playerId) {
   auto data = PlayDataOf(playerId);
   if (!data) return std::nullopt;
   return *data;
+}
+
+std::optional<std::int64_t> AccountStore::PlayerOwner(std::int64_t playerId) {
+  {
+    std::shared_lock lock(mOwnersMutex);
+    auto it = mOwners.find(playerId);
+    if (it != mOwners.end()) return it->second;
+  }
+  // As with play data: an answer read while a removal went on is not kept.
+  const auto generation = mOwnersGeneration.load();
+  std::int64_t owner = 0;
+  {
+    auto db = Reader();
+    auto s = db->Prepare("SELECT account_id FROM players WHERE id = ?");
+    s.Bind(1, playerId);
+    if (!s.Step()) return std::nullopt;
+    owner = s.Int(0);
+  }
+  std::unique_lock lock(mOwnersMutex);
+  if (generation != mOwnersGeneration.load()) return owner;
+  if (mOwners.size() >= 200000) mOwners.clear();
+  mOwners.emplace(playerId, owner);
+  return owner;
+}
+
+void AccountStore::ForgetOwner(std::int64_t playerId) {
+  std::unique_lock lock(mOwnersMutex);
+  ++mOwnersGeneration;
+  if (playerId == 0) {
+    mOwners.clear();
+  } else {
+    mOwners.erase(playerId);
+  }
 }
 
 std::shared_ptr<const nlohmann::json> AccountStore::PlayDataOf(std::int64_t playerId) {

@@ -67,6 +67,10 @@ class AccountStore : protected StorePart {
 
   std::vector<PlayerRecord> Players(std::int64_t accountId);
   std::optional<PlayerRecord> GetPlayer(std::int64_t playerId);
+  // The account a player belongs to, or nothing for no such player. Every request asks it of
+  // the player it names, so the answer is kept: a player never moves to another account and
+  // its id is never given again, so only removing the player (or its account) changes it.
+  std::optional<std::int64_t> PlayerOwner(std::int64_t playerId);
   StoreResult CreatePlayer(const PlayerRecord& player, const nlohmann::json& playData, int maxPlayers,
                            std::int64_t* playerId);
   StoreResult UpdatePlayer(std::int64_t playerId, const std::string& torvId, const std::string& nickname);
@@ -98,6 +102,8 @@ class AccountStore : protected StorePart {
 
  private:
   void ForgetPlayData(std::int64_t playerId);
+  // 0: every player's.
+  void ForgetOwner(std::int64_t playerId);
   std::optional<PlayerRecord> GetPlayerLocked(std::int64_t playerId);
   // The player's row and its play data, inside the caller's transaction and lock.
   StoreResult InsertPlayerLocked(const PlayerRecord& player, int order, const nlohmann::json& playData,
@@ -106,6 +112,9 @@ class AccountStore : protected StorePart {
   std::shared_mutex mPlayDataMutex;
   std::unordered_map<std::int64_t, std::shared_ptr<const nlohmann::json>> mPlayData;
   std::atomic<std::uint64_t> mPlayDataGeneration{0};
+  std::shared_mutex mOwnersMutex;
+  std::unordered_map<std::int64_t, std::int64_t> mOwners;
+  std::atomic<std::uint64_t> mOwnersGeneration{0};
 };
 
 }  // namespace torv::devserver

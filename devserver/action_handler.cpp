@@ -9,6 +9,7 @@
 
 #include "devserver/request_fields.h"
 #include "devserver/secrets.h"
+#include "devserver/wire.h"
 
 namespace torv::devserver {
 namespace {
@@ -121,7 +122,9 @@ ActionResult ActionHandler::Handle(SessionState& state, const std::string& name,
     if (state.accountId == 0) return ActionResult::Reject(kNotSignedIn);
     // 0 stands for the session's own current player.
     if (playerId == 0) playerId = state.currentPlayerId;
-    if (!OwnPlayer(state, playerId)) return ActionResult::Reject(kForeignPlayer);
+    if (state.accountId == 0 || playerId <= 0 || mStore.PlayerOwner(playerId) != state.accountId) {
+      return ActionResult::Reject(kForeignPlayer);
+    }
   }
   try {
     return (this->*handler)(state, playerId, data);
@@ -373,14 +376,25 @@ ActionResult ActionHandler::CleanAccount(SessionState& state, std::int64_t, cons
 
 ActionResult ActionHandler::PlayerCard(SessionState&, std::int64_t, const nlohmann::json& data) {
   const auto id = IntField(data, "playerId");
-  auto player = id ? mStore.GetPlayer(*id) : std::nullopt;
+  std::optional<PlayerRecord> player;
+  std::optional<AccountRecord> account;
+  int friendCount = 0;
+  if (id) {
+    const auto reads = mStore.ReadTogether();
+    player = mStore.GetPlayer(*id);
+    if (player) {
+      account = mStore.GetAccount(player->accountId);
+      friendCount = mStore.FriendCount(player->id);
+    }
+  }
   if (!player) return ActionResult::Reject("The player was not found.");
-  auto account = mStore.GetAccount(player->accountId);
+  // Outside the batch: play data read from the database is kept, and what is kept must not
+  // come from a transaction begun before a change it was told of.
   const auto playDataRef = PlayDataOf(player->id);
   const auto& playData = *playDataRef;
   const Rating rating = PlayData::RatingOf(playData);
   ordered_json card;
-  card["friendCount"] = mStore.FriendCount(player->id);
+  card["friendCount"] = friendCount;
   card["playerId"] = player->id;
   card["imagePass"] = player->imagePass;
   card["nickname"] = player->nickname;
@@ -398,9 +412,15 @@ ActionResult ActionHandler::PlayerCard(SessionState&, std::int64_t, const nlohma
 }
 
 ActionResult ActionHandler::PlayerList(SessionState& state, std::int64_t, const nlohmann::json&) {
-  auto account = mStore.GetAccount(state.accountId);
+  std::optional<AccountRecord> account;
+  std::vector<PlayerRecord> rows;
+  {
+    const auto reads = mStore.ReadTogether();
+    account = mStore.GetAccount(state.accountId);
+    rows = mStore.Players(state.accountId);
+  }
   ordered_json players = ordered_json::array();
-  for (const auto& p : mStore.Players(state.accountId)) {
+  for (const auto& p : rows) {
     const Rating rating = PlayData::RatingOf(*PlayDataOf(p.id));
     players.push_back(ordered_json{{"playerId", p.id},
                                    {"imagePass", p.imagePass},
@@ -490,10 +510,40 @@ ActionResult ActionHandler::MasterCard(SessionState& state, std::int64_t, const 
 }
 
 ActionResult ActionHandler::PlayDataAll(SessionState&, std::int64_t playerId, const nlohmann::json&) {
-  const auto playDataRef = PlayDataOf(playerId);
-  const auto& playData = *playDataRef;
-  return ActionResult::Ok(PlayData::AllReply(playData, mStore.FriendCount(playerId),
-                                             static_cast<int>(mStore.FriendRequestsTo(playerId).size())));
+  const auto playData = PlayDataOf(playerId);
+  int friends = 0, invites = 0;
+  {
+    const auto reads = mStore.ReadTogether();
+    friends = mStore.FriendCount(playerId);
+    invites = static_cast<int>(mStore.FriendRequestsTo(playerId).size());
+  }
+  ActionResult r = ActionResult::Ok(ordered_json::object());
+  r.frame = AllReplyFrame(playerId, playData, friends, invites);
+  if (!r.frame) r.data = PlayData::AllReply(*playData, friends, invites);
+  return r;
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> ActionHandler::AllReplyFrame(
+    std::int64_t playerId, const std::shared_ptr<const nlohmann::json>& data, int friendCount, int inviteCount) {
+  {
+    std::lock_guard lock(mKeptRepliesMutex);
+    auto it = mKeptReplies.find(playerId);
+    if (it != mKeptReplies.end() && it->second.source == data && it->second.friendCount == friendCount &&
+        it->second.inviteCount == inviteCount) {
+      return it->second.frame;
+    }
+  }
+  auto frame = ServerFrame("playerdata.all.back", "{\"ret\":1,\"data\":" +
+                                                      PlayData::AllReplyText(PlayData::AllReplyHead(*data), friendCount,
+                                                                             inviteCount) +
+                                                      "}");
+  if (!frame) return nullptr;
+  auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame));
+  std::lock_guard lock(mKeptRepliesMutex);
+  // A bound on what is kept; the players asked for again are made again.
+  if (mKeptReplies.size() >= 50000) mKeptReplies.clear();
+  mKeptReplies[playerId] = KeptReply{data, friendCount, inviteCount, kept};
+  return kept;
 }
 
 ActionResult ActionHandler::ScoreHistory(SessionState&, std::int64_t playerId, const nlohmann::json& data) {

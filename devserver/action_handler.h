@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +58,9 @@ struct ActionResult {
   bool ok = false;
   int ret = 1;              // the reply envelope's "ret" when ok
   ordered_json data;        // the reply payload when ok
+  // Or the whole reply already framed for the wire (then `data` is not used): a reply the
+  // handler keeps for when it is asked the same again. It carries no "msg" to translate.
+  std::shared_ptr<const std::vector<std::uint8_t>> frame;
   std::string message;      // the rejection text otherwise
   bool signedIn = false;    // the session has just signed in to state.accountId
   bool signedOut = false;   // the session's account is gone
@@ -191,6 +196,13 @@ class ActionHandler {
   WorldEvents* Events() { return mEvents.load(); }
   // The player's play data as kept by the store (no copy), or empty play data.
   std::shared_ptr<const nlohmann::json> PlayDataOf(std::int64_t playerId);
+  // A player's "playerdata.all" reply, framed. It follows from the play data and the two
+  // counts alone, and the store hands out a new object whenever a player's play data changes,
+  // so a reply made from the very object `data` and the same counts is still right; it is
+  // made again otherwise.
+  std::shared_ptr<const std::vector<std::uint8_t>> AllReplyFrame(std::int64_t playerId,
+                                                                 const std::shared_ptr<const nlohmann::json>& data,
+                                                                 int friendCount, int inviteCount);
 
   Store& mStore;
   mutable std::mutex mMutex;  // guards mSettings and mRandom
@@ -200,6 +212,13 @@ class ActionHandler {
   // costs the same either way and its time does not tell who has an account.
   std::string mNobodysHash;
   std::atomic<WorldEvents*> mEvents{nullptr};
+  struct KeptReply {
+    std::shared_ptr<const nlohmann::json> source;  // kept, so its address names only it
+    int friendCount = 0, inviteCount = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> frame;
+  };
+  std::mutex mKeptRepliesMutex;
+  std::unordered_map<std::int64_t, KeptReply> mKeptReplies;
 };
 
 }  // namespace torv::devserver

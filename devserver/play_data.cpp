@@ -293,6 +293,29 @@ ordered_json PlayData::Games(const nlohmann::json& data) {
   return g;
 }
 
+std::string PlayData::AllReplyHead(const nlohmann::json& data) {
+  // The counts are the reply's last two fields: dropping them and the closing brace leaves
+  // text that the counts complete byte for byte as the whole reply's dump.
+  ordered_json reply = AllReply(data, 0, 0);
+  reply.erase("friendCount");
+  reply.erase("inviteCount");
+  std::string text = reply.dump();
+  text.pop_back();
+  return text;
+}
+
+std::string PlayData::AllReplyText(const std::string& head, int friendCount, int inviteCount) {
+  std::string text;
+  text.reserve(head.size() + 48);
+  text += head;
+  text += ",\"friendCount\":";
+  text += std::to_string(friendCount);
+  text += ",\"inviteCount\":";
+  text += std::to_string(inviteCount);
+  text += '}';
+  return text;
+}
+
 ordered_json PlayData::AllReply(const nlohmann::json& data, int friendCount, int inviteCount) {
   const Rating rating = RatingOf(data);
   ordered_json out;

@@ -46,6 +46,10 @@ class PlayData {
 
   // The payload of "playerdata.all".
   static ordered_json AllReply(const nlohmann::json& data, int friendCount, int inviteCount);
+  // The same payload as JSON text, in two parts: what follows from the play data alone (the
+  // text of AllReply up to its last two fields), and that with the two counts closing it.
+  static std::string AllReplyHead(const nlohmann::json& data);
+  static std::string AllReplyText(const std::string& head, int friendCount, int inviteCount);
   // The game bests record shared by login, registration and play-data replies.
   static ordered_json Games(const nlohmann::json& data);
   // The payload of "playerdata.score.history" for a practice game; nothing for an unknown code.

@@ -1,5 +1,8 @@
 #include "devserver/socket_session.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/log.h"
 #include "devserver/secrets.h"
 #include "devserver/wire.h"
@@ -23,12 +26,17 @@ bool CallerWaitsForTheReply(const std::string& action) { return action == "user.
 // gzip's header, trailer and stored-block framing over an incompressible block.
 constexpr std::size_t kEarlyFrameSlack = 1024;
 
+// Room for one receive: a request and a heartbeat that arrive together fit in it. A buffer
+// grown past kKeptReadBytes for a long frame is let go once the frame is handled.
+constexpr std::size_t kReadRoom = 512;
+constexpr std::size_t kKeptReadBytes = 16 * 1024;
+
 }  // namespace
 
 SocketSession::SocketSession(SocketServer& server, tcp::socket socket, std::uint64_t id)
     : mServer(server),
       mSocket(std::move(socket)),
-      mStrand(asio::make_strand(mSocket.get_executor())),
+      mLoop(mSocket.get_executor()),
       mId(id),
       mSignIns(server.Options().signInsPerConnection, server.Options().signInRefillMs, server.Now()) {
   std::error_code ec;
@@ -42,19 +50,26 @@ SocketSession::SocketSession(SocketServer& server, tcp::socket socket, std::uint
 }
 
 void SocketSession::Start() {
-  asio::dispatch(mStrand, [self = shared_from_this()] {
+  asio::dispatch(mLoop, [self = shared_from_this()] {
     self->mSign = RandomHex(16);
     self->Send("sync", ordered_json{{"sign", self->mSign}});
-    self->ReadHeader();
+    self->Read();
     self->mServer.ScheduleCheck(self, self->NextDeadline());
   });
 }
 
 // Thread-safe: queues one instruction for writing.
 void SocketSession::Send(const std::string& action, const ordered_json& message) {
-  auto frame = ServerFrame(action, message);
+  Queue(ServerFrame(action, message));
+}
+
+void SocketSession::Send(const std::string& action, std::string message) {
+  Queue(ServerFrame(action, std::move(message)));
+}
+
+void SocketSession::Queue(std::optional<std::vector<std::uint8_t>> frame) {
   if (!frame) return;
-  asio::dispatch(mStrand, [self = shared_from_this(), bytes = std::move(*frame)]() mutable {
+  asio::dispatch(mLoop, [self = shared_from_this(), bytes = std::move(*frame)]() mutable {
     if (self->mClosed) return;
     // A peer that stops reading must not make the server hold its replies without end.
     self->mOutboxBytes += bytes.size();
@@ -66,14 +81,14 @@ void SocketSession::Send(const std::string& action, const ordered_json& message)
 
 // Thread-safe: closes once everything queued so far has been written.
 void SocketSession::CloseAfterFlush() {
-  asio::dispatch(mStrand, [self = shared_from_this()] {
+  asio::dispatch(mLoop, [self = shared_from_this()] {
     self->mCloseWhenFlushed = true;
     if (self->mOutbox.empty() && self->mWriting == 0) self->Close("ended by the server");
   });
 }
 
 void SocketSession::CloseNow(const char* reason) {
-  asio::dispatch(mStrand, [self = shared_from_this(), reason] { self->Close(reason); });
+  asio::dispatch(mLoop, [self = shared_from_this(), reason] { self->Close(reason); });
 }
 
 SessionInfo SocketSession::Info() {
@@ -110,7 +125,7 @@ void SocketSession::SignOut() {
 }
 
 void SocketSession::Check(std::int64_t now) {
-  asio::dispatch(mStrand, [self = shared_from_this(), now] {
+  asio::dispatch(mLoop, [self = shared_from_this(), now] {
     if (self->mClosed) return;
     const auto& options = self->mServer.Options();
     const bool live = self->IsLive();
@@ -140,38 +155,68 @@ bool SocketSession::IsLive() {
   return mLive;
 }
 
-void SocketSession::ReadHeader() {
-  asio::async_read(mSocket, asio::buffer(mHeader), asio::bind_executor(mStrand, [self = shared_from_this()](
-                                                                                    std::error_code ec, std::size_t) {
-                     if (ec) return self->Close(nullptr);
-                     self->OnHeader();
-                   }));
+void SocketSession::Read() {
+  // What is left of a frame moves to the front, with room behind it for the rest of the frame
+  // once its length is known, or for a few small frames.
+  const std::size_t buffered = mInEnd - mInStart;
+  if (mInStart > 0) {
+    if (buffered > 0) std::memmove(mIn.data(), mIn.data() + mInStart, buffered);
+    mInStart = 0;
+    mInEnd = buffered;
+  }
+  const std::size_t want = std::max(buffered + kReadRoom, mFrameSize);
+  if (mIn.size() < want) mIn.resize(want);
+  mSocket.async_read_some(asio::buffer(mIn.data() + mInEnd, mIn.size() - mInEnd),
+                          [self = shared_from_this()](std::error_code ec, std::size_t n) {
+                            if (ec) return self->Close(nullptr);
+                            self->OnRead(n);
+                          });
 }
 
-void SocketSession::OnHeader() {
-  auto length = TBNetCore::ReadPacketLength(mHeader.data(), mHeader.size(), TBNetCore::FrameDirection::ClientToServer);
+void SocketSession::OnRead(std::size_t n) {
+  mInEnd += n;
+  while (!mClosed && mInEnd - mInStart >= TBNetCore::kFrameLengthFieldSize) {
+    if (mFrameSize == 0 && !StartFrame()) return;
+    if (mInEnd - mInStart < mFrameSize) break;
+    std::uint8_t* body = mIn.data() + mInStart + TBNetCore::kFrameLengthFieldSize;
+    const std::size_t bodySize = mFrameSize - TBNetCore::kFrameLengthFieldSize;
+    mInStart += mFrameSize;
+    mFrameSize = 0;
+    OnFrame(body, bodySize);
+  }
+  if (mClosed) return;
+  if (mInStart == mInEnd) {
+    mInStart = mInEnd = 0;
+    // A peer that has proved nothing keeps no buffer between frames, and a long frame's
+    // buffer is not kept for the small ones that follow.
+    if (mIn.size() > kKeptReadBytes || !IsLive()) std::vector<std::uint8_t>().swap(mIn);
+  }
+  Read();
+}
+
+bool SocketSession::StartFrame() {
+  auto length =
+      TBNetCore::ReadPacketLength(mIn.data() + mInStart, mInEnd - mInStart, TBNetCore::FrameDirection::ClientToServer);
   if (length.status != TBNetCore::PacketLength::Status::Ready ||
       length.frameSize > mServer.Options().maxFrameBytes) {
-    return Close("impossible frame length");
+    Close("impossible frame length");
+    return false;
   }
   const std::size_t bodySize = length.frameSize - TBNetCore::kFrameLengthFieldSize;
   if (!IsLive()) {
     // Packed, a block is never much larger than inflated; a peer that has proved nothing
     // gets no buffer bigger than the block it may send.
     if (bodySize > mServer.Options().maxEarlyBlockBytes + kEarlyFrameSlack) {
-      return Close("frame too large before the challenge");
+      Close("frame too large before the challenge");
+      return false;
     }
-    if (!ChargeEarly(bodySize)) return;
+    if (!ChargeEarly(bodySize)) return false;
   }
-  mBody.resize(bodySize);
-  asio::async_read(mSocket, asio::buffer(mBody), asio::bind_executor(mStrand, [self = shared_from_this()](
-                                                                                  std::error_code ec, std::size_t) {
-                     if (ec) return self->Close(nullptr);
-                     self->OnBody();
-                   }));
+  mFrameSize = length.frameSize;
+  return true;
 }
 
-void SocketSession::OnBody() {
+void SocketSession::OnFrame(std::uint8_t* body, std::size_t size) {
   mLastHeard = mServer.Now();
   bool live;
   {
@@ -179,20 +224,18 @@ void SocketSession::OnBody() {
     live = mLive;
   }
   auto packet = DecodeClientBody(
-      mBody, live ? TBNetCore::ByteUtil::kMaxInflatedSize : mServer.Options().maxEarlyBlockBytes);
+      body, size, live ? TBNetCore::ByteUtil::kMaxInflatedSize : mServer.Options().maxEarlyBlockBytes);
   if (!live) {
-    // The body buffer is charged only while the frame is read; what is held is charged below.
-    const std::size_t charged = std::min(mEarlyCharged, mBody.size());
+    // The frame is charged only while it is read; what is held is charged below.
+    const std::size_t charged = std::min(mEarlyCharged, size);
     mServer.ReleaseEarlyBytes(charged);
     mEarlyCharged -= charged;
-    std::vector<std::uint8_t>().swap(mBody);
   }
   if (!packet) return Close(live ? "frame does not decode" : "frame does not decode or is too large before the challenge");
   for (const auto& instruction : packet->instructs) {
     if (mClosed) return;
     OnInstruction(instruction);
   }
-  if (!mClosed) ReadHeader();
 }
 
 void SocketSession::OnInstruction(const TBNetCore::InstructData& instruction) {
@@ -216,7 +259,10 @@ void SocketSession::OnInstruction(const TBNetCore::InstructData& instruction) {
     mHeld.push_back(instruction);
     return;
   }
-  if (instruction.action == "heart") return Send("heart.back", Ok(ordered_json{{"t", mServer.Now()}}));
+  if (instruction.action == "heart") {
+    // A quarter of all replies: written as the text the reply's dump would be.
+    return Send("heart.back", "{\"ret\":1,\"data\":{\"t\":" + std::to_string(mServer.Now()) + "}}");
+  }
   if (instruction.action == "alive" || instruction.action == "sync") return;
   if (instruction.action == "zentra.app.action") return OnEnvelope(instruction);
   Send("notify", RejectionMessage(instruction.action, "Unknown action."));
@@ -253,13 +299,14 @@ void SocketSession::OnSyncAnswer(const TBNetCore::InstructData& instruction) {
 }
 
 void SocketSession::OnEnvelope(const TBNetCore::InstructData& instruction) {
-  const std::string text = instruction.message.value_or("");
+  static const std::string kNoMessage;
+  const std::string& text = instruction.message ? *instruction.message : kNoMessage;
   auto envelope = ParseBounded(text);
   std::string name = "zentra.app.action";
   if (envelope.is_object() && envelope.contains("name") && envelope["name"].is_string()) {
     name = envelope["name"].get<std::string>();
   }
-  if (!ConstantTimeEquals(instruction.md5, TBNetCore::HexDigest(text + mServer.Options().messageSalt))) {
+  if (!ConstantTimeEquals(instruction.md5, TBNetCore::HexDigest(text, mServer.Options().messageSalt))) {
     return Refuse(name, "The request was damaged on the way.");
   }
   bool tokenValid = true;
@@ -340,15 +387,15 @@ void SocketSession::RunNextRequest() {
   } else if (mServer.Options().workerThreads > 0) {
     asio::post(mServer.Workers(), std::move(run));
   } else {
-    // On this connection's strand: at once when read there, queued behind the read when a
+    // On this connection's loop: at once when read there, queued behind the read when a
     // sign-in on its pool finished and hands over.
-    asio::dispatch(mStrand, std::move(run));
+    asio::dispatch(mLoop, std::move(run));
   }
 }
 
 // On the worker pool, one request at a time for this connection.
 // The handler works on a copy of the state: it may hash a password for a long while, and
-// the state lock is what the I/O strand, the timer sweep and pushes to this session take.
+// the state lock is what the I/O loop, the timer sweep and pushes to this session take.
 void SocketSession::RunAction(const std::string& name, std::int64_t playerId, const nlohmann::json& data) {
   SessionState state;
   std::uint64_t signOuts;
@@ -392,7 +439,11 @@ void SocketSession::RunAction(const std::string& name, std::int64_t playerId, co
     if (result.data.is_object() && result.data.contains("msg") && result.data["msg"].is_string()) {
       result.data["msg"] = Localized(result.data["msg"].get<std::string>(), state.language);
     }
-    Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
+    if (result.frame) {
+      Queue(*result.frame);
+    } else {
+      Send(name + ".back", ordered_json{{"ret", result.ret}, {"data", std::move(result.data)}});
+    }
   } else {
     Refuse(name, result.message);
   }
@@ -475,7 +526,7 @@ void SocketSession::WriteNext() {
   for (std::size_t i = 0; i < n; ++i) mGather[i] = asio::buffer(mOutbox[i]);
   mWriting = n;
   asio::async_write(mSocket, std::span<const asio::const_buffer>(mGather.data(), n),
-                    asio::bind_executor(mStrand, [self = shared_from_this()](std::error_code ec, std::size_t) {
+                    [self = shared_from_this()](std::error_code ec, std::size_t) {
                       const std::size_t written = self->mWriting;
                       self->mWriting = 0;
                       if (ec || self->mClosed) {
@@ -492,7 +543,7 @@ void SocketSession::WriteNext() {
                       } else if (self->mCloseWhenFlushed) {
                         self->Close("ended by the server");
                       }
-                    }));
+                    });
 }
 
 void SocketSession::Close(const char* reason) {

@@ -43,6 +43,8 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   // Thread-safe: queues one instruction for writing.
   void Send(const std::string& action, const ordered_json& message);
+  // The same with the message already as JSON text.
+  void Send(const std::string& action, std::string message);
 
   // Thread-safe: closes once everything queued so far has been written.
   void CloseAfterFlush();
@@ -59,12 +61,16 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   void Check(std::int64_t now);
 
  private:
-  // When the next check is due; strand only.
+  // When the next check is due; on the loop only.
   std::int64_t NextDeadline();
   bool IsLive();
-  void ReadHeader();
-  void OnHeader();
-  void OnBody();
+  // One receive takes whatever has arrived (a request and a heartbeat that met, or a part of
+  // a long frame); the frames are cut from the connection's buffer where they lie.
+  void Read();
+  void OnRead(std::size_t n);
+  // Checks the length field of the frame at the front; false (and closed) when refused.
+  bool StartFrame();
+  void OnFrame(std::uint8_t* body, std::size_t size);
   void OnInstruction(const TBNetCore::InstructData& instruction);
   void OnSyncAnswer(const TBNetCore::InstructData& instruction);
   void OnEnvelope(const TBNetCore::InstructData& instruction);
@@ -76,7 +82,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
 
   // On the worker pool, one request at a time for this connection.
   // The handler works on a copy of the state: it may hash a password for a long while, and
-  // the state lock is what the I/O strand, the timer sweep and pushes to this session take.
+  // the state lock is what the I/O loop, the timer sweep and pushes to this session take.
   void RunAction(const std::string& name, std::int64_t playerId, const nlohmann::json& data);
 
   // Checked before any password is hashed, so a refused attempt costs next to nothing.
@@ -87,7 +93,7 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   void SpendPace(const std::string& name, const SessionState& state, bool succeeded);
 
   // What this connection holds before it has answered the challenge counts against the
-  // server-wide allowance; strand only. False (and the connection closed) past it.
+  // server-wide allowance; on the loop only. False (and the connection closed) past it.
   bool ChargeEarly(std::size_t bytes);
   void ReleaseEarly();
 
@@ -97,12 +103,15 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   void Refuse(const std::string& name, const std::string& message);
   // A sign-in names the app's language; from then on its texts are written in it.
   void TakeLanguage(const std::string& name, const nlohmann::json& data, SessionState& state);
+  void Queue(std::optional<std::vector<std::uint8_t>> frame);
   void WriteNext();
   void Close(const char* reason);
 
   SocketServer& mServer;
   asio::ip::tcp::socket mSocket;
-  asio::strand<asio::ip::tcp::socket::executor_type> mStrand;
+  // The connection's event loop. One thread runs each loop, so the handlers of a connection
+  // never overlap without a strand of their own; "strand-only" below means on this loop.
+  asio::any_io_executor mLoop;
   struct PendingRequest {
     std::string name;
     std::int64_t playerId = 0;
@@ -116,9 +125,11 @@ class SocketSession : public std::enable_shared_from_this<SocketSession> {
   std::string mPeer;
   TokenBucket mSignIns;  // request runner only
 
-  // Strand-only.
-  std::array<std::uint8_t, 4> mHeader{};
-  std::vector<std::uint8_t> mBody;
+  // Strand-only (on the loop).
+  // Received bytes: [mInStart, mInEnd) not yet handled; mFrameSize is the size of the frame
+  // at mInStart once its length field is checked, else 0.
+  std::vector<std::uint8_t> mIn;
+  std::size_t mInStart = 0, mInEnd = 0, mFrameSize = 0;
   // Frames waiting to go out; the first mWriting of them are in the write under way (a
   // deque keeps their bytes where they are while more are queued behind them).
   std::deque<std::vector<std::uint8_t>> mOutbox;

@@ -26,6 +26,10 @@ class Store : private StoreDatabase,
   explicit Store(const std::string& path, int readers = 4);
 
   static int SchemaVersion();
+
+  // The reads of one request, made while the result lives, in one read transaction (see
+  // ReaderPool::Batch): for requests that only read.
+  ReaderPool::Batch ReadTogether() { return ReaderPool::Batch(Readers()); }
 };
 
 }  // namespace torv::devserver

@@ -25,18 +25,24 @@ namespace {
 
 // Replies are small JSON texts, most under a few kilobytes. The fastest level packs them
 // nearly as tight as the default one at a fraction of the work (deflate was the largest
-// single cost of a reply), and a smaller hash table is less to clear on every reset. Any
-// level and table size inflate the same on the app's side.
+// single cost of a reply). A small window and hash table are plenty for texts this size and
+// keep the stream's state small: every reply resets it and runs through it, and a busy server
+// finds little of a large state in its caches. Any level, window and table inflate the same
+// on the app's side (its inflater takes the largest window).
 constexpr int kReplyGzipLevel = 1;
-constexpr int kReplyGzipMemLevel = 6;
+constexpr int kReplyWindowBits = 12;
+constexpr int kReplyGzipMemLevel = 4;
+// Below this many bytes a block is stored rather than compressed: building the Huffman trees
+// and searching for matches cost more than the bytes they save on a heartbeat's reply, a
+// card or a short list; to a development server's apps, on loopback or the local network,
+// a few hundred bytes more cost less than that work.
+constexpr std::size_t kStoredBelow = 384;
 
-// A gzip stream per thread, reset for each frame: setting one up allocates and clears a few
-// hundred kilobytes, which for the small frames of a busy server costs more than the
-// compressing itself.
 class FrameDeflater {
  public:
-  FrameDeflater() {
-    mReady = deflateInit2(&mStream, kReplyGzipLevel, Z_DEFLATED, 15 + 16, kReplyGzipMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+  explicit FrameDeflater(int level) {
+    mReady = deflateInit2(&mStream, level, Z_DEFLATED, kReplyWindowBits + 16, kReplyGzipMemLevel, Z_DEFAULT_STRATEGY) ==
+             Z_OK;
   }
   ~FrameDeflater() {
     if (mReady) deflateEnd(&mStream);
@@ -71,15 +77,26 @@ class FrameDeflater {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, const nlohmann::ordered_json& message) {
+  return ServerFrame(action, message.dump());
+}
+
+std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, std::string message) {
   // The same frame as the codec's server packing (length field = body + 9, kind, body
   // length, masked gzip of the instruction block), with the thread's gzip stream.
+  TBNetCore::InstructData instruction;
+  instruction.action = action;
+  instruction.version = 1;
+  instruction.message = std::move(message);
+  instruction.genKey();
   TBNetCore::ProtocolData packet;
-  packet.addInstructs(MakeInstruction(action, message.dump()));
+  packet.addInstructs(std::move(instruction));
   std::vector<std::uint8_t> block;
   if (!packet.write(block)) return std::nullopt;
   constexpr std::size_t kHeader = 9;
   std::vector<std::uint8_t> frame(kHeader);
-  thread_local FrameDeflater deflater;
+  thread_local FrameDeflater packing(kReplyGzipLevel);
+  thread_local FrameDeflater storing(0);
+  FrameDeflater& deflater = block.size() < kStoredBelow ? storing : packing;
   if (!deflater.Append(block.data(), block.size(), frame)) {
     return TBNetCore::PackServerFrame(std::vector<TBNetCore::InstructData>{packet.instructs.front()});
   }
@@ -101,13 +118,13 @@ std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, 
   return packet.convert();
 }
 
-std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::vector<std::uint8_t>& body, std::size_t maxBlockBytes) {
+std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::uint8_t* body, std::size_t size, std::size_t maxBlockBytes) {
   using TBNetCore::ProtocolData;
-  if (body.size() < 5) return std::nullopt;
+  if (size < 5) return std::nullopt;
   const std::uint8_t kind = body[0];
-  const std::int32_t c = TBNetCore::ByteUtil::convertInt(body.data(), 1);
-  if (c <= 0 || static_cast<std::size_t>(c) > body.size() - 5) return std::nullopt;
-  std::uint8_t* packed = body.data() + 5;
+  const std::int32_t c = TBNetCore::ByteUtil::convertInt(body, 1);
+  if (c <= 0 || static_cast<std::size_t>(c) > size - 5) return std::nullopt;
+  std::uint8_t* packed = body + 5;
   if (kind != ProtocolData::kKindGzip && kind != ProtocolData::kKindGzipMasked) {
     if (static_cast<std::size_t>(c) > maxBlockBytes) return std::nullopt;
     return ProtocolData::FromBlock(packed, static_cast<std::size_t>(c));

@@ -22,6 +22,8 @@ TBNetCore::InstructData MakeInstruction(const std::string& action, const std::st
 
 // A server-to-client frame holding the one instruction.
 std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, const nlohmann::ordered_json& message);
+// The same with the message already as JSON text.
+std::optional<std::vector<std::uint8_t>> ServerFrame(const std::string& action, std::string message);
 // A client-to-server frame, as the app's send thread makes it.
 std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, const std::string& message,
                                                      const std::string& token);
@@ -29,7 +31,10 @@ std::optional<std::vector<std::uint8_t>> ClientFrame(const std::string& action, 
 // The packet of a received client frame (given without its length field) whose instruction
 // block may inflate to at most maxBlockBytes; nothing for a larger, damaged or bad frame.
 // A masked body is unmasked where it lies, so the bytes are changed.
-std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::vector<std::uint8_t>& body, std::size_t maxBlockBytes);
+std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::uint8_t* body, std::size_t size, std::size_t maxBlockBytes);
+inline std::optional<TBNetCore::ProtocolData> DecodeClientBody(std::vector<std::uint8_t>& body, std::size_t maxBlockBytes) {
+  return DecodeClientBody(body.data(), body.size(), maxBlockBytes);
+}
 
 // The message of a reply or push: {"ret": 1, "data": ...}.
 nlohmann::ordered_json OkMessage(nlohmann::ordered_json data = nlohmann::ordered_json::object());

@@ -180,8 +180,11 @@ TEST_F(ActionsTest, PlayerManagementKeepsLimitsOrderAndTheMasterCard) {
   EXPECT_EQ(sw["playerId"], created[2]);
 
   // Deleting the master card hands it to the player switched to.
+  Ok(*client, "player.list", created[1]);  // the player's owner is now known to the server
   json del = Ok(*client, "player.delete", created[2], {{"delPlayerId", created[1]}, {"switchPlayerId", created[2]}});
   ExpectShape(del, {{"msg", T::Str}});
+  // A removed player is nobody's any more, however recently it was named.
+  Rejected(*client, "player.list", created[1]);
   EXPECT_EQ(mServer->Storage().GetAccount(ids.accountId)->masterPlayerId, created[2]);
   EXPECT_FALSE(mServer->Storage().GetPlayer(created[1]));
   Rejected(*client, "player.delete", created[2], {{"delPlayerId", created[2]}, {"switchPlayerId", created[2]}});

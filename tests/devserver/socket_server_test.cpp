@@ -48,6 +48,39 @@ TEST_F(SocketServerTest, ChallengeAnsweredGivesAFreshSessionTokenAndHeartbeatsAr
   EXPECT_EQ(back->message["ret"], 1);
 }
 
+// The server takes whatever has arrived in one receive and cuts frames from it: frames that
+// arrive together, a frame in pieces as small as a byte, and one far longer than a receive.
+TEST_F(SocketServerTest, FramesAreReadHoweverTheStreamCutsThem) {
+  auto client = Connect();
+  const auto player = SignIn(*client, "ann@torvcard.test", "secret-1");
+  ASSERT_NE(player, 0);
+  auto request = [&](const std::string& name, const ordered_json& data) {
+    return *ClientFrame("zentra.app.action", EnvelopeMessage(name, player, data), client->Token());
+  };
+  std::string pad;
+  for (int i = 0; pad.size() < 60000; ++i) pad += "round " + std::to_string(i * 7919 % 1000) + " bull ";
+  std::vector<std::uint8_t> stream;
+  for (const auto& frame : {request("player.list", nullptr), *ClientFrame("heart", R"({"t":0,"r":0})", client->Token()),
+                            request("zeapp.version", {{"version", 1300}, {"note", pad}})}) {
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  for (const std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{7}, std::size_t{4093}}) {
+    SCOPED_TRACE(testing::Message() << "pieces of " << piece << " bytes");
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+      const auto end = stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + piece));
+      client->SendBytes(std::vector<std::uint8_t>(stream.begin() + static_cast<std::ptrdiff_t>(at), end));
+    }
+    auto list = client->WaitFor("player.list.back");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->message["data"]["players"].size(), 1u);
+    EXPECT_TRUE(client->WaitFor("heart.back"));
+    auto version = client->WaitFor("zeapp.version.back");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->message["ret"], 1);
+  }
+  EXPECT_FALSE(client->WaitFor("notify", std::chrono::milliseconds(50)));
+}
+
 TEST_F(SocketServerTest, WrongChallengeAnswerClosesTheConnection) {
   AppClient client(mServer->SocketPort());
   ASSERT_TRUE(client.WaitFor("sync"));

@@ -93,7 +93,9 @@ TEST_F(StoreTest, DeletingAnAccountRemovesItsPlayersAndData) {
   std::int64_t account = 0, player = 0;
   store.CreateAccount(Account("a@b.cd"), Player("TORV0001"), PlayData::Generate(1, 0.5), &account, &player);
   store.BindDevice(TokenDigest("install"), account);
+  EXPECT_EQ(store.PlayerOwner(player), account);
   ASSERT_EQ(store.DeleteAccount(account), StoreResult::Ok);
+  EXPECT_FALSE(store.PlayerOwner(player)) << "the owner it knew went with the account";
   EXPECT_FALSE(store.GetPlayer(player));
   EXPECT_FALSE(store.GetPlayData(player));
   EXPECT_FALSE(store.BoundAccount(TokenDigest("install")));
@@ -210,6 +212,29 @@ TEST_F(StoreTest, KeptStatementUsedInsideItselfGetsItsOwn) {
   EXPECT_EQ(seen, (std::vector<std::int64_t>{13, 22, 31, 13, 22, 31})) << "and a kept one starts afresh each time";
 }
 
+// A request's reads made together share one connection and one transaction: with a single
+// reading connection, a read inside the batch must not wait for the batch's own hold on it.
+TEST_F(StoreTest, ReadsTogetherSeeOneStateOnOneConnection) {
+  Store store(mPath, 1);
+  std::int64_t account = 0, player = 0;
+  ASSERT_EQ(store.CreateAccount(Account("a@b.cd"), Player("TORV0001"), PlayData::Empty(), &account, &player),
+            StoreResult::Ok);
+  {
+    const auto reads = store.ReadTogether();
+    EXPECT_EQ(store.GetPlayer(player)->nickname, "N");
+    ASSERT_EQ(store.UpdatePlayer(player, "TORV0001", "Renamed"), StoreResult::Ok);
+    EXPECT_EQ(store.GetPlayer(player)->nickname, "N") << "one state for the whole batch";
+    {
+      const auto inner = store.ReadTogether();  // joins the batch around it
+      EXPECT_EQ(store.Players(account).at(0).nickname, "N");
+    }
+    EXPECT_EQ(store.FriendCount(player), 0);
+  }
+  EXPECT_EQ(store.GetPlayer(player)->nickname, "Renamed") << "the next read sees the change";
+  std::thread other([&] { EXPECT_EQ(store.GetPlayer(player)->nickname, "Renamed"); });
+  other.join();
+}
+
 // The app shows the mental rate as hat-trick successes over tries: a reply with more successes
 // than tries reads as a rate above 100 %, whatever the player's level or history.
 TEST(PlayDataTest, HatTrickSuccessesNeverExceedTheTries) {
@@ -233,6 +258,26 @@ TEST(PlayDataTest, HatTrickSuccessesNeverExceedTheTries) {
         }
         PlayData::RecordGame(data, static_cast<SimulatedGame>(game % 3), random);
       }
+    }
+  }
+}
+
+// "playerdata.all" is sent as text made from two parts: the play-data part kept per player and
+// the two counts. The app must read exactly what the whole reply's dump would have been.
+TEST(PlayDataTest, AllReplyTextIsTheReplysDumpByteForByte) {
+  std::mt19937 random(5);
+  std::vector<nlohmann::json> cases = {PlayData::Empty()};
+  for (const double skill : {0.0, 0.4, 1.0}) {
+    auto data = PlayData::Generate(static_cast<std::uint32_t>(skill * 10) + 1, skill);
+    cases.push_back(data);
+    for (int game = 0; game < 40; ++game) PlayData::RecordGame(data, static_cast<SimulatedGame>(game % 3), random);
+    cases.push_back(data);
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string head = PlayData::AllReplyHead(cases[i]);
+    for (const auto& [friends, invites] : {std::pair{0, 0}, std::pair{3, 1}, std::pair{1200, 45}, std::pair{-1, 7}}) {
+      SCOPED_TRACE(testing::Message() << "case " << i << ", counts " << friends << "/" << invites);
+      EXPECT_EQ(PlayData::AllReplyText(head, friends, invites), PlayData::AllReply(cases[i], friends, invites).dump());
     }
   }
 }

@@ -154,5 +154,32 @@ TEST(DecodeClientBody, ASmallRequestAfterALargeOneReadsOnlyItself) {
   }
 }
 
+// Replies go out stored when short and compressed when longer, one after another through
+// the thread's streams; the app's reader must get back each instruction exactly, digest and all.
+TEST(ServerFrame, ShortAndLongRepliesReadBackExactlyInTheAppsReader) {
+  std::vector<std::string> messages = {"{}", R"({"ret":1,"data":{"t":1735000000000}})"};
+  std::string list = R"({"ret":1,"data":{"friendList":[)";
+  for (int i = 0; i < 60; ++i) list += (i ? "," : "") + std::string(R"({"playerId":)") + std::to_string(1000 + i * 37) + "}";
+  messages.push_back(list + "]}}");
+  messages.push_back(std::string(70000, 'x'));  // longer than the reply stream's window
+  messages.push_back(R"({"ret":1,"data":{}})");
+  ServerStreamReader reader;
+  for (const auto& message : messages) {
+    const auto frame = ServerFrame("some.reply.back", message);
+    ASSERT_TRUE(frame);
+    reader.Append(frame->data(), frame->size());
+  }
+  bool broken = false;
+  const auto got = reader.Take(&broken);
+  EXPECT_FALSE(broken);
+  ASSERT_EQ(got.size(), messages.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].action, "some.reply.back");
+    EXPECT_EQ(got[i].message.value_or(""), messages[i]);
+    EXPECT_EQ(got[i].md5, MakeInstruction("some.reply.back", messages[i]).md5);
+  }
+}
+
 }  // namespace
 }  // namespace torv::devserver::test

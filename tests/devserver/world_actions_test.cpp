@@ -344,6 +344,8 @@ TEST_F(WorldTest, FriendsByCodeAreRemovedAndTheirChatBlocked) {
 }
 
 TEST_F(WorldTest, FriendListComesInPagesWithUnreadCounts) {
+  // Asked before the friends come: the reply the server keeps must follow the new count.
+  EXPECT_EQ(Data(*annApp, "playerdata.all", nullptr)["friendCount"], 0);
   std::vector<std::int64_t> friends;
   for (int i = 0; i < 21; ++i) {
     auto f = mServer->CreateAccount("f" + std::to_string(i) + "@torvcard.test", "pw");
