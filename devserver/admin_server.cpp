@@ -55,6 +55,8 @@ AdminServer::~AdminServer() { Stop(); }
 void AdminServer::Start() {
   mToken = RandomHex(32);
   mServer = std::make_unique<httplib::Server>();
+  // One command at a time comes from the admin tool: two threads, not one per core.
+  mServer->new_task_queue = [] { return new httplib::ThreadPool(2); };
   // Without SO_REUSEPORT (which the library sets by default) a second server on a busy port
   // fails to start instead of silently sharing the port.
   mServer->set_socket_options([](socket_t sock) {
