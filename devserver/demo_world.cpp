@@ -2,15 +2,61 @@
 // the app has something to show and a person can walk through check-in, machines, coupons,
 // messages, friends and chat. The names, beacons and codes are listed in README.md.
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
 #include "devserver/dev_server.h"
 #include "devserver/play_data.h"
 #include "devserver/secrets.h"
+#include "platform/png_codec.h"
 
 namespace torv::devserver {
 namespace {
 
 constexpr const char* kBeaconUuid = "8E1F4E2A-3C5D-4B7A-9A0E-6C2D1F3B5A70";
 constexpr std::int64_t kDay = 24 * 3600;
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+// A shop's badge for its rows in the app: a small board in the shop's colours, drawn once into
+// the media folder the HTTP server serves. Without a picture a shop's row would wait for one
+// for good. Returns the media path, or nothing when it cannot be written.
+std::string DemoShopBadge(const std::string& mediaDir, const std::string& name, Rgb ring, Rgb field) {
+  namespace fs = std::filesystem;
+  const std::string path = "shops/" + name + ".png";
+  const fs::path file = fs::path(mediaDir) / path;
+  std::error_code ec;
+  if (fs::exists(file, ec)) return path;
+  constexpr int kSize = 128;
+  platform::Image image;
+  image.width = image.height = kSize;
+  image.pixels.assign(static_cast<std::size_t>(kSize) * kSize * 4, 0);
+  const Rgb cream{0xF3, 0xEC, 0xDC};
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const double dx = x + 0.5 - kSize / 2.0, dy = y + 0.5 - kSize / 2.0;
+      const double r = std::sqrt(dx * dx + dy * dy) / (kSize / 2.0);
+      if (r > 1.0) continue;
+      // Rim, then rings of the field and cream, then the bull in the rim's colour.
+      const int band = r > 0.86 ? 0 : r < 0.16 ? 0 : static_cast<int>(r * 7) % 2 == 0 ? 1 : 2;
+      const Rgb c = band == 0 ? ring : band == 1 ? field : cream;
+      std::uint8_t* px = &image.pixels[(static_cast<std::size_t>(y) * kSize + x) * 4];
+      px[0] = c.r;
+      px[1] = c.g;
+      px[2] = c.b;
+      px[3] = 255;
+    }
+  }
+  const auto png = platform::EncodePng(image);
+  if (!png) return {};
+  fs::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  return out ? path : std::string();
+}
 
 struct Bot {
   const char* mail;
@@ -27,13 +73,18 @@ struct Bot {
 void DevServer::SeedDemoWorld(DemoAccount& demo) {
   DemoWorld& w = demo.world;
   const std::int64_t main = demo.ids.playerId;
+  const std::string barBadge = DemoShopBadge(mMediaDir, "bullseye", {0xC8, 0x1E, 0x3A}, {0x1B, 0x23, 0x33});
+  const std::string cafeBadge = DemoShopBadge(mMediaDir, "triple-ring", {0x1F, 0x8A, 0x5B}, {0x1B, 0x23, 0x33});
   if (auto bar = mStore->FindShopByQr("TVSHOP-BULLSEYE")) {
     w.barShopId = bar->id;
     w.cafeShopId = mStore->FindShopByQr("TVSHOP-TRIPLERING").value_or(ShopRecord{}).id;
+    // A world seeded before the shops had badges gets them now.
+    if (bar->icon.empty()) mStore->SetShopIcon(w.barShopId, barBadge);
+    if (auto cafe = mStore->GetShop(w.cafeShopId); cafe && cafe->icon.empty()) mStore->SetShopIcon(w.cafeShopId, cafeBadge);
     for (const auto& m : mStore->ShopMachines(w.barShopId)) w.machineIds.push_back(m.id);
     for (const auto& c : mStore->ShopCoupons(w.barShopId)) w.couponIds.push_back(c.id);
   } else {
-    w.barShopId = AddShop("Bullseye Bar Shibuya", "TVSHOP-BULLSEYE");
+    w.barShopId = AddShop("Bullseye Bar Shibuya", "TVSHOP-BULLSEYE", barBadge);
     AddShopBeacon(w.barShopId, kBeaconUuid, 101, 10);
     AddShopBeacon(w.barShopId, kBeaconUuid, 101, 11);
     w.machineIds.push_back(AddMachine(w.barShopId, "TORV PRO 1", "TP-0001", "TVPRO-0001"));
@@ -49,7 +100,7 @@ void DevServer::SeedDemoWorld(DemoAccount& demo) {
     w.couponIds.push_back(AddCoupon(w.barShopId, "10% off at the league night", 6, 1, ActionHandler::UtcTimeText(now + 7 * kDay)));
     w.couponIds.push_back(AddCoupon(w.barShopId, "Last month's offer", 2, 1, ActionHandler::UtcTimeText(now - kDay)));
 
-    w.cafeShopId = AddShop("Triple Ring Cafe", "TVSHOP-TRIPLERING");
+    w.cafeShopId = AddShop("Triple Ring Cafe", "TVSHOP-TRIPLERING", cafeBadge);
     AddShopBeacon(w.cafeShopId, kBeaconUuid, 202, 12);
     AddMachine(w.cafeShopId, "TORV PRO 1", "TR-0101", "TVPRO-0101");
   }

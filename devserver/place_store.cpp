@@ -46,6 +46,11 @@ std::int64_t PlaceStore::AddShop(const std::string& name, const std::string& ico
   return mDb->LastInsertId();
 }
 
+void PlaceStore::SetShopIcon(std::int64_t shopId, const std::string& icon) {
+  std::lock_guard lock(mMutex);
+  mDb->Prepare("UPDATE shops SET icon = ? WHERE id = ?").Bind(1, icon).Bind(2, shopId).Run();
+}
+
 std::string PlaceStore::AddShopBeacon(std::int64_t shopId, const std::string& uuid, int major, int minor) {
   const std::string id = BeaconId(major, minor);
   std::lock_guard lock(mMutex);

@@ -52,6 +52,8 @@ class PlaceStore : protected StorePart {
   // Beacon ids as the app forms them: two-digit minor, five-digit major.
   static std::string BeaconId(int major, int minor);
   std::int64_t AddShop(const std::string& name, const std::string& icon, const std::string& qrcode);
+  // The shop's picture (a media path); nothing changes for an unknown shop.
+  void SetShopIcon(std::int64_t shopId, const std::string& icon);
   // The beacon id, or empty when that beacon already stands for something.
   std::string AddShopBeacon(std::int64_t shopId, const std::string& uuid, int major, int minor);
   std::int64_t AddMachine(std::int64_t shopId, const std::string& name, const std::string& code,

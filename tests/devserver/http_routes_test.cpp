@@ -11,6 +11,7 @@
 #include "base/deployment_settings.h"
 #include "devserver/http_server.h"
 #include "net/transport/digests.h"
+#include "platform/png_codec.h"
 #include "server_fixture.h"
 
 namespace torv::devserver::test {
@@ -152,6 +153,30 @@ TEST_F(HttpRoutesTest, IconUploadIsStoredUnderAServerNameAndServed) {
   ASSERT_TRUE(served);
   EXPECT_EQ(served->status, 200);
   EXPECT_EQ(served->body, kPng);
+}
+
+// The shops of the demo world have pictures the app can draw, also in a world seeded before
+// they had them: a shop row without one would wait for it for good.
+TEST_F(HttpRoutesTest, TheDemoShopsHaveBadgesThatAreServedAsPictures) {
+  mServer->SeedDemo();
+  for (const char* qr : {"TVSHOP-BULLSEYE", "TVSHOP-TRIPLERING"}) {
+    SCOPED_TRACE(qr);
+    auto shop = mServer->Storage().FindShopByQr(qr);
+    ASSERT_TRUE(shop);
+    ASSERT_FALSE(shop->icon.empty());
+    auto served = mClient->Get(("/Torvboard/media/" + shop->icon).c_str());
+    ASSERT_TRUE(served);
+    ASSERT_EQ(served->status, 200);
+    const std::vector<std::uint8_t> bytes(served->body.begin(), served->body.end());
+    auto picture = platform::DecodePng(bytes);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 128);
+    EXPECT_EQ(picture->height, 128);
+
+    mServer->Storage().SetShopIcon(shop->id, "");
+    mServer->SeedDemo();
+    EXPECT_EQ(mServer->Storage().FindShopByQr(qr)->icon, shop->icon);
+  }
 }
 
 // Every app knows the shared key, so the key alone binds an upload to nobody: the player must

@@ -27,8 +27,6 @@ Item {
         fillMode: Image.PreserveAspectFit
         source: root.view.logo
         sourceSize.width: width * 2
-        // The fade starts from nothing: the first frame need not wait for the logo's pixels.
-        asynchronous: true
         opacity: root.view.logoAlpha
         smooth: true
         mipmap: true
