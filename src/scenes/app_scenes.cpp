@@ -138,13 +138,16 @@ void RegisterAppScenes(runtime::Runtime& runtime, SplashScene::Startup startup) 
       panel->SetEnabled(menu != FooterMenu::PlayData);
       if (scene) scene->SetEntryToggleShown(menu != FooterMenu::PlayData);
     };
-    footer.SetOnClick([showPlayData, scene = scene.GetRef<DashBoardScene>()](FooterMenu menu) {
+    auto openTab = [showPlayData, scene = scene.GetRef<DashBoardScene>()](FooterMenu menu) {
       showPlayData(menu);
       if (!scene) return;
       if (menu == FooterMenu::MachineEntry) scene->SetEntryOpen(true);
       if (menu == FooterMenu::Dashboard || menu == FooterMenu::PlayData) scene->SetEntryOpen(false);
-    });
-    showPlayData(footer.Model().ActiveMenu.Value());
+    };
+    footer.SetOnClick(openTab);
+    // The tab remembered from the last visit (back from the messages, say) opens its screen,
+    // so that the footer and the screen agree.
+    openTab(footer.Model().ActiveMenu.Value());
     AddObject<CouponMenuView>(rt, "CouponMenu", &footer);
   });
   // The shop messages, the friends and the conversation with one of them.

@@ -62,13 +62,8 @@ CouponMenuView::CouponMenuView(FooterView* footer) : mFooter(footer) {
 void CouponMenuView::Awake() {
   if (!mFooter) return;
   mFooter->SetTabOpens(FooterMenu::Coupon, true);
-  // The tab's later choices open and close the menu; the tab remembered from an earlier
-  // visit does not open it by itself.
+  // The tab opens and closes the menu, the tab remembered from the last visit too.
   mTab = mFooter->Model().ActiveMenu.Subscribe([this](const FooterMenu& menu) {
-    if (mSkipFirstTab) {
-      mSkipFirstTab = false;
-      return;
-    }
     if (menu == FooterMenu::Coupon) {
       ShowShopList();
     } else if (mLevel != Level::Closed) {

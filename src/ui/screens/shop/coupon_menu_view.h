@@ -92,7 +92,6 @@ class CouponMenuView : public runtime::Component {
   rx::CompositeDisposable mCouponSubscriptions;
   std::vector<std::unique_ptr<Item>> mItems;
   int mOpenedId = 0;
-  bool mSkipFirstTab = true;
   rx::Disposable mTab;
 
   ViewState mView{"CouponMenu", ViewLayer::Overlay};

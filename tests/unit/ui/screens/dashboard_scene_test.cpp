@@ -4,10 +4,16 @@
 
 #include <gmock/gmock.h>
 
+#include "base/conster.h"
 #include "base/exceptions.h"
 #include "dashboard_fixture.h"
 #include "platform/json_file_preferences.h"
 #include "services/checkin/check_in_service.h"
+#include "ui/screens/entry/machine_entry_view.h"
+#include "ui/screens/footer_view.h"
+#include "ui/screens/header.h"
+#include "ui/screens/playdata/play_data_view.h"
+#include "ui/screens/shop/coupon_menu_view.h"
 #include "ui/shop_toast.h"
 
 namespace torv::ui::testing {
@@ -378,11 +384,49 @@ TEST_F(DashboardSceneTest, AfterAQrShopCheckInTheEntryPanelOpensATenthOfASecondA
   EXPECT_TRUE(Scene().EntryOpen());
   EXPECT_FALSE(prefs.HasKey("BackQR"));
 
+  // Once: on the Home tab, the next visit stays there.
+  ASSERT_TRUE(rt.FindObjectOfType<FooterView>()->View().Invoke("select", {0.0}));
   OpenDashboard();
   Run(1.0);
   EXPECT_FALSE(Scene().EntryOpen());
   Scene().View().Invoke("toggleEntry");
   EXPECT_TRUE(Scene().EntryOpen());
+}
+
+// Back on the dashboard (from the messages, say) the footer's remembered tab is open: the tab
+// that is lit and the screen shown agree, header title included.
+TEST_F(DashboardSceneTest, TheRememberedTabOpensItsScreen) {
+  struct Case {
+    const char* tab;
+    double activeMenu;
+    const char* title;
+  };
+  user->LogInShopCount.OnNext(1);  // the coupon tab is there
+  for (const Case& c : {Case{"Dashboard", 0, DashboardView::kTitle}, Case{"PlayData", 1, PlayDataView::kTitle},
+                        Case{"MachineEntry", 2, "ENTRY"}, Case{"Coupon", 4, CouponMenuView::kTitle}}) {
+    SCOPED_TRACE(c.tab);
+    OpenDashboard();
+    Run(0.5);
+    ASSERT_NE(rt.FindObjectOfType<FooterView>(), nullptr);
+    ASSERT_TRUE(rt.FindObjectOfType<FooterView>()->View().Invoke("select", {c.activeMenu}));
+    Run(0.5);
+    // Away and back: the scene is made anew.
+    OpenDashboard();
+    Run(0.5);
+    EXPECT_EQ(prefs.GetString(::Conster::GameSettings::KEY_SELECTED_MENU), c.tab);
+    auto* footer = rt.FindObjectOfType<FooterView>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(std::get<double>(footer->View().Get("activeMenu")), c.activeMenu);
+    auto* playData = rt.FindObjectOfType<PlayDataView>();
+    EXPECT_EQ(playData != nullptr && playData->View().IsPublished(), c.activeMenu == 1);
+    auto* entry = rt.FindObjectOfType<MachineEntryView>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->View().IsPublished(), c.activeMenu == 2);
+    auto* coupons = rt.FindObjectOfType<CouponMenuView>();
+    ASSERT_NE(coupons, nullptr);
+    EXPECT_EQ(std::get<std::string>(coupons->View().Get("level")) != "", c.activeMenu == 4);
+    EXPECT_EQ(std::get<std::string>(Header::Instance()->View().Get("title")), c.title);
+  }
 }
 
 }  // namespace
