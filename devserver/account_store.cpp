@@ -265,13 +265,9 @@ std::optional<nlohmann::json> AccountStore::GetPlayData(std::int64_t playerId) {
 }
 
 std::optional<std::int64_t> AccountStore::PlayerOwner(std::int64_t playerId) {
-  {
-    std::shared_lock lock(mOwnersMutex);
-    auto it = mOwners.find(playerId);
-    if (it != mOwners.end()) return it->second;
-  }
+  if (auto owner = mOwners.Find(playerId)) return owner;
   // As with play data: an answer read while a removal went on is not kept.
-  const auto generation = mOwnersGeneration.load();
+  const auto generation = mOwners.Generation();
   std::int64_t owner = 0;
   {
     auto db = Reader();
@@ -280,32 +276,17 @@ std::optional<std::int64_t> AccountStore::PlayerOwner(std::int64_t playerId) {
     if (!s.Step()) return std::nullopt;
     owner = s.Int(0);
   }
-  std::unique_lock lock(mOwnersMutex);
-  if (generation != mOwnersGeneration.load()) return owner;
-  if (mOwners.size() >= 200000) mOwners.clear();
-  mOwners.emplace(playerId, owner);
+  mOwners.Keep(playerId, owner, generation);
   return owner;
 }
 
-void AccountStore::ForgetOwner(std::int64_t playerId) {
-  std::unique_lock lock(mOwnersMutex);
-  ++mOwnersGeneration;
-  if (playerId == 0) {
-    mOwners.clear();
-  } else {
-    mOwners.erase(playerId);
-  }
-}
+void AccountStore::ForgetOwner(std::int64_t playerId) { mOwners.Forget(playerId); }
 
 std::shared_ptr<const nlohmann::json> AccountStore::PlayDataOf(std::int64_t playerId) {
-  {
-    std::shared_lock lock(mPlayDataMutex);
-    auto it = mPlayData.find(playerId);
-    if (it != mPlayData.end()) return it->second;
-  }
+  if (auto data = mPlayData.Find(playerId)) return *data;
   // A write between this read and keeping its result would leave old data kept: each write
   // moves the generation on, and a result read under an older one is not kept.
-  const auto generation = mPlayDataGeneration.load();
+  const auto generation = mPlayData.Generation();
   std::string text;
   {
     auto db = Reader();
@@ -317,23 +298,11 @@ std::shared_ptr<const nlohmann::json> AccountStore::PlayDataOf(std::int64_t play
   auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded()) return nullptr;
   auto data = std::make_shared<const nlohmann::json>(std::move(parsed));
-  std::unique_lock lock(mPlayDataMutex);
-  if (generation != mPlayDataGeneration.load()) return data;
-  // A bound on what is kept; the players asked for again are parsed again.
-  if (mPlayData.size() >= 50000) mPlayData.clear();
-  mPlayData.emplace(playerId, data);
+  mPlayData.Keep(playerId, data, generation);
   return data;
 }
 
-void AccountStore::ForgetPlayData(std::int64_t playerId) {
-  std::unique_lock lock(mPlayDataMutex);
-  ++mPlayDataGeneration;
-  if (playerId == 0) {
-    mPlayData.clear();
-  } else {
-    mPlayData.erase(playerId);
-  }
-}
+void AccountStore::ForgetPlayData(std::int64_t playerId) { mPlayData.Forget(playerId); }
 
 void AccountStore::SetPlayData(std::int64_t playerId, const nlohmann::json& data) {
   // Forgotten after the write as well, so a reader between the two cannot keep the old data.

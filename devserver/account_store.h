@@ -3,17 +3,15 @@
 // play data (parsed once and kept until it changes), stored images, the mail outbox,
 // password resets and the device bindings that let an install resume its sign-in.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <shared_mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "devserver/read_cache.h"
 #include "devserver/store_part.h"
 
 namespace torv::devserver {
@@ -109,12 +107,8 @@ class AccountStore : protected StorePart {
   StoreResult InsertPlayerLocked(const PlayerRecord& player, int order, const nlohmann::json& playData,
                                  std::int64_t* playerId);
 
-  std::shared_mutex mPlayDataMutex;
-  std::unordered_map<std::int64_t, std::shared_ptr<const nlohmann::json>> mPlayData;
-  std::atomic<std::uint64_t> mPlayDataGeneration{0};
-  std::shared_mutex mOwnersMutex;
-  std::unordered_map<std::int64_t, std::int64_t> mOwners;
-  std::atomic<std::uint64_t> mOwnersGeneration{0};
+  ReadCache<std::shared_ptr<const nlohmann::json>> mPlayData{50000};
+  ReadCache<std::int64_t> mOwners{200000};
 };
 
 }  // namespace torv::devserver

@@ -122,9 +122,8 @@ ActionResult ActionHandler::Handle(SessionState& state, const std::string& name,
     if (state.accountId == 0) return ActionResult::Reject(kNotSignedIn);
     // 0 stands for the session's own current player.
     if (playerId == 0) playerId = state.currentPlayerId;
-    if (state.accountId == 0 || playerId <= 0 || mStore.PlayerOwner(playerId) != state.accountId) {
-      return ActionResult::Reject(kForeignPlayer);
-    }
+    // Only the owner is needed here, and the store keeps it: no row is read per request.
+    if (playerId <= 0 || mStore.PlayerOwner(playerId) != state.accountId) return ActionResult::Reject(kForeignPlayer);
   }
   try {
     return (this->*handler)(state, playerId, data);
